@@ -1,0 +1,38 @@
+#ifndef VXA_HOST_SOLUTIONSTATE_H_
+#define VXA_HOST_SOLUTIONSTATE_H_
+
+#include <cstdint>
+
+#include "engines/BackgroundEngine.h"
+#include "engines/FramingEngine.h"
+
+namespace vxa {
+
+constexpr uint32_t kImagePathUnits = 260;
+constexpr uint32_t kImagePathBytes = kImagePathUnits * sizeof(char16_t);
+
+// What one solution object shares between the host's calls and the settings
+// watcher; always used under the object's lock. Either engine may be missing
+// when its library or entry point was not found.
+struct SolutionState {
+  FramingEngine* framingEngine = nullptr;
+  BackgroundEngine* backgroundEngine = nullptr;
+  // The format of the last SetFormat, 0 before the first.
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t stride = 0;
+  uint32_t fourcc = 0;
+  // 1 while the engine is started, else 0.
+  int32_t framingState = 0;
+  int32_t backgroundState = 0;
+  // A record of the last settings applied; nothing reads them back.
+  uint32_t backgroundMode = 0;
+  uint32_t solutionBits = 0;
+  uint32_t color = 0xFFFFFFFF;
+  uint32_t imagePathBytes = 0xFFFFFFFF;
+  char16_t imagePath[kImagePathUnits] = {};
+};
+
+}  // namespace vxa
+
+#endif  // VXA_HOST_SOLUTIONSTATE_H_

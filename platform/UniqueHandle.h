@@ -1,0 +1,45 @@
+#ifndef VXA_PLATFORM_UNIQUEHANDLE_H_
+#define VXA_PLATFORM_UNIQUEHANDLE_H_
+
+#include <utility>
+
+namespace vxa::platform {
+
+// Owns one operating-system handle; the release function is part of the type.
+// A null handle is never released.
+//
+//   UniqueLibrary library(LoadLibraryAt(path, &error));
+//   if (!library) { ... }
+//   void* entry = FindEntryPoint(library.get(), "name");
+template <typename Handle, void (*Release)(Handle)>
+class UniqueHandle {
+ public:
+  UniqueHandle() noexcept = default;
+  explicit UniqueHandle(Handle handle) noexcept : handle_(handle) {}
+  ~UniqueHandle() { reset(); }
+
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.release()) {}
+  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
+
+  Handle get() const noexcept { return handle_; }
+  explicit operator bool() const noexcept { return handle_ != nullptr; }
+
+  // Releases the handle held, if any, and takes |handle|.
+  void reset(Handle handle = nullptr) noexcept {
+    Handle old = std::exchange(handle_, handle);
+    if (old != nullptr && old != handle) Release(old);
+  }
+  Handle release() noexcept { return std::exchange(handle_, nullptr); }
+
+ private:
+  Handle handle_ = nullptr;
+};
+
+}  // namespace vxa::platform
+
+#endif  // VXA_PLATFORM_UNIQUEHANDLE_H_

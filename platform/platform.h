@@ -1,0 +1,91 @@
+#ifndef VXA_PLATFORM_PLATFORM_H_
+#define VXA_PLATFORM_PLATFORM_H_
+
+// The operating-system services the library uses, one small function each.
+// platform/win32/ and platform/posix/ implement this header; the build picks
+// one. Error codes are captured right after the failing call and returned as
+// values, with the Windows numbering on every platform.
+
+#include <cstdint>
+
+#include "platform/UniqueHandle.h"
+
+namespace vxa::platform {
+
+struct LibraryObject;
+struct EventObject;
+struct SettingsKeyObject;
+using LibraryHandle = LibraryObject*;
+using EventHandle = EventObject*;
+using SettingsKeyHandle = SettingsKeyObject*;
+
+constexpr uint32_t kErrorSuccess = 0;
+constexpr uint32_t kErrorFileNotFound = 2;
+constexpr uint32_t kErrorInsufficientBuffer = 122;
+constexpr uint32_t kErrorModuleNotFound = 126;
+constexpr uint32_t kErrorMoreData = 234;
+
+// The separator before the file name in a module path, and the file name
+// ending of a loadable library (".dll", ".so").
+extern const char kPathSeparator;
+extern const char kLibrarySuffix[];
+
+// --- This library's own module --------------------------------------------
+
+// Records the module handle the loader gives the library's entry routine.
+// A no-op where the platform finds the module from an address instead.
+void SetOwnModule(void* module) noexcept;
+
+// Writes the full path of this library's file into |buffer| (|size| bytes) and
+// returns its length. A path that does not fit comes back truncated with the
+// length |size| and *error = kErrorInsufficientBuffer; 0 means failure.
+uint32_t GetOwnModulePath(char* buffer, uint32_t size, uint32_t* error) noexcept;
+
+// --- Run-time libraries -----------------------------------------------------
+
+// Loads the library at a full |path|; null on failure, with *error set.
+LibraryHandle LoadLibraryAt(const char* path, uint32_t* error) noexcept;
+// The address of the exported |name|, or null.
+void* FindEntryPoint(LibraryHandle library, const char* name) noexcept;
+void FreeLibraryModule(LibraryHandle library) noexcept;
+
+// --- Events -----------------------------------------------------------------
+
+// An unnamed manual-reset event, not signalled; null on failure, *error set.
+EventHandle CreateManualResetEvent(uint32_t* error) noexcept;
+void SignalEvent(EventHandle event) noexcept;
+// Waits with no time limit; false on failure, with *error set.
+bool WaitForEvent(EventHandle event, uint32_t* error) noexcept;
+void CloseEvent(EventHandle event) noexcept;
+
+void SleepMilliseconds(uint32_t milliseconds) noexcept;
+
+// --- Machine-wide settings store ------------------------------------------
+// Keys are backslash-separated paths under the machine root; every call
+// returns a status code, 0 for success.
+
+// Opens |path| for reading.
+int32_t OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept;
+// Reads value |name| into |data|, which has room for *size bytes; *size
+// becomes the value's byte size. With a null |data| only the size is asked.
+// Too small a buffer gives kErrorMoreData, a missing value kErrorFileNotFound.
+int32_t QuerySettingsValue(SettingsKeyHandle key, const char16_t* name,
+                           void* data, uint32_t* size) noexcept;
+// Arms a one-shot notification of value changes anywhere in the key's tree.
+// Arming leaves |event| unsignalled; the next change signals it.
+int32_t ArmSettingsChangeNotification(SettingsKeyHandle key,
+                                      EventHandle event) noexcept;
+void CloseSettingsKey(SettingsKeyHandle key) noexcept;
+
+// --- Diagnostics ------------------------------------------------------------
+
+// Sends one line to the debugger output channel (stderr where there is none).
+void WriteDebugLine(const char* text) noexcept;
+
+using UniqueLibrary = UniqueHandle<LibraryHandle, &FreeLibraryModule>;
+using UniqueEvent = UniqueHandle<EventHandle, &CloseEvent>;
+using UniqueSettingsKey = UniqueHandle<SettingsKeyHandle, &CloseSettingsKey>;
+
+}  // namespace vxa::platform
+
+#endif  // VXA_PLATFORM_PLATFORM_H_

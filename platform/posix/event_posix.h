@@ -1,0 +1,23 @@
+#ifndef VXA_PLATFORM_POSIX_EVENT_POSIX_H_
+#define VXA_PLATFORM_POSIX_EVENT_POSIX_H_
+
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/platform.h"
+
+namespace vxa::platform {
+
+// A manual-reset event: once signalled it stays so until reset.
+struct EventObject {
+  std::mutex mutex;
+  std::condition_variable signalled;
+  bool isSignalled = false;
+};
+
+// Used by the settings store: arming a change notification resets the event.
+void ResetEvent(EventHandle event) noexcept;
+
+}  // namespace vxa::platform
+
+#endif  // VXA_PLATFORM_POSIX_EVENT_POSIX_H_

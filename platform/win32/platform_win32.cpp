@@ -1,0 +1,103 @@
+// Win32 implementation of platform.h: one Windows call per operation.
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace vxa::platform {
+namespace {
+
+HMODULE g_ownModule = nullptr;
+
+HMODULE AsModule(LibraryHandle library) { return reinterpret_cast<HMODULE>(library); }
+HANDLE AsHandle(EventHandle event) { return reinterpret_cast<HANDLE>(event); }
+HKEY AsKey(SettingsKeyHandle key) { return reinterpret_cast<HKEY>(key); }
+const wchar_t* AsWide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
+
+}  // namespace
+
+const char kPathSeparator = '\\';
+const char kLibrarySuffix[] = ".dll";
+
+void SetOwnModule(void* module) noexcept { g_ownModule = static_cast<HMODULE>(module); }
+
+uint32_t GetOwnModulePath(char* buffer, uint32_t size, uint32_t* error) noexcept {
+  DWORD length = GetModuleFileNameA(g_ownModule, buffer, size);
+  // Windows XP leaves a full buffer unterminated without an error code.
+  *error = (length == 0 || length >= size) ? GetLastError() : 0;
+  if (length >= size && *error == 0) *error = kErrorInsufficientBuffer;
+  return length;
+}
+
+LibraryHandle LoadLibraryAt(const char* path, uint32_t* error) noexcept {
+  HMODULE module = LoadLibraryA(path);
+  *error = module == nullptr ? GetLastError() : 0;
+  return reinterpret_cast<LibraryHandle>(module);
+}
+
+void* FindEntryPoint(LibraryHandle library, const char* name) noexcept {
+  return reinterpret_cast<void*>(GetProcAddress(AsModule(library), name));
+}
+
+void FreeLibraryModule(LibraryHandle library) noexcept {
+  DWORD lastError = GetLastError();  // Releasing must not disturb a caller's error.
+  FreeLibrary(AsModule(library));
+  SetLastError(lastError);
+}
+
+EventHandle CreateManualResetEvent(uint32_t* error) noexcept {
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  *error = event == nullptr ? GetLastError() : 0;
+  return reinterpret_cast<EventHandle>(event);
+}
+
+void SignalEvent(EventHandle event) noexcept { SetEvent(AsHandle(event)); }
+
+bool WaitForEvent(EventHandle event, uint32_t* error) noexcept {
+  if (WaitForSingleObject(AsHandle(event), INFINITE) == WAIT_FAILED) {
+    *error = GetLastError();
+    return false;
+  }
+  *error = 0;
+  return true;
+}
+
+void CloseEvent(EventHandle event) noexcept {
+  DWORD lastError = GetLastError();
+  CloseHandle(AsHandle(event));
+  SetLastError(lastError);
+}
+
+void SleepMilliseconds(uint32_t milliseconds) noexcept { Sleep(milliseconds); }
+
+int32_t OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept {
+  HKEY opened = nullptr;
+  LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, AsWide(path), 0, KEY_READ, &opened);
+  *key = status == ERROR_SUCCESS ? reinterpret_cast<SettingsKeyHandle>(opened) : nullptr;
+  return status;
+}
+
+int32_t QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* data,
+                           uint32_t* size) noexcept {
+  DWORD bytes = *size;
+  LONG status = RegQueryValueExW(AsKey(key), AsWide(name), nullptr, nullptr,
+                                 static_cast<BYTE*>(data), &bytes);
+  *size = bytes;
+  return status;
+}
+
+int32_t ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept {
+  return RegNotifyChangeKeyValue(AsKey(key), TRUE, REG_NOTIFY_CHANGE_LAST_SET,
+                                 AsHandle(event), TRUE);
+}
+
+void CloseSettingsKey(SettingsKeyHandle key) noexcept {
+  DWORD lastError = GetLastError();
+  RegCloseKey(AsKey(key));
+  SetLastError(lastError);
+}
+
+void WriteDebugLine(const char* text) noexcept { OutputDebugStringA(text); }
+
+}  // namespace vxa::platform
