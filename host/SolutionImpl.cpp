@@ -1,0 +1,114 @@
+#include "host/SolutionImpl.h"
+
+#include <memory>
+#include <new>
+#include <system_error>
+
+#include "diag/Log.h"
+#include "engines/EngineLibrary.h"
+#include "framing/FramingPass.h"
+#include "settings/ApplySettings.h"
+#include "settings/SettingsWatcher.h"
+
+namespace vxa {
+
+SolutionImpl* SolutionImpl::Create() noexcept {
+  std::unique_ptr<SolutionImpl> object(new (std::nothrow) SolutionImpl());
+  if (!object) return nullptr;
+  if (!object->LoadEngines()) return nullptr;
+  uint32_t error = 0;
+  object->changeEvent_.reset(platform::CreateManualResetEvent(&error));
+  object->eventCreationError_ = error;
+  try {
+    object->StartWatcher();
+  } catch (const std::system_error& failure) {
+    LogError("[jxv] Error in thread creation (%d)", failure.code().value());
+    return nullptr;
+  } catch (...) {
+    LogError("[jxv] Error in thread creation (%d)", -1);
+    return nullptr;
+  }
+  return object.release();
+}
+
+bool SolutionImpl::LoadEngines() {
+  LibraryFolderPath folder;
+  bool createFailed = false;
+  void* framing = LoadEngine(kFramingLibrary, folder, framingLibrary_, &createFailed);
+  if (createFailed) return false;
+  void* background = LoadEngine(kBackgroundLibrary, folder, backgroundLibrary_, &createFailed);
+  if (createFailed) {
+    if (framing != nullptr) DestroyEngine(kFramingLibrary, framingLibrary_.get(), framing);
+    return false;
+  }
+  state_.framingEngine = static_cast<FramingEngine*>(framing);
+  state_.backgroundEngine = static_cast<BackgroundEngine*>(background);
+  enginesLoaded_ = true;
+  return true;
+}
+
+void SolutionImpl::StartWatcher() {
+  watcher_ = std::thread([this] {
+    try {
+      SettingsWatcher(this);
+    } catch (...) {
+      // An engine's exception ends the watcher; the object keeps working.
+    }
+  });
+}
+
+SolutionImpl::~SolutionImpl() {
+  stopRequested_.store(true);
+  if (changeEvent_) platform::SignalEvent(changeEvent_.get());
+  if (watcher_.joinable()) watcher_.join();
+  // Engines go back to their libraries without a Stop, whatever their state.
+  if (enginesLoaded_) {
+    DestroyEngine(kFramingLibrary, framingLibrary_.get(), state_.framingEngine);
+    DestroyEngine(kBackgroundLibrary, backgroundLibrary_.get(), state_.backgroundEngine);
+  }
+}
+
+#if !defined(_MSC_VER)
+void* SolutionImpl::DestroyFromSlotZero(unsigned int flags) {
+  this->~SolutionImpl();
+  if ((flags & 1u) != 0) ::operator delete(this);
+  return this;
+}
+#endif
+
+int32_t SolutionImpl::SetFormat(uint32_t width, uint32_t height, uint32_t stride,
+                                uint32_t fourcc) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  state_.width = width;
+  state_.height = height;
+  state_.stride = stride;
+  state_.fourcc = fourcc;
+  ApplySettings(state_);
+  return 0;
+}
+
+int32_t SolutionImpl::Process(void* src, void* dst, FrameMetadata* meta) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (state_.framingState == 1 && state_.backgroundState == 0) {
+    RunFramingPass(state_, src, dst, meta);
+  } else if (state_.framingState == 0 && state_.backgroundState == 1) {
+    state_.backgroundEngine->Process(src, dst, meta);
+  }
+  return 0;
+}
+
+void SolutionImpl::Stop() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // A stopped engine still counts as started: the states stay as they are.
+  if (state_.framingState == 1) state_.framingEngine->Stop();
+  if (state_.backgroundState == 1) state_.backgroundEngine->Stop();
+  LogTrace("[jxv] Orvex: %s, Brevane: %s", StateText(state_.framingState),
+           StateText(state_.backgroundState));
+}
+
+void SolutionImpl::ApplySettingsFromWatcher() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ApplySettings(state_);
+}
+
+}  // namespace vxa

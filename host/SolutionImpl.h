@@ -1,0 +1,64 @@
+#ifndef VXA_HOST_SOLUTIONIMPL_H_
+#define VXA_HOST_SOLUTIONIMPL_H_
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "VXASolution.h"
+#include "host/SolutionState.h"
+#include "platform/platform.h"
+
+namespace vxa {
+
+// The one implementation of IVXA_Solution. It owns the two engine libraries
+// and their engines, the change event and the settings watcher thread.
+//
+// One mutex keeps the host's calls and the watcher's applying of the settings
+// apart; the host's calls never wait for settings I/O of the watcher longer
+// than one read of three small values.
+class SolutionImpl final : public IVXA_Solution {
+ public:
+  // Loads the engines and starts the watcher; null after a logged failure.
+  static SolutionImpl* Create() noexcept;
+  ~SolutionImpl();
+
+  SolutionImpl(const SolutionImpl&) = delete;
+  SolutionImpl& operator=(const SolutionImpl&) = delete;
+
+#if !defined(_MSC_VER)
+  void* DestroyFromSlotZero(unsigned int flags) override;
+#endif
+  int32_t SetFormat(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc) override;
+  int32_t Process(void* src, void* dst, FrameMetadata* meta) override;
+  void Stop() override;
+
+  // For the settings watcher.
+  platform::EventHandle ChangeEvent() const { return changeEvent_.get(); }
+  uint32_t EventCreationError() const { return eventCreationError_; }
+  bool StopRequested() const { return stopRequested_.load(); }
+  void ApplySettingsFromWatcher();
+
+ private:
+  SolutionImpl() = default;
+  // False when an engine's creation raised an error; no engine is left then.
+  bool LoadEngines();
+  void StartWatcher();
+
+  std::mutex mutex_;
+  SolutionState state_;
+  // Released in reverse order: the event, then the background library, then
+  // the framing library. The engines are destroyed before any of them.
+  platform::UniqueLibrary framingLibrary_;
+  platform::UniqueLibrary backgroundLibrary_;
+  platform::UniqueEvent changeEvent_;
+  uint32_t eventCreationError_ = 0;
+  bool enginesLoaded_ = false;  // Both libraries were handled; destroy their engines.
+  std::atomic<bool> stopRequested_{false};
+  std::thread watcher_;
+};
+
+}  // namespace vxa
+
+#endif  // VXA_HOST_SOLUTIONIMPL_H_

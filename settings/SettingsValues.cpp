@@ -1,0 +1,46 @@
+#include "settings/SettingsValues.h"
+
+#include "VXASolution.h"
+#include "platform/platform.h"
+
+namespace vxa {
+
+const char16_t kSettingsKeyPath[] = u"SOFTWARE\\Vellmar\\VXASolution";
+const char16_t kBackgroundKeyPath[] = u"SOFTWARE\\Vellmar\\VXASolution\\Brevane";
+
+uint64_t FrameBytes(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc) {
+  if (fourcc == kVxaFourccYuy2) return height * stride;
+  return (width * height * 3u) >> 1;
+}
+
+std::array<uint16_t, 3> SplitColor(uint32_t color) {
+  return {static_cast<uint16_t>((color >> 16) & 0xFF), static_cast<uint16_t>((color >> 8) & 0xFF),
+          static_cast<uint16_t>(color & 0xFF)};
+}
+
+uint32_t ReadDwordSetting(const char16_t* keyPath, const char16_t* name) {
+  platform::SettingsKeyHandle opened = nullptr;
+  if (platform::OpenSettingsKey(keyPath, &opened) != 0) return 0;
+  platform::UniqueSettingsKey key(opened);
+  uint32_t value = 0;
+  uint32_t size = sizeof(value);
+  // A longer value does not fit and leaves the buffer undefined: count it as missing.
+  if (platform::QuerySettingsValue(key.get(), name, &value, &size) != 0) return 0;
+  return value;
+}
+
+uint32_t ReadTextSetting(const char16_t* keyPath, const char16_t* name, void* buffer,
+                         uint32_t capacity) {
+  platform::SettingsKeyHandle opened = nullptr;
+  if (platform::OpenSettingsKey(keyPath, &opened) != 0) return 0;
+  platform::UniqueSettingsKey key(opened);
+  uint32_t size = 0;
+  if (platform::QuerySettingsValue(key.get(), name, nullptr, &size) != 0 || size > capacity) {
+    return 0;
+  }
+  // The value may change between the two calls: trust only what the read says.
+  if (platform::QuerySettingsValue(key.get(), name, buffer, &size) != 0) return 0;
+  return size;
+}
+
+}  // namespace vxa

@@ -1,0 +1,51 @@
+#ifndef VXA_SETTINGS_SETTINGSVALUES_H_
+#define VXA_SETTINGS_SETTINGSVALUES_H_
+
+#include <array>
+#include <cstdint>
+
+namespace vxa {
+
+// The keys below the machine root that hold the settings.
+extern const char16_t kSettingsKeyPath[];
+extern const char16_t kBackgroundKeyPath[];
+
+// Background modes, bits 2 and 3 of "Solution".
+constexpr uint32_t kBackgroundOff = 0;
+constexpr uint32_t kBackgroundEffect = 1;
+constexpr uint32_t kBackgroundColor = 2;
+constexpr uint32_t kBackgroundImage = 3;
+
+struct FeatureSelection {
+  bool framingWanted;
+  uint32_t backgroundMode;  // kBackgroundOff when background replacement is not wanted.
+};
+
+// Decodes "Solution": bit 1 asks for framing, bits 2 and 3 give the background
+// mode; every other bit is ignored.
+constexpr FeatureSelection DecodeSolutionBits(uint32_t bits) {
+  return {((bits >> 1) & 1u) != 0, (bits >> 2) & 3u};
+}
+
+// The frame size handed to the background engine, in wrapping 32-bit
+// arithmetic: rows times stride for YUY2, one and a half bytes per pixel of
+// the width for every other format.
+uint64_t FrameBytes(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc);
+
+// The three colour components of "Color", from bits 16-23, 8-15 and 0-7;
+// bits 24-31 are ignored.
+std::array<uint16_t, 3> SplitColor(uint32_t color);
+
+// Reads a 4-byte value; 0 when the key or value is missing or the value does
+// not fit 4 bytes. A shorter value fills the low bytes.
+uint32_t ReadDwordSetting(const char16_t* keyPath, const char16_t* name);
+
+// Reads a text value of at most |capacity| bytes into |buffer| and returns its
+// byte size as read; 0 when the key or value is missing, the value is larger
+// than |capacity| or the read fails.
+uint32_t ReadTextSetting(const char16_t* keyPath, const char16_t* name, void* buffer,
+                         uint32_t capacity);
+
+}  // namespace vxa
+
+#endif  // VXA_SETTINGS_SETTINGSVALUES_H_

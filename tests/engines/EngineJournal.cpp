@@ -1,0 +1,96 @@
+#include "tests/engines/EngineJournal.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace vxa::testing {
+namespace {
+
+struct JournalState {
+  std::mutex mutex;
+  std::vector<EngineCall> calls;
+  FramingBehaviour framing;
+  std::function<void()> startHook;
+  std::atomic<bool> recording{true};
+  std::atomic<uint64_t> overlaps{0};
+  std::atomic<uint64_t> processesWhileStopped{0};
+};
+
+JournalState& State() {
+  static JournalState state;
+  return state;
+}
+
+}  // namespace
+
+std::string EngineCall::Text() const {
+  std::string text = engine + "." + operation + "(";
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (i != 0) text += ",";
+    text += std::to_string(arguments[i]);
+  }
+  return text + ")";
+}
+
+void EngineJournal::Record(EngineCall call) {
+  JournalState& state = State();
+  if (!state.recording.load()) return;
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.calls.push_back(std::move(call));
+}
+
+std::vector<EngineCall> EngineJournal::Calls() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().calls;
+}
+
+std::vector<std::string> EngineJournal::Texts(const std::string& engine) {
+  std::vector<std::string> texts;
+  for (const EngineCall& call : Calls()) {
+    if (engine.empty() || call.engine == engine) texts.push_back(call.Text());
+  }
+  return texts;
+}
+
+void EngineJournal::Reset() {
+  JournalState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.calls.clear();
+  state.framing = FramingBehaviour{};
+  state.startHook = nullptr;
+  state.recording = true;
+  state.overlaps = 0;
+  state.processesWhileStopped = 0;
+}
+
+void EngineJournal::SetRecording(bool recording) { State().recording = recording; }
+void EngineJournal::CountOverlap() { ++State().overlaps; }
+void EngineJournal::CountProcessWhileStopped() { ++State().processesWhileStopped; }
+uint64_t EngineJournal::Overlaps() { return State().overlaps.load(); }
+uint64_t EngineJournal::ProcessesWhileStopped() { return State().processesWhileStopped.load(); }
+
+void EngineJournal::SetStartHook(std::function<void()> hook) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().startHook = std::move(hook);
+}
+
+void EngineJournal::RunStartHook() {
+  std::function<void()> hook;
+  {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    hook = State().startHook;
+  }
+  if (hook) hook();
+}
+
+void EngineJournal::SetFramingBehaviour(FramingBehaviour behaviour) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().framing = std::move(behaviour);
+}
+
+FramingBehaviour EngineJournal::GetFramingBehaviour() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().framing;
+}
+
+}  // namespace vxa::testing

@@ -1,0 +1,72 @@
+#ifndef VXA_TESTS_ENGINES_ENGINEJOURNAL_H_
+#define VXA_TESTS_ENGINES_ENGINEJOURNAL_H_
+
+// A process-wide record of what the test engines were asked to do. It lives
+// in a shared library of its own, so the engines loaded by the library under
+// test and the test program itself see the same record.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engines/PixelRect.h"
+
+#if defined(_WIN32)
+#if defined(VXA_BUILDING_JOURNAL)
+#define VXA_JOURNAL_API __declspec(dllexport)
+#else
+#define VXA_JOURNAL_API __declspec(dllimport)
+#endif
+#else
+#define VXA_JOURNAL_API __attribute__((visibility("default")))
+#endif
+
+namespace vxa::testing {
+
+struct EngineCall {
+  std::string engine;     // "Orvex" or "Brevane".
+  std::string operation;  // "create", "Start", "Stop", "Process", "SetBackground", "destroy".
+  const void* self = nullptr;
+  std::vector<uint64_t> arguments;
+  std::vector<uint8_t> data;  // SetBackground's payload, or the faces a framing Process got.
+
+  // "Orvex.Start(640,480)", for readable expectations.
+  std::string Text() const;
+};
+
+// What the framing engine does to a frame: the crop it reports and how it
+// changes the faces it was given.
+struct FramingBehaviour {
+  PixelRect crop{0, 0, 639, 479};
+  std::function<void(uint32_t faceCount, PixelRect* faces)> editFaces;
+};
+
+class VXA_JOURNAL_API EngineJournal {
+ public:
+  static void Record(EngineCall call);
+  static std::vector<EngineCall> Calls();
+  // The calls as Text(), optionally only those of one engine.
+  static std::vector<std::string> Texts(const std::string& engine = "");
+  // Forgets the calls and the counters and restores the default behaviour.
+  static void Reset();
+  // Off: calls are only counted, for long stress runs.
+  static void SetRecording(bool recording);
+
+  // Counted whether or not calls are recorded.
+  static void CountOverlap();
+  static void CountProcessWhileStopped();
+  static uint64_t Overlaps();
+  static uint64_t ProcessesWhileStopped();
+
+  // Runs inside every engine's Start, e.g. to hold a caller there.
+  static void SetStartHook(std::function<void()> hook);
+  static void RunStartHook();
+
+  static void SetFramingBehaviour(FramingBehaviour behaviour);
+  static FramingBehaviour GetFramingBehaviour();
+};
+
+}  // namespace vxa::testing
+
+#endif  // VXA_TESTS_ENGINES_ENGINEJOURNAL_H_

@@ -1,0 +1,97 @@
+// A framing engine laid out by hand as a table of plain functions taking the
+// engine first: what any compiler makes of a class with plain virtuals on
+// x64. The library under test calls it through its own C++ declaration, so
+// the slots must agree.
+//
+// Build variants leave out an entry point (VXA_OMIT_CREATE, VXA_OMIT_DESTROY)
+// or make creation fail (VXA_THROW_ON_CREATE).
+#include <cstring>
+#include <stdexcept>
+
+#include "engines/PixelRect.h"
+#include "tests/engines/EngineProbe.h"
+
+namespace vxa::testing {
+namespace {
+
+struct FakeFramingEngine;
+
+struct FramingTable {
+  void (*reserved0)(FakeFramingEngine*);
+  int32_t (*start)(FakeFramingEngine*, uint32_t width, uint32_t height);
+  int32_t (*stop)(FakeFramingEngine*);
+  int32_t (*process)(FakeFramingEngine*, PixelRect* crop, void* src, void* dst,
+                     uint32_t faceCount, PixelRect* faces);
+};
+
+struct FakeFramingEngine {
+  const FramingTable* table;
+  EngineProbe probe;
+};
+
+EngineCall Call(const FakeFramingEngine* self, const char* operation,
+                std::vector<uint64_t> arguments = {}) {
+  return EngineCall{"Orvex", operation, self, std::move(arguments), {}};
+}
+
+void Reserved0(FakeFramingEngine* self) { EngineJournal::Record(Call(self, "Reserved0")); }
+
+int32_t Start(FakeFramingEngine* self, uint32_t width, uint32_t height) {
+  ProbedCall probed(self->probe);
+  self->probe.started = true;
+  EngineJournal::RunStartHook();
+  EngineJournal::Record(Call(self, "Start", {width, height}));
+  return 0;
+}
+
+int32_t Stop(FakeFramingEngine* self) {
+  ProbedCall probed(self->probe);
+  self->probe.started = false;
+  EngineJournal::Record(Call(self, "Stop"));
+  return 0;
+}
+
+int32_t Process(FakeFramingEngine* self, PixelRect* crop, void* src, void* dst,
+                uint32_t faceCount, PixelRect* faces) {
+  ProbedCall probed(self->probe);
+  if (!self->probe.started) EngineJournal::CountProcessWhileStopped();
+  EngineCall call = Call(self, "Process",
+                         {reinterpret_cast<uintptr_t>(src), reinterpret_cast<uintptr_t>(dst),
+                          faceCount});
+  // Every one of the ten entries is recorded: those past faceCount must be zero.
+  call.data.resize(10 * sizeof(PixelRect));
+  std::memcpy(call.data.data(), faces, call.data.size());
+  EngineJournal::Record(std::move(call));
+
+  FramingBehaviour behaviour = EngineJournal::GetFramingBehaviour();
+  *crop = behaviour.crop;
+  if (behaviour.editFaces) behaviour.editFaces(faceCount, faces);
+  return 0;
+}
+
+const FramingTable kTable = {&Reserved0, &Start, &Stop, &Process};
+
+}  // namespace
+}  // namespace vxa::testing
+
+using vxa::testing::EngineJournal;
+using vxa::testing::FakeFramingEngine;
+
+#if !defined(VXA_OMIT_CREATE)
+VXA_ENGINE_EXPORT void* qelOrvex_initialize() {
+#if defined(VXA_THROW_ON_CREATE)
+  throw std::runtime_error("no framing engine today");
+#else
+  auto* engine = vxa::testing::MakeEngine<FakeFramingEngine>(&vxa::testing::kTable);
+  EngineJournal::Record({"Orvex", "create", engine, {}, {}});
+  return engine;
+#endif
+}
+#endif
+
+#if !defined(VXA_OMIT_DESTROY)
+VXA_ENGINE_EXPORT void qelOrvex_destroy(void* engine) {
+  EngineJournal::Record({"Orvex", "destroy", engine, {}, {}});
+  delete static_cast<FakeFramingEngine*>(engine);
+}
+#endif

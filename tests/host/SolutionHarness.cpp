@@ -1,0 +1,57 @@
+#include "tests/host/SolutionHarness.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace vxa::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* VariantFolder(EngineVariant variant) {
+  switch (variant) {
+    case EngineVariant::kFull: return "full";
+    case EngineVariant::kNoCreate: return "no_create";
+    case EngineVariant::kNoDestroy: return "no_destroy";
+    case EngineVariant::kThrowOnCreate: return "throw_on_create";
+    case EngineVariant::kMissing: break;
+  }
+  return nullptr;
+}
+
+void PlaceEngine(const fs::path& folder, const char* baseName, EngineVariant variant) {
+  const char* variantFolder = VariantFolder(variant);
+  if (variantFolder == nullptr) return;
+  std::string fileName = std::string(baseName) + platform::kLibrarySuffix;
+  fs::copy_file(fs::path(VXA_TEST_ENGINES_DIR) / variantFolder / fileName, folder / fileName);
+}
+
+}  // namespace
+
+std::string CasesRoot() { return VXA_TEST_CASES_DIR; }
+
+SolutionLibrary::SolutionLibrary(const CaseLayout& layout) {
+  const fs::path built(VXA_SOLUTION_FILE);
+  const fs::path folder = fs::path(CasesRoot()) / layout.folderName;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path library =
+      folder / (layout.libraryFileName.empty() ? built.filename().string() : layout.libraryFileName);
+  fs::copy_file(built, library);
+  PlaceEngine(folder, "Orvex", layout.orvex);
+  PlaceEngine(folder, "Brevane", layout.brevane);
+
+  libraryPath_ = library.string();
+  uint32_t error = 0;
+  library_.reset(platform::LoadLibraryAt(libraryPath_.c_str(), &error));
+  if (!library_) throw std::runtime_error("cannot load " + libraryPath_);
+  create_ = reinterpret_cast<IVXA_Solution* (*)()>(
+      platform::FindEntryPoint(library_.get(), "createSolution"));
+  delete_ = reinterpret_cast<void (*)(IVXA_Solution*)>(
+      platform::FindEntryPoint(library_.get(), "deleteSolution"));
+  if (create_ == nullptr || delete_ == nullptr) throw std::runtime_error("missing exports");
+}
+
+SolutionLibrary::~SolutionLibrary() = default;
+
+}  // namespace vxa::testing

@@ -1,0 +1,48 @@
+#ifndef VXA_TESTS_HOST_SOLUTIONHARNESS_H_
+#define VXA_TESTS_HOST_SOLUTIONHARNESS_H_
+
+// Loads the built library the way a host does: from a folder laid out for the
+// case, through its two exported functions only.
+
+#include <string>
+
+#include "VXASolution.h"
+#include "platform/platform.h"
+
+namespace vxa::testing {
+
+// Which build of a test engine lies beside the library.
+enum class EngineVariant { kMissing, kFull, kNoCreate, kNoDestroy, kThrowOnCreate };
+
+struct CaseLayout {
+  std::string folderName;  // Below the build's case folder; may hold dots.
+  EngineVariant orvex = EngineVariant::kFull;
+  EngineVariant brevane = EngineVariant::kFull;
+  std::string libraryFileName;  // Empty: the library's own file name.
+};
+
+// The folder that holds every case folder.
+std::string CasesRoot();
+
+class SolutionLibrary {
+ public:
+  // Lays out the case folder anew and loads the library from it.
+  explicit SolutionLibrary(const CaseLayout& layout);
+  ~SolutionLibrary();
+  SolutionLibrary(const SolutionLibrary&) = delete;
+  SolutionLibrary& operator=(const SolutionLibrary&) = delete;
+
+  IVXA_Solution* Create() const { return create_(); }
+  void Delete(IVXA_Solution* solution) const { delete_(solution); }
+  const std::string& LibraryPath() const { return libraryPath_; }
+
+ private:
+  std::string libraryPath_;
+  platform::UniqueLibrary library_;
+  IVXA_Solution* (*create_)() = nullptr;
+  void (*delete_)(IVXA_Solution*) = nullptr;
+};
+
+}  // namespace vxa::testing
+
+#endif  // VXA_TESTS_HOST_SOLUTIONHARNESS_H_

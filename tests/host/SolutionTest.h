@@ -1,0 +1,72 @@
+#ifndef VXA_TESTS_HOST_SOLUTIONTEST_H_
+#define VXA_TESTS_HOST_SOLUTIONTEST_H_
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "tests/engines/EngineJournal.h"
+#include "tests/host/SolutionHarness.h"
+#include "tests/support/DebugCapture.h"
+#include "tests/support/SettingsWriter.h"
+
+namespace vxa::testing {
+
+inline const std::u16string kSettingsKey = u"SOFTWARE\\Vellmar\\VXASolution";
+inline const std::u16string kBackgroundKey = u"SOFTWARE\\Vellmar\\VXASolution\\Brevane";
+
+// "[VXASolution][ERROR]" followed by |message|: one error line as logged.
+inline std::string ErrorLine(const std::string& message) {
+  return "[VXASolution][ERROR]" + message;
+}
+
+// Polls |condition| until it holds or |deadline| passes; the deadline is
+// generous because it only bounds a failing run.
+inline bool WaitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+inline bool WaitForLine(DebugCapture& capture, const std::string& line) {
+  return WaitUntil([&] {
+    for (const std::string& seen : capture.Lines()) {
+      if (seen == line) return true;
+    }
+    return false;
+  });
+}
+
+inline bool JournalHas(const std::string& text) {
+  for (const std::string& seen : EngineJournal::Texts()) {
+    if (seen == text) return true;
+  }
+  return false;
+}
+
+// Each test starts with an empty journal and a settings key that holds
+// "Solution" = 0, so the watcher has a key to watch and nothing is on.
+class SolutionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EngineJournal::Reset();
+    DeleteKeyTree(kSettingsKey);
+    WriteDwordValue(kSettingsKey, u"Solution", 0);
+  }
+  void TearDown() override {
+    DeleteKeyTree(kSettingsKey);
+    EngineJournal::Reset();
+  }
+};
+
+}  // namespace vxa::testing
+
+#endif  // VXA_TESTS_HOST_SOLUTIONTEST_H_

@@ -1,0 +1,282 @@
+// How SetFormat brings the engines in line with the stored settings, through
+// the library's exported functions and the real settings store.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/host/SolutionTest.h"
+#include "tests/support/DebugCapture.h"
+
+namespace vxa::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+std::vector<uint8_t> Utf16Bytes(const std::u16string& text, bool withTerminator) {
+  std::vector<uint8_t> bytes;
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+  if (withTerminator) bytes.insert(bytes.end(), {0, 0});
+  return bytes;
+}
+
+// The calls after creation: what SetFormat and the rest made the engines do.
+std::vector<std::string> CallsSinceCreation() {
+  std::vector<std::string> texts = EngineJournal::Texts();
+  texts.erase(texts.begin(), texts.begin() + 2);
+  return texts;
+}
+
+// The object is made while the settings key is missing, so its watcher ends
+// at once and every engine call here comes from the test's own calls.
+class ApplySettingsTest : public SolutionTest {
+ protected:
+  void Open(EngineVariant orvex = EngineVariant::kFull,
+            EngineVariant brevane = EngineVariant::kFull) {
+    if (!library_) library_ = std::make_unique<SolutionLibrary>(CaseLayout{"apply", orvex, brevane});
+    DeleteKeyTree(kSettingsKey);
+    DebugCapture capture;
+    solution_ = library_->Create();
+    ASSERT_NE(solution_, nullptr);
+    ASSERT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Error in RegOpenKeyEx (2)")));
+  }
+  void TearDown() override {
+    if (solution_ != nullptr) library_->Delete(solution_);
+    SolutionTest::TearDown();
+  }
+  void SetNv12() { solution_->SetFormat(640, 480, 704, kVxaFourccNv12); }
+
+  std::unique_ptr<SolutionLibrary> library_;
+  IVXA_Solution* solution_ = nullptr;
+};
+
+struct SolutionCase {
+  const char* name;
+  std::function<void()> write;  // What the administrator stored.
+  uint32_t width, height, stride, fourcc;
+  std::vector<std::string> calls;
+};
+
+class SolutionValueTest : public ApplySettingsTest,
+                          public ::testing::WithParamInterface<SolutionCase> {};
+
+TEST_P(SolutionValueTest, StartsTheEnginesTheValueAsksFor) {
+  const SolutionCase& c = GetParam();
+  Open();
+  c.write();
+  EXPECT_EQ(solution_->SetFormat(c.width, c.height, c.stride, c.fourcc), 0);
+  EXPECT_THAT(CallsSinceCreation(), ElementsAreArray(c.calls));
+}
+
+void Solution(uint32_t bits) { WriteDwordValue(kSettingsKey, u"Solution", bits); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SolutionValueTest,
+    ::testing::Values(
+        SolutionCase{"off", [] { Solution(0); }, 640, 480, 704, kVxaFourccNv12, {}},
+        SolutionCase{"bit0_only", [] { Solution(1); }, 640, 480, 704, kVxaFourccNv12, {}},
+        SolutionCase{"high_bits_only", [] { Solution(0xFFFFFFF1u); }, 640, 480, 704,
+                     kVxaFourccNv12, {}},
+        SolutionCase{"missing", [] { DeleteValue(kSettingsKey, u"Solution"); }, 640, 480, 704,
+                     kVxaFourccNv12, {}},
+        SolutionCase{"key_missing", [] { DeleteKeyTree(kSettingsKey); }, 640, 480, 704,
+                     kVxaFourccNv12, {}},
+        SolutionCase{"framing", [] { Solution(2); }, 640, 480, 704, kVxaFourccNv12,
+                     {"Orvex.Start(640,480)"}},
+        SolutionCase{"effect", [] { Solution(4); }, 640, 480, 704, kVxaFourccNv12,
+                     {"Brevane.Start(640,480,704,842094158,460800)", "Brevane.SetBackground(1,0,0)"}},
+        SolutionCase{"color", [] { Solution(8); }, 640, 480, 1280, kVxaFourccYuy2,
+                     {"Brevane.Start(640,480,1280,844715353,614400)",
+                      "Brevane.SetBackground(2,1,3)"}},
+        SolutionCase{"image", [] { Solution(12); }, 320, 240, 320, 0,
+                     {"Brevane.Start(320,240,320,0,115200)", "Brevane.SetBackground(3,1,0)"}},
+        SolutionCase{"both", [] { Solution(6); }, 640, 480, 704, kVxaFourccNv12,
+                     {"Orvex.Start(640,480)", "Brevane.Start(640,480,704,842094158,460800)",
+                      "Brevane.SetBackground(1,0,0)"}},
+        SolutionCase{"wrapping_size", [] { Solution(4); }, 0x10000, 0x8000, 0, kVxaFourccNv12,
+                     {"Brevane.Start(65536,32768,0,842094158,1073741824)",
+                      "Brevane.SetBackground(1,0,0)"}},
+        // A value of the wrong size: a short one fills the low bytes, a long
+        // one does not fit and counts as missing.
+        SolutionCase{"two_bytes",
+                     [] { WriteBinaryValue(kSettingsKey, u"Solution", {2, 0}); }, 640, 480, 704,
+                     kVxaFourccNv12, {"Orvex.Start(640,480)"}},
+        SolutionCase{"eight_bytes",
+                     [] { WriteBinaryValue(kSettingsKey, u"Solution", {2, 0, 0, 0, 0, 0, 0, 0}); },
+                     640, 480, 704, kVxaFourccNv12, {}}),
+    [](const ::testing::TestParamInfo<SolutionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ApplySettingsTest, ProcessGoesToTheOneActiveEngineOnly) {
+  struct Case {
+    uint32_t bits;
+    const char* engine;  // Null: no engine gets the frame.
+  };
+  const Case cases[] = {{0, nullptr}, {2, "Orvex"}, {4, "Brevane"}, {6, nullptr}};
+  for (const Case& c : cases) {
+    Open();
+    Solution(c.bits);
+    SetNv12();
+    EngineJournal::Reset();
+    FrameMetadata meta{};
+    char frame = 0;
+    EXPECT_EQ(solution_->Process(&frame, &frame, &meta), 0);
+    std::vector<std::string> processed;
+    for (const EngineCall& call : EngineJournal::Calls()) processed.push_back(call.engine);
+    if (c.engine == nullptr) {
+      EXPECT_THAT(processed, IsEmpty()) << c.bits;
+    } else {
+      EXPECT_THAT(processed, ElementsAre(c.engine)) << c.bits;
+    }
+    library_->Delete(solution_);
+    solution_ = nullptr;
+  }
+}
+
+TEST_F(ApplySettingsTest, ApplyingAgainRestartsNothingAndRereadsTheBackgroundData) {
+  Open();
+  Solution(10);  // Framing and colour: neither engine gets frames, both run.
+  WriteDwordValue(kBackgroundKey, u"Color", 0x00FF8000);
+  SetNv12();
+  WriteDwordValue(kBackgroundKey, u"Color", 0x00010203);
+  SetNv12();
+  std::vector<EngineCall> calls = EngineJournal::Calls();
+  EXPECT_THAT(CallsSinceCreation(),
+              ElementsAre("Orvex.Start(640,480)", "Brevane.Start(640,480,704,842094158,460800)",
+                          "Brevane.SetBackground(2,1,3)", "Brevane.SetBackground(2,1,3)"));
+  const uint8_t first[] = {255, 0, 128, 0, 0, 0};
+  const uint8_t second[] = {1, 0, 2, 0, 3, 0};
+  EXPECT_THAT(calls[4].data, ElementsAreArray(first));
+  EXPECT_THAT(calls[5].data, ElementsAreArray(second));
+}
+
+TEST_F(ApplySettingsTest, ColourToImageSwitchesOnlyTheBackground) {
+  Open();
+  Solution(8);
+  SetNv12();
+  Solution(12);
+  WriteStringValue(kBackgroundKey, u"ImagePath", u"C:\\bg\\a.png", true);
+  SetNv12();
+  Solution(0);
+  SetNv12();
+  EXPECT_THAT(CallsSinceCreation(),
+              ElementsAre("Brevane.Start(640,480,704,842094158,460800)",
+                          "Brevane.SetBackground(2,1,3)", "Brevane.SetBackground(3,1,24)",
+                          "Brevane.Stop()"));
+}
+
+TEST_F(ApplySettingsTest, PassesTheImagePathAsStoredAndNeverMoreThanItsBuffer) {
+  const std::u16string twelve = u"C:\\img\\x.png";
+  ASSERT_EQ(twelve.size(), 12u);
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+    uint32_t size;
+    std::vector<uint8_t> data;  // What the engine got; empty: not checked.
+  };
+  std::vector<uint8_t> oversized(522, 'a');
+  std::vector<uint8_t> largest(520, 'b');
+  const Case cases[] = {
+      {"with terminator", [&] { WriteStringValue(kBackgroundKey, u"ImagePath", twelve, true); },
+       26, Utf16Bytes(twelve, true)},
+      {"without terminator",
+       [&] { WriteStringValue(kBackgroundKey, u"ImagePath", twelve, false); }, 24,
+       Utf16Bytes(twelve, false)},
+      {"odd size", [] { WriteBinaryValue(kBackgroundKey, u"ImagePath", {'a', 0, 'b'}); }, 3,
+       {'a', 0, 'b'}},
+      {"largest that fits", [&] { WriteBinaryValue(kBackgroundKey, u"ImagePath", largest); }, 520,
+       largest},
+      {"too large", [&] { WriteBinaryValue(kBackgroundKey, u"ImagePath", oversized); }, 0, {}},
+      {"deleted", [] { DeleteValue(kBackgroundKey, u"ImagePath"); }, 0, {}},
+      {"key deleted", [] { DeleteKeyTree(kBackgroundKey); }, 0, {}},
+  };
+  Open();
+  Solution(12);
+  for (const Case& c : cases) {
+    c.write();
+    EngineJournal::Reset();
+    SetNv12();
+    std::vector<EngineCall> calls = EngineJournal::Calls();
+    ASSERT_FALSE(calls.empty()) << c.name;
+    const EngineCall& setBackground = calls.back();
+    EXPECT_EQ(setBackground.Text(), "Brevane.SetBackground(3,1," + std::to_string(c.size) + ")")
+        << c.name;
+    if (!c.data.empty()) EXPECT_EQ(setBackground.data, c.data) << c.name;
+  }
+}
+
+TEST_F(ApplySettingsTest, ColourOfAMissingOrOversizedValueIsBlack) {
+  Open();
+  Solution(8);
+  const std::function<void()> writes[] = {
+      [] { DeleteValue(kBackgroundKey, u"Color"); },
+      [] { WriteBinaryValue(kBackgroundKey, u"Color", {1, 2, 3, 4, 5}); },
+      [] { DeleteKeyTree(kBackgroundKey); },
+  };
+  for (const auto& write : writes) {
+    WriteDwordValue(kBackgroundKey, u"Color", 0x00FFFFFF);
+    write();
+    EngineJournal::Reset();
+    SetNv12();
+    ASSERT_FALSE(EngineJournal::Calls().empty());
+    EXPECT_THAT(EngineJournal::Calls().back().data, ElementsAre(0, 0, 0, 0, 0, 0));
+  }
+}
+
+TEST_F(ApplySettingsTest, ANewFormatDoesNotRestartARunningEngine) {
+  Open();
+  Solution(2);
+  SetNv12();
+  solution_->SetFormat(1280, 720, 1280, kVxaFourccNv12);
+  EXPECT_THAT(CallsSinceCreation(), ElementsAre("Orvex.Start(640,480)"));
+}
+
+TEST_F(ApplySettingsTest, StopStopsTheStartedEnginesAndLeavesThemCountedOn) {
+  Open();
+  Solution(6);
+  solution_->Stop();  // Nothing started yet: no engine is called.
+  SetNv12();
+  solution_->Stop();
+  solution_->Stop();
+  SetNv12();  // Same features wanted: no Start, no Stop.
+  EXPECT_THAT(CallsSinceCreation(),
+              ElementsAre("Orvex.Start(640,480)", "Brevane.Start(640,480,704,842094158,460800)",
+                          "Brevane.SetBackground(1,0,0)", "Orvex.Stop()", "Brevane.Stop()",
+                          "Orvex.Stop()", "Brevane.Stop()", "Brevane.SetBackground(1,0,0)"));
+}
+
+TEST_F(ApplySettingsTest, AFeatureWhoseEngineIsMissingStaysOff) {
+  struct Case {
+    EngineVariant orvex, brevane;
+    uint32_t bits;
+  };
+  const Case cases[] = {
+      {EngineVariant::kMissing, EngineVariant::kFull, 2},
+      {EngineVariant::kNoCreate, EngineVariant::kFull, 2},
+      {EngineVariant::kFull, EngineVariant::kMissing, 8},
+      {EngineVariant::kFull, EngineVariant::kNoCreate, 12},
+  };
+  for (const Case& c : cases) {
+    library_.reset();
+    EngineJournal::Reset();
+    Open(c.orvex, c.brevane);
+    Solution(c.bits);
+    SetNv12();
+    FrameMetadata meta{};
+    solution_->Process(nullptr, nullptr, &meta);
+    solution_->Stop();
+    Solution(0);
+    SetNv12();
+    // Only the remaining engine's create: nothing was started or stopped.
+    EXPECT_EQ(EngineJournal::Calls().size(), 1u) << c.bits;
+    library_->Delete(solution_);
+    solution_ = nullptr;
+  }
+}
+
+}  // namespace
+}  // namespace vxa::testing

@@ -1,0 +1,63 @@
+// The arithmetic behind the settings: feature bits, frame sizes, colours.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "VXASolution.h"
+#include "settings/SettingsValues.h"
+
+namespace vxa {
+namespace {
+
+TEST(DecodeSolutionBitsTest, FramingIsBitOneAndTheModeBitsTwoAndThree) {
+  struct Case {
+    uint32_t bits;
+    bool framing;
+    uint32_t mode;
+  };
+  const Case cases[] = {
+      {0, false, 0},  {1, false, 0},  {2, true, 0},  {4, false, 1},
+      {8, false, 2},  {12, false, 3}, {6, true, 1},  {14, true, 3},
+      {0xFFFFFFF1u, false, 0},  // bits 0 and 4-31 are ignored
+      {0xFFFFFFFFu, true, 3},
+  };
+  for (const Case& c : cases) {
+    FeatureSelection selection = DecodeSolutionBits(c.bits);
+    EXPECT_EQ(selection.framingWanted, c.framing) << c.bits;
+    EXPECT_EQ(selection.backgroundMode, c.mode) << c.bits;
+  }
+}
+
+TEST(FrameBytesTest, RowsTimesStrideForYuy2AndOneAndAHalfBytesPerPixelOtherwise) {
+  constexpr uint32_t kRgb4 = 0x34424752;
+  struct Case {
+    uint32_t width, height, stride, fourcc;
+    uint64_t bytes;
+  };
+  const Case cases[] = {
+      {640, 480, 1280, kVxaFourccYuy2, 614400},
+      {640, 480, 704, kVxaFourccNv12, 460800},  // the width counts, not the stride
+      {640, 480, 704, kRgb4, 460800},
+      {640, 480, 704, 0, 460800},
+      {0, 0, 0, 0, 0},
+      // The products wrap at 2^32 and the halving is of the wrapped product.
+      {0x10000, 0x8000, 0, kVxaFourccNv12, 0x40000000},
+      {0, 0x10000, 0x10001, kVxaFourccYuy2, 0x10000},
+      {0xFFFFFFFF, 1, 0, kVxaFourccNv12, 0x7FFFFFFE},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FrameBytes(c.width, c.height, c.stride, c.fourcc), c.bytes)
+        << c.width << "x" << c.height << " stride " << c.stride << " fourcc " << c.fourcc;
+  }
+}
+
+TEST(SplitColorTest, KeepsTheThreeLowBytesInOrderAndIgnoresTheTopByte) {
+  using Components = std::array<uint16_t, 3>;
+  EXPECT_EQ(SplitColor(0x00FF8000), (Components{255, 128, 0}));
+  EXPECT_EQ(SplitColor(0xAAFF8000), (Components{255, 128, 0}));
+  EXPECT_EQ(SplitColor(0x00010203), (Components{1, 2, 3}));
+  EXPECT_EQ(SplitColor(0), (Components{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace vxa

@@ -1,0 +1,180 @@
+// Following setting changes while frames flow, and ending promptly.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/host/SolutionTest.h"
+#include "tests/support/DebugCapture.h"
+
+namespace vxa::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using ::testing::ElementsAre;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+class WatcherTest : public SolutionTest {
+ protected:
+  void SetUp() override {
+    SolutionTest::SetUp();
+    solution_ = library_.Create();
+    ASSERT_NE(solution_, nullptr);
+  }
+  void TearDown() override {
+    if (solution_ != nullptr) library_.Delete(solution_);
+    SolutionTest::TearDown();
+  }
+  // Deletes the object and returns how long that took.
+  double TimedDelete() {
+    const auto start = Clock::now();
+    library_.Delete(solution_);
+    solution_ = nullptr;
+    return MillisecondsSince(start);
+  }
+
+  SolutionLibrary library_{{"watcher", EngineVariant::kFull, EngineVariant::kFull}};
+  IVXA_Solution* solution_ = nullptr;
+};
+
+TEST_F(WatcherTest, AppliesAChangeWhileFramesFlow) {
+  solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
+  const auto written = Clock::now();
+  WriteDwordValue(kSettingsKey, u"Solution", 2);
+  ASSERT_TRUE(WaitUntil([] { return JournalHas("Orvex.Start(640,480)"); }));
+  std::printf("change applied %.1f ms after it was written\n", MillisecondsSince(written));
+}
+
+TEST_F(WatcherTest, AChangeBeforeTheFirstFormatStartsWithAnEmptyFormat) {
+  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  ASSERT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
+  EXPECT_THAT(EngineJournal::Texts("Brevane"),
+              ElementsAre("Brevane.create()", "Brevane.Start(0,0,0,0,0)",
+                          "Brevane.SetBackground(1,0,0)"));
+}
+
+TEST_F(WatcherTest, AColourChangeReachesTheEngineWithoutARestart) {
+  WriteDwordValue(kBackgroundKey, u"Color", 0x000000FF);
+  WriteDwordValue(kSettingsKey, u"Solution", 8);
+  solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
+  WriteDwordValue(kBackgroundKey, u"Color", 0x0000FF00);  // In the sub-key.
+  ASSERT_TRUE(WaitUntil([] {
+    std::vector<EngineCall> calls = EngineJournal::Calls();
+    return !calls.empty() && calls.back().data == std::vector<uint8_t>{0, 0, 255, 0, 0, 0};
+  }));
+  for (const std::string& call : EngineJournal::Texts("Brevane")) {
+    EXPECT_NE(call, "Brevane.Stop()");
+  }
+}
+
+// Every write lands either before the settings are read, and is taken by that
+// round, or after, and wakes the next one: the last value always wins.
+TEST_F(WatcherTest, NoChangeIsLostWhileTheWatcherSleepsOrApplies) {
+  solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
+  const uint32_t values[] = {2, 0, 2, 0, 2, 0, 2};
+  for (uint32_t value : values) {
+    WriteDwordValue(kSettingsKey, u"Solution", value);
+    std::this_thread::sleep_for(std::chrono::milliseconds(37));  // Land in varied phases.
+  }
+  ASSERT_TRUE(WaitUntil([] {
+    std::vector<std::string> calls = EngineJournal::Texts("Orvex");
+    return calls.back() == "Orvex.Start(640,480)";
+  }));
+}
+
+TEST_F(WatcherTest, DeletionEndsTheWatcherPromptlyWhateverItIsDoing) {
+  // Waiting.
+  const double whileWaiting = TimedDelete();
+  std::printf("delete while waiting: %.1f ms\n", whileWaiting);
+  EXPECT_LT(whileWaiting, 1000.0);
+
+  // Sleeping: just after a change woke it.
+  solution_ = library_.Create();
+  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const double whileSleeping = TimedDelete();
+  std::printf("delete while settling: %.1f ms\n", whileSleeping);
+  EXPECT_LT(whileSleeping, 1000.0);
+
+  // Applying: held inside an engine's Start.
+  WriteDwordValue(kSettingsKey, u"Solution", 0);
+  solution_ = library_.Create();
+  std::atomic<bool> insideStart{false};
+  EngineJournal::SetStartHook([&] {
+    insideStart = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  });
+  WriteDwordValue(kSettingsKey, u"Solution", 2);
+  ASSERT_TRUE(WaitUntil([&] { return insideStart.load(); }));
+  const double whileApplying = TimedDelete();
+  std::printf("delete while applying: %.1f ms\n", whileApplying);
+  EXPECT_LT(whileApplying, 1000.0);
+  // The engine was destroyed only after the watcher had left it.
+  std::vector<std::string> calls = EngineJournal::Texts("Orvex");
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[calls.size() - 2], "Orvex.Start(0,0)");
+  EXPECT_EQ(calls.back(), "Orvex.destroy()");
+  EXPECT_EQ(EngineJournal::Overlaps(), 0u);
+}
+
+TEST_F(WatcherTest, AMissingKeyEndsTheWatcherAndTheObjectKeepsWorking) {
+  library_.Delete(solution_);
+  DeleteKeyTree(kSettingsKey);
+  DebugCapture capture;
+  solution_ = library_.Create();
+  ASSERT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Error in RegOpenKeyEx (2)")));
+
+  WriteDwordValue(kSettingsKey, u"Solution", 2);
+  solution_->SetFormat(320, 240, 320, kVxaFourccNv12);
+  EXPECT_TRUE(JournalHas("Orvex.Start(320,240)"));
+  const double deletion = TimedDelete();
+  EXPECT_LT(deletion, 1000.0);
+}
+
+// Frames flow on one thread while settings flip on another, both through the
+// host's calls and through the watcher. No engine call may start while
+// another is inside the same engine, and no frame may reach a stopped engine.
+TEST_F(WatcherTest, FramesAndSettingChangesNeverMeetInsideAnEngine) {
+  EngineJournal::SetRecording(false);
+  solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
+  std::atomic<bool> flipping{true};
+  std::thread frames([&] {
+    FrameMetadata meta{};
+    char frame = 0;
+    while (flipping.load()) {
+      meta.faceCount = 1;
+      meta.faces[0] = {1 << 29, 1 << 29, 1 << 30, 1 << 30, 0};
+      solution_->Process(&frame, &frame, &meta);
+    }
+  });
+  const uint32_t values[] = {2, 4, 0, 8, 2, 12, 6, 0};
+  for (int round = 0; round < 200; ++round) {
+    const uint32_t value = values[round % 8];
+    WriteDwordValue(kSettingsKey, u"Solution", value);
+    if (round % 2 == 0) solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
+    if (round % 25 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  }
+  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
+  // The watcher may apply once more, but it reads under the same lock, so it
+  // can only read the last value written.
+  flipping = false;
+  frames.join();
+
+  EXPECT_EQ(EngineJournal::Overlaps(), 0u);
+  EXPECT_EQ(EngineJournal::ProcessesWhileStopped(), 0u);
+  EngineJournal::Reset();
+  FrameMetadata meta{};
+  solution_->Process(nullptr, nullptr, &meta);
+  EXPECT_THAT(EngineJournal::Texts(), ElementsAre("Brevane.Process(0,0," +
+                                                  std::to_string(reinterpret_cast<uintptr_t>(&meta)) +
+                                                  ")"));
+}
+
+}  // namespace
+}  // namespace vxa::testing
