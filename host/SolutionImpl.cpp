@@ -28,6 +28,7 @@ SolutionImpl* SolutionImpl::Create() noexcept {
     LogError("[jxv] Error in thread creation (%d)", -1);
     return nullptr;
   }
+  object->WaitForWatcherReady();
   return object.release();
 }
 
@@ -54,7 +55,21 @@ void SolutionImpl::StartWatcher() {
     } catch (...) {
       // An engine's exception ends the watcher; the object keeps working.
     }
+    MarkWatcherReady();  // Also when it ended before arming.
   });
+}
+
+void SolutionImpl::MarkWatcherReady() {
+  {
+    std::lock_guard<std::mutex> lock(readyMutex_);
+    watcherReady_ = true;
+  }
+  readyChanged_.notify_all();
+}
+
+void SolutionImpl::WaitForWatcherReady() {
+  std::unique_lock<std::mutex> lock(readyMutex_);
+  readyChanged_.wait(lock, [this] { return watcherReady_; });
 }
 
 SolutionImpl::~SolutionImpl() {

@@ -2,6 +2,7 @@
 #define VXA_HOST_SOLUTIONIMPL_H_
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -39,12 +40,15 @@ class SolutionImpl final : public IVXA_Solution {
   uint32_t EventCreationError() const { return eventCreationError_; }
   bool StopRequested() const { return stopRequested_.load(); }
   void ApplySettingsFromWatcher();
+  // The watcher has armed its first notification, or has ended.
+  void MarkWatcherReady();
 
  private:
   SolutionImpl() = default;
   // False when an engine's creation raised an error; no engine is left then.
   bool LoadEngines();
   void StartWatcher();
+  void WaitForWatcherReady();
 
   std::mutex mutex_;
   SolutionState state_;
@@ -56,6 +60,11 @@ class SolutionImpl final : public IVXA_Solution {
   uint32_t eventCreationError_ = 0;
   bool enginesLoaded_ = false;  // Both libraries were handled; destroy their engines.
   std::atomic<bool> stopRequested_{false};
+  // Creation returns once the watcher follows the settings, so no change
+  // written after createSolution() returns goes unseen.
+  std::mutex readyMutex_;
+  std::condition_variable readyChanged_;
+  bool watcherReady_ = false;
   std::thread watcher_;
 };
 

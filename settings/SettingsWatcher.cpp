@@ -41,6 +41,7 @@ void SettingsWatcher(SolutionImpl* object) {
   platform::UniqueSettingsKey key(opened);
 
   status = platform::ArmSettingsChangeNotification(key.get(), changeEvent);
+  object->MarkWatcherReady();
   for (;;) {
     if (status != 0) {
       LogError("[jxv] Error in RegNotifyChangeKeyValue (%d)", static_cast<int>(status));

@@ -24,7 +24,7 @@
 
 namespace vxa::testing {
 
-struct EngineCall {
+struct VXA_JOURNAL_API EngineCall {
   std::string engine;     // "Orvex" or "Brevane".
   std::string operation;  // "create", "Start", "Stop", "Process", "SetBackground", "destroy".
   const void* self = nullptr;

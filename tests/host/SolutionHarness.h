@@ -5,6 +5,7 @@
 // case, through its two exported functions only.
 
 #include <string>
+#include <utility>
 
 #include "VXASolution.h"
 #include "platform/platform.h"
@@ -15,9 +16,16 @@ namespace vxa::testing {
 enum class EngineVariant { kMissing, kFull, kNoCreate, kNoDestroy, kThrowOnCreate };
 
 struct CaseLayout {
+  CaseLayout(std::string folder, EngineVariant orvexVariant = EngineVariant::kFull,
+             EngineVariant brevaneVariant = EngineVariant::kFull, std::string fileName = "")
+      : folderName(std::move(folder)),
+        orvex(orvexVariant),
+        brevane(brevaneVariant),
+        libraryFileName(std::move(fileName)) {}
+
   std::string folderName;  // Below the build's case folder; may hold dots.
-  EngineVariant orvex = EngineVariant::kFull;
-  EngineVariant brevane = EngineVariant::kFull;
+  EngineVariant orvex;
+  EngineVariant brevane;
   std::string libraryFileName;  // Empty: the library's own file name.
 };
 

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {kOrvexDestroy}, {"Orvex.create()", "Brevane.create()", "Brevane.destroy()"}},
         LayoutCase{"brevane_no_destroy", EngineVariant::kFull, EngineVariant::kNoDestroy, {},
                    {kBrevaneDestroy}, {"Orvex.create()", "Brevane.create()", "Orvex.destroy()"}}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.name); });
 
 TEST_F(SolutionTest, DestroysTheEnginesItMadeInOrderWithoutStoppingThem) {
   WriteDwordValue(kSettingsKey, u"Solution", 6);  // Both engines started.
@@ -78,11 +78,11 @@ TEST_F(SolutionTest, DestroysTheEnginesItMadeInOrderWithoutStoppingThem) {
   library.Delete(solution);
 
   std::vector<EngineCall> calls = EngineJournal::Calls();
-  ASSERT_EQ(calls.size(), 6u);
-  EXPECT_EQ(calls[4].Text(), "Orvex.destroy()");
-  EXPECT_EQ(calls[4].self, calls[0].self);
-  EXPECT_EQ(calls[5].Text(), "Brevane.destroy()");
-  EXPECT_EQ(calls[5].self, calls[1].self);
+  ASSERT_EQ(calls.size(), 7u);  // create x2, Start x2, SetBackground, destroy x2
+  EXPECT_EQ(calls[5].Text(), "Orvex.destroy()");
+  EXPECT_EQ(calls[5].self, calls[0].self);
+  EXPECT_EQ(calls[6].Text(), "Brevane.destroy()");
+  EXPECT_EQ(calls[6].self, calls[1].self);
 }
 
 TEST_F(SolutionTest, CreationFailsWhenAnEngineCannotBeMadeAndGivesBackTheOtherEngine) {

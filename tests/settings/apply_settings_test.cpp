@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         SolutionCase{"eight_bytes",
                      [] { WriteBinaryValue(kSettingsKey, u"Solution", {2, 0, 0, 0, 0, 0, 0, 0}); },
                      640, 480, 704, kVxaFourccNv12, {}}),
-    [](const ::testing::TestParamInfo<SolutionCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SolutionCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ApplySettingsTest, ProcessGoesToTheOneActiveEngineOnly) {
   struct Case {
@@ -205,7 +205,9 @@ TEST_F(ApplySettingsTest, PassesTheImagePathAsStoredAndNeverMoreThanItsBuffer) {
     const EngineCall& setBackground = calls.back();
     EXPECT_EQ(setBackground.Text(), "Brevane.SetBackground(3,1," + std::to_string(c.size) + ")")
         << c.name;
-    if (!c.data.empty()) EXPECT_EQ(setBackground.data, c.data) << c.name;
+    if (!c.data.empty()) {
+      EXPECT_EQ(setBackground.data, c.data) << c.name;
+    }
   }
 }
 

@@ -1,0 +1,96 @@
+// UniqueHandle releases each handle it owns exactly once, and never null.
+#include <utility>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/UniqueHandle.h"
+
+namespace vxa::platform {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+struct FakeObject {};
+using FakeHandle = FakeObject*;
+
+std::vector<FakeHandle> g_released;
+
+void ReleaseFake(FakeHandle handle) { g_released.push_back(handle); }
+
+using UniqueFake = UniqueHandle<FakeHandle, &ReleaseFake>;
+
+class UniqueHandleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_released.clear(); }
+
+  FakeObject first_;
+  FakeObject second_;
+};
+
+TEST_F(UniqueHandleTest, ReleasesWhatItOwnsOnDestructionAndOnReset) {
+  {
+    UniqueFake owner(&first_);
+    EXPECT_EQ(owner.get(), &first_);
+    EXPECT_TRUE(owner);
+    owner.reset(&second_);
+    EXPECT_THAT(g_released, ElementsAre(&first_));
+    owner.reset(&second_);  // The same handle again is kept, not released.
+    EXPECT_THAT(g_released, ElementsAre(&first_));
+  }
+  EXPECT_THAT(g_released, ElementsAre(&first_, &second_));
+
+  UniqueFake emptied(&first_);
+  emptied.reset();
+  EXPECT_FALSE(emptied);
+  EXPECT_THAT(g_released, ElementsAre(&first_, &second_, &first_));
+}
+
+TEST_F(UniqueHandleTest, NeverReleasesNull) {
+  {
+    UniqueFake empty;
+    EXPECT_FALSE(empty);
+    empty.reset();
+    UniqueFake fromNull(nullptr);
+    fromNull.reset(&first_);
+    fromNull.reset(nullptr);
+  }
+  EXPECT_THAT(g_released, ElementsAre(&first_));
+}
+
+TEST_F(UniqueHandleTest, ReleaseGivesUpOwnershipWithoutReleasing) {
+  FakeHandle taken = nullptr;
+  {
+    UniqueFake owner(&first_);
+    taken = owner.release();
+    EXPECT_FALSE(owner);
+  }
+  EXPECT_EQ(taken, &first_);
+  EXPECT_THAT(g_released, IsEmpty());
+}
+
+TEST_F(UniqueHandleTest, MovingHandsOverOwnership) {
+  {
+    UniqueFake source(&first_);
+    UniqueFake constructed(std::move(source));
+    EXPECT_FALSE(source);
+    EXPECT_EQ(constructed.get(), &first_);
+
+    UniqueFake assigned(&second_);
+    assigned = std::move(constructed);  // Releases what |assigned| held.
+    EXPECT_THAT(g_released, ElementsAre(&second_));
+    EXPECT_FALSE(constructed);
+    EXPECT_EQ(assigned.get(), &first_);
+
+    UniqueFake& alias = assigned;
+    assigned = std::move(alias);  // Onto itself: keeps the handle.
+    EXPECT_EQ(assigned.get(), &first_);
+    EXPECT_THAT(g_released, ElementsAre(&second_));
+  }
+  EXPECT_THAT(g_released, ElementsAre(&second_, &first_));
+}
+
+}  // namespace
+}  // namespace vxa::platform
