@@ -96,7 +96,7 @@ TEST_F(WatcherTest, DeletionEndsTheWatcherPromptlyWhateverItIsDoing) {
   // Sleeping: just after a change woke it.
   solution_ = library_.Create();
   WriteDwordValue(kSettingsKey, u"Solution", 4);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));  // Mid-way through a slice.
   const double whileSleeping = TimedDelete();
   std::printf("delete while settling: %.1f ms\n", whileSleeping);
   EXPECT_LT(whileSleeping, 1000.0);
