@@ -17,12 +17,13 @@ for preset in $presets; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   if [ "$preset" = windows ]; then
-    # One wine server for the whole run: each test process then starts fast.
+    # One persistent wine server for the whole run, so each test process
+    # starts fast; the first start makes the private prefix.
     export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
+    wineserver -p 2>/dev/null || true
     wineboot -i >/dev/null 2>&1 || true
-    wineserver -p
     ctest --preset windows -j "$jobs" || status=1
-    wineserver -k || true
+    wineserver -k 2>/dev/null || true
   else
     ctest --preset "$preset" -j "$jobs" || status=1
   fi

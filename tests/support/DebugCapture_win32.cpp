@@ -5,10 +5,10 @@
 // "DBWIN_DATA_READY". A listener thread here answers that handshake and keeps
 // the messages whose process id is this process's.
 //
-// A message arrives some time after OutputDebugStringA returns. To see every
-// message sent before it was called, Lines() sends a sync line of its own and
-// waits for the listener to reach it; the messages are serialised by the
-// mutex, so everything sent earlier is in by then.
+// OutputDebugStringA returns before the listener has copied its message. So
+// that Lines() sees every message sent before it was called, it sends a sync
+// line of its own and waits for the listener to reach it; the senders take
+// turns at the mutex, so everything sent earlier is in by then.
 //
 // Captures may overlap and end in any order: one listener serves them all,
 // from the first capture's start to the last one's end, and each capture
@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +117,7 @@ class DebugOutputListener {
                                    "CreateEvent(DBWIN_DATA_READY)"));
     stopRequested_.reset(
         CheckedObject(CreateEventW(nullptr, TRUE, FALSE, nullptr), "CreateEvent(stop)"));
+    // Started last, once everything it reads is in place.
     listener_ = std::thread([this] { Listen(); });
   }
 
@@ -191,7 +193,6 @@ class DebugOutputListener {
   uint64_t lastSyncSeen_ = 0;
   size_t linesAtLastSync_ = 0;
 
-  // Last: the thread starts once everything it uses is in place.
   std::thread listener_;
 };
 
