@@ -13,14 +13,13 @@ namespace vxa {
 class BackgroundEngine {
  public:
   virtual void Reserved0() = 0;
-  virtual int32_t Start(uint32_t width, uint32_t height, uint32_t stride,
-                        uint32_t fourcc, uint64_t frameBytes) = 0;
+  virtual int32_t Start(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc,
+                        uint64_t frameBytes) = 0;
   virtual int32_t Stop() = 0;
   virtual int32_t Process(void* src, void* dst, FrameMetadata* meta) = 0;
   virtual void Reserved4() = 0;
   // |data| is valid during the call only.
-  virtual int32_t SetBackground(uint32_t mode, const void* data,
-                                uint32_t size) = 0;
+  virtual int32_t SetBackground(uint32_t mode, const void* data, uint32_t size) = 0;
 
  protected:
   ~BackgroundEngine() = default;

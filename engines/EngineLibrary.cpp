@@ -96,10 +96,9 @@ void* LoadEngine(const EngineLibraryInfo& info, LibraryFolderPath& folder,
 void DestroyEngine(const EngineLibraryInfo& info, platform::LibraryHandle library,
                    void* engine) noexcept {
   // A library that did not load has no entry points to look up.
-  auto destroy = library == nullptr
-                     ? nullptr
-                     : reinterpret_cast<DestroyEngineFunction>(
-                           platform::FindEntryPoint(library, info.destroyEntry));
+  auto destroy = library == nullptr ? nullptr
+                                    : reinterpret_cast<DestroyEngineFunction>(
+                                          platform::FindEntryPoint(library, info.destroyEntry));
   if (destroy == nullptr) {
     LogError("%s", info.destroyMissingMessage);
     return;

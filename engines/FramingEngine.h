@@ -17,8 +17,8 @@ class FramingEngine {
   virtual int32_t Stop() = 0;
   // |faces| points to kVxaMaxFaces entries, the first |faceCount| filled.
   // On return |crop| holds the crop window used, |faces| the faces to map.
-  virtual int32_t Process(PixelRect* crop, void* src, void* dst,
-                          uint32_t faceCount, PixelRect* faces) = 0;
+  virtual int32_t Process(PixelRect* crop, void* src, void* dst, uint32_t faceCount,
+                          PixelRect* faces) = 0;
 
  protected:
   // Engines are destroyed by their library's destroy entry point only.

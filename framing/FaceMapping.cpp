@@ -28,8 +28,7 @@ int32_t Q31SpanToPixels(int32_t first, int32_t last, double frameExtent) {
 }
 
 float ScaleForExtent(int32_t first, int32_t last, double frameExtent) {
-  const uint32_t cropExtent =
-      static_cast<uint32_t>(last) - static_cast<uint32_t>(first) + 1u;
+  const uint32_t cropExtent = static_cast<uint32_t>(last) - static_cast<uint32_t>(first) + 1u;
   return static_cast<float>(frameExtent / static_cast<double>(cropExtent));
 }
 
@@ -59,11 +58,11 @@ int32_t WrappingSubtract(int32_t a, int32_t b) {
 PixelRect FaceToPixels(const FaceRect& face, double width, double height) {
   PixelRect pixels;
   pixels.left = Q31ToPixels(face.left, width);
-  pixels.right = WrappingAdd(
-      WrappingAdd(pixels.left, Q31SpanToPixels(face.left, face.right, width)), -1);
+  pixels.right =
+      WrappingAdd(WrappingAdd(pixels.left, Q31SpanToPixels(face.left, face.right, width)), -1);
   pixels.top = Q31ToPixels(face.top, height);
-  pixels.bottom = WrappingAdd(
-      WrappingAdd(pixels.top, Q31SpanToPixels(face.top, face.bottom, height)), -1);
+  pixels.bottom =
+      WrappingAdd(WrappingAdd(pixels.top, Q31SpanToPixels(face.top, face.bottom, height)), -1);
   return pixels;
 }
 
@@ -72,14 +71,13 @@ CropScale ScaleForCrop(const PixelRect& crop, double width, double height) {
                    ScaleForExtent(crop.top, crop.bottom, height)};
 }
 
-int32_t PixelToCropFraction(int32_t pixel, int32_t cropOrigin, float scale,
-                            double frameExtent) {
+int32_t PixelToCropFraction(int32_t pixel, int32_t cropOrigin, float scale, double frameExtent) {
   const double offset = WrappingSubtract(pixel, cropOrigin);
   return TruncateToInt32(offset * static_cast<double>(scale) / frameExtent / kQ31Scale);
 }
 
-void MapFaceIntoCrop(const PixelRect& face, const PixelRect& crop, CropScale scale,
-                     double width, double height, FaceRect* entry) {
+void MapFaceIntoCrop(const PixelRect& face, const PixelRect& crop, CropScale scale, double width,
+                     double height, FaceRect* entry) {
   entry->left = PixelToCropFraction(face.left, crop.left, scale.x, width);
   entry->top = PixelToCropFraction(face.top, crop.top, scale.y, height);
   entry->right = PixelToCropFraction(face.right, crop.left, scale.x, width);

@@ -50,13 +50,12 @@ struct CropScale {
 CropScale ScaleForCrop(const PixelRect& crop, double width, double height);
 
 // One pixel edge as a Q31 fraction of the crop window's extent along its axis.
-int32_t PixelToCropFraction(int32_t pixel, int32_t cropOrigin, float scale,
-                            double frameExtent);
+int32_t PixelToCropFraction(int32_t pixel, int32_t cropOrigin, float scale, double frameExtent);
 
 // Writes |face| into |entry| as Q31 fractions of |crop|, with no narrowing;
 // entry->reserved is left alone.
-void MapFaceIntoCrop(const PixelRect& face, const PixelRect& crop, CropScale scale,
-                     double width, double height, FaceRect* entry);
+void MapFaceIntoCrop(const PixelRect& face, const PixelRect& crop, CropScale scale, double width,
+                     double height, FaceRect* entry);
 
 }  // namespace vxa
 

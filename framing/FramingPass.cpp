@@ -5,8 +5,7 @@
 
 namespace vxa {
 
-int32_t RunFramingPass(const SolutionState& state, void* src, void* dst,
-                       FrameMetadata* meta) {
+int32_t RunFramingPass(const SolutionState& state, void* src, void* dst, FrameMetadata* meta) {
   if (state.fourcc != kVxaFourccNv12) return 1;
   LogTrace("[jxv] Src: %p, Dst: %p, Meta: %p", src, dst, static_cast<void*>(meta));
 

@@ -19,8 +19,7 @@ namespace vxa {
 //
 //   if (state.framingState == 1 && state.backgroundState == 0)
 //     RunFramingPass(state, src, dst, meta);
-int32_t RunFramingPass(const SolutionState& state, void* src, void* dst,
-                       FrameMetadata* meta);
+int32_t RunFramingPass(const SolutionState& state, void* src, void* dst, FrameMetadata* meta);
 
 }  // namespace vxa
 

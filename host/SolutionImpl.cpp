@@ -91,8 +91,7 @@ void* SolutionImpl::DestroyFromSlotZero(unsigned int flags) {
 }
 #endif
 
-int32_t SolutionImpl::SetFormat(uint32_t width, uint32_t height, uint32_t stride,
-                                uint32_t fourcc) {
+int32_t SolutionImpl::SetFormat(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc) {
   std::lock_guard<std::mutex> lock(mutex_);
   state_.width = width;
   state_.height = height;

@@ -64,8 +64,7 @@ class IVXA_Solution {
   virtual void* DestroyFromSlotZero(unsigned int flags) = 0;
 #endif
   // Always returns 0.
-  virtual int32_t SetFormat(uint32_t width, uint32_t height, uint32_t stride,
-                            uint32_t fourcc) = 0;
+  virtual int32_t SetFormat(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc) = 0;
   // Always returns 0. The buffers and |meta| are borrowed for this call only.
   virtual int32_t Process(void* src, void* dst, FrameMetadata* meta) = 0;
   virtual void Stop() = 0;

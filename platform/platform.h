@@ -69,12 +69,11 @@ int32_t OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept;
 // Reads value |name| into |data|, which has room for *size bytes; *size
 // becomes the value's byte size. With a null |data| only the size is asked.
 // Too small a buffer gives kErrorMoreData, a missing value kErrorFileNotFound.
-int32_t QuerySettingsValue(SettingsKeyHandle key, const char16_t* name,
-                           void* data, uint32_t* size) noexcept;
+int32_t QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* data,
+                           uint32_t* size) noexcept;
 // Arms a one-shot notification of value changes anywhere in the key's tree.
 // Arming leaves |event| unsignalled; the next change signals it.
-int32_t ArmSettingsChangeNotification(SettingsKeyHandle key,
-                                      EventHandle event) noexcept;
+int32_t ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept;
 void CloseSettingsKey(SettingsKeyHandle key) noexcept;
 
 // --- Diagnostics ------------------------------------------------------------

@@ -30,9 +30,9 @@ void ApplySettings(SolutionState& state) {
       state.backgroundEngine->Stop();
       state.backgroundState = 0;
     } else if (state.backgroundEngine != nullptr) {
-      state.backgroundEngine->Start(state.width, state.height, state.stride, state.fourcc,
-                                    FrameBytes(state.width, state.height, state.stride,
-                                               state.fourcc));
+      state.backgroundEngine->Start(
+          state.width, state.height, state.stride, state.fourcc,
+          FrameBytes(state.width, state.height, state.stride, state.fourcc));
       state.backgroundState = 1;
       ApplyBackgroundMode(state, wanted.backgroundMode);
     }

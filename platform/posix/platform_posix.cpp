@@ -21,8 +21,8 @@ void SetOwnModule(void* /*module*/) noexcept {}
 uint32_t GetOwnModulePath(char* buffer, uint32_t size, uint32_t* error) noexcept {
   Dl_info info{};
   // Any address inside this library names the file it was loaded from.
-  if (dladdr(reinterpret_cast<void*>(&GetOwnModulePath), &info) == 0 ||
-      info.dli_fname == nullptr || size == 0) {
+  if (dladdr(reinterpret_cast<void*>(&GetOwnModulePath), &info) == 0 || info.dli_fname == nullptr ||
+      size == 0) {
     *error = kErrorFileNotFound;
     return 0;
   }

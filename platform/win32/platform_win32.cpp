@@ -88,8 +88,8 @@ int32_t QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* da
 }
 
 int32_t ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept {
-  return RegNotifyChangeKeyValue(AsKey(key), TRUE, REG_NOTIFY_CHANGE_LAST_SET,
-                                 AsHandle(event), TRUE);
+  return RegNotifyChangeKeyValue(AsKey(key), TRUE, REG_NOTIFY_CHANGE_LAST_SET, AsHandle(event),
+                                 TRUE);
 }
 
 void CloseSettingsKey(SettingsKeyHandle key) noexcept {
