@@ -60,8 +60,8 @@ constexpr int32_t kErrorKeyDeleted = 1018;
 // Value writes in any form (in place, replaced by rename, deleted) and folders
 // coming and going. In-place writers are seen at each write and again when
 // they close the file, so the last state is always reported.
-constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE |
-                                IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
+constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM |
+                                IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
 
 // Windows numbering for what a caller may act on; anything else keeps its
 // errno value.
@@ -124,7 +124,8 @@ bool KeyFolderPath(const char16_t* path, std::string* folder) {
     if (*at != u'\\' && *at != u'\0') continue;
     if (at != component) {
       std::string name;
-      if (!AppendUtf8(component, static_cast<size_t>(at - component), &name) || !IsPlainName(name)) {
+      if (!AppendUtf8(component, static_cast<size_t>(at - component), &name) ||
+          !IsPlainName(name)) {
         return false;
       }
       *folder += '/';
@@ -212,8 +213,8 @@ int32_t SyncWatches(SettingsKeyObject& key) noexcept {
       while (const dirent* entry = readdir(listing)) {
         if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-        int child = openat(dirfd(listing), entry->d_name,
-                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int child =
+            openat(dirfd(listing), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (child >= 0) pending.push_back(child);
       }
       closedir(listing);
@@ -345,10 +346,12 @@ int32_t QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* da
     return kErrorOutOfMemory;
   }
   // Non-blocking, so a stray FIFO in the tree cannot hold the reader.
-  const int file = openat(key->folder, fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const int file =
+      openat(key->folder, fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (file < 0) {
     const int error = errno;
-    return error == ENOENT && IsFolderDeleted(key->folder) ? kErrorKeyDeleted : StatusFromErrno(error);
+    return error == ENOENT && IsFolderDeleted(key->folder) ? kErrorKeyDeleted
+                                                           : StatusFromErrno(error);
   }
   const int32_t status = ReadValueFile(file, data, size);
   close(file);

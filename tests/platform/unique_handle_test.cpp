@@ -1,9 +1,9 @@
 // UniqueHandle releases each handle it owns exactly once, and never null.
-#include <utility>
-#include <vector>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include "platform/UniqueHandle.h"
 

@@ -38,11 +38,11 @@ UniqueKey CreateKey(const std::u16string& key) {
   return UniqueKey(created);
 }
 
-void SetValue(const std::u16string& key, const std::u16string& name, DWORD type,
-              const void* bytes, size_t size) {
+void SetValue(const std::u16string& key, const std::u16string& name, DWORD type, const void* bytes,
+              size_t size) {
   UniqueKey opened = CreateKey(key);
-  LONG status = RegSetValueExW(opened.get(), AsWide(name), 0, type,
-                               static_cast<const BYTE*>(bytes), static_cast<DWORD>(size));
+  LONG status = RegSetValueExW(opened.get(), AsWide(name), 0, type, static_cast<const BYTE*>(bytes),
+                               static_cast<DWORD>(size));
   if (status != ERROR_SUCCESS) Fail("RegSetValueExW", key + u"\\" + name, status);
 }
 
@@ -84,7 +84,9 @@ void DeleteKeyTree(const std::u16string& key) {
   // RegDeleteTreeW empties the key; RegDeleteKeyW then removes the key itself
   // where the first call left it.
   LONG status = RegDeleteTreeW(HKEY_LOCAL_MACHINE, AsWide(key));
-  if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) Fail("RegDeleteTreeW", key, status);
+  if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
+    Fail("RegDeleteTreeW", key, status);
+  }
   status = RegDeleteKeyW(HKEY_LOCAL_MACHINE, AsWide(key));
   if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) Fail("RegDeleteKeyW", key, status);
 }

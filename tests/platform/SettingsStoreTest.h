@@ -1,0 +1,97 @@
+#ifndef VXA_TESTS_PLATFORM_SETTINGSSTORETEST_H_
+#define VXA_TESTS_PLATFORM_SETTINGSSTORETEST_H_
+
+// The fixture of the settings store tests. They run against the registry on
+// Windows and against the settings folder tree elsewhere, so both keep the
+// registry's behaviour.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "platform/platform.h"
+#include "tests/support/SettingsWriter.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "platform/posix/event_posix.h"
+#endif
+
+namespace vxa::platform {
+
+using KeyWriter = std::function<void(const std::u16string& key)>;
+
+// A change is reported well within this, even on a loaded machine or Wine.
+inline constexpr std::chrono::milliseconds kReportDeadline{10000};
+// How long a store that should stay silent is given to signal wrongly.
+inline constexpr std::chrono::milliseconds kQuietPeriod{300};
+
+// Whether |event| is signalled within |limit|. platform.h has no timed wait,
+// so a helper thread waits; when time runs out the test signals the event
+// itself to release the helper, which leaves the event signalled either way.
+inline bool SignalledWithin(EventHandle event, std::chrono::milliseconds limit) {
+  std::promise<void> woke;
+  std::future<void> wakeUp = woke.get_future();
+  std::thread waiter([&] {
+    uint32_t error = 0;
+    WaitForEvent(event, &error);
+    woke.set_value();
+  });
+  const bool signalled = wakeUp.wait_for(limit) == std::future_status::ready;
+  if (!signalled) SignalEvent(event);
+  waiter.join();
+  return signalled;
+}
+
+// Clears |event| without arming, to see whether the store signals it again.
+inline void ClearEvent(EventHandle event) {
+#ifdef _WIN32
+  ::ResetEvent(reinterpret_cast<HANDLE>(event));
+#else
+  ResetEvent(event);
+#endif
+}
+
+// Each test has a key of its own, named after the test, and removes it after.
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::u16string name;
+    for (char c : std::string(test->test_suite_name()) + "." + test->name()) {
+      name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : u'_');
+    }
+    keyPath_ = u"SOFTWARE\\VxaStoreTest\\" + name;
+    vxa::testing::DeleteKeyTree(keyPath_);  // Left over from a run that crashed.
+    uint32_t error = 0;
+    event_.reset(CreateManualResetEvent(&error));
+    ASSERT_TRUE(event_) << error;
+  }
+  void TearDown() override {
+    key_.reset();
+    vxa::testing::DeleteKeyTree(keyPath_);
+  }
+
+  std::u16string SubKey(const std::u16string& path) const { return keyPath_ + u"\\" + path; }
+
+  void OpenKey() {
+    SettingsKeyHandle opened = nullptr;
+    ASSERT_EQ(OpenSettingsKey(keyPath_.c_str(), &opened), 0);
+    key_.reset(opened);
+  }
+
+  std::u16string keyPath_;
+  UniqueEvent event_;
+  UniqueSettingsKey key_;  // After the event: an armed key may signal it until closed.
+};
+
+}  // namespace vxa::platform
+
+#endif  // VXA_TESTS_PLATFORM_SETTINGSSTORETEST_H_
