@@ -6,11 +6,32 @@ set -eu
 cd "$(dirname "$0")/.."
 presets=${*:-native asan tsan windows fuzz}
 jobs=$(nproc)
-status=0
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+passed=0
+failed=0
+
+# Runs ctest with the given arguments and adds its counts to the totals.
+run_ctest() {
+  if ctest "$@" 2>&1 | tee "$log"; then :; fi
+  total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
+  bad=$(sed -n 's/.*, \([0-9]*\) tests failed out of .*/\1/p' "$log" | tail -n 1)
+  if [ -z "$total" ]; then
+    failed=$((failed + 1))  # ctest itself failed.
+  else
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+  fi
+}
+
 for preset in $presets; do
   if [ "$preset" = fuzz ]; then
     echo "== fuzz"
-    tools/run-fuzz.sh "${VXA_FUZZ_SECONDS:-60}" || status=1
+    if tools/run-fuzz.sh "${VXA_FUZZ_SECONDS:-60}"; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1))
+    fi
     continue
   fi
   echo "== $preset"
@@ -22,10 +43,14 @@ for preset in $presets; do
     export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
     wineserver -p 2>/dev/null || true
     wineboot -i >/dev/null 2>&1 || true
-    ctest --preset windows -j "$jobs" || status=1
+    # Wine now and then hangs the first process a fresh server starts; a test
+    # that times out that way gets one more run.
+    run_ctest --preset windows -j "$jobs" --repeat after-timeout:2
     wineserver -k 2>/dev/null || true
   else
-    ctest --preset "$preset" -j "$jobs" || status=1
+    run_ctest --preset "$preset" -j "$jobs"
   fi
 done
-exit $status
+
+echo "tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
