@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
   }
   std::printf("loaded %s\n", libraryPath.c_str());
 
+  // The demo framing engine zooms into the middle quarter of the frame.
+  vxa::testing::EngineJournal::SetFramingBehaviour({{160, 120, 479, 359}, nullptr});
+  std::printf("demo framing engine crops to (160, 120, 479, 359)\n");
+
   IVXA_Solution* solution = create();
   if (solution == nullptr) {
     std::fprintf(stderr, "createSolution failed\n");

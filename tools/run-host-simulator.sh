@@ -5,4 +5,4 @@ set -eu
 cd "$(dirname "$0")/.."
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$(nproc)" --target host_simulator >/dev/null
-exec build/native/test-bin/host_simulator "$@"
+exec build/native/tools/host_simulator "$@"
