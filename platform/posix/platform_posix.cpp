@@ -1,12 +1,13 @@
 // POSIX implementation of platform.h, apart from the settings store.
 #include <dlfcn.h>
 #include <sys/uio.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include "platform/platform.h"
 #include "platform/posix/event_posix.h"
@@ -81,10 +82,7 @@ bool WaitForEvent(EventHandle event, uint32_t* error) noexcept {
 void CloseEvent(EventHandle event) noexcept { delete event; }
 
 void SleepMilliseconds(uint32_t milliseconds) noexcept {
-  timespec remaining{static_cast<time_t>(milliseconds / 1000),
-                     static_cast<long>(milliseconds % 1000) * 1000000L};
-  while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
-  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void WriteDebugLine(const char* text) noexcept {

@@ -14,9 +14,9 @@
 
 #if defined(_WIN32)
 #if defined(VXA_BUILDING_JOURNAL)
-#define VXA_JOURNAL_API __declspec(dllexport)
+#define VXA_JOURNAL_API __attribute__((dllexport))
 #else
-#define VXA_JOURNAL_API __declspec(dllimport)
+#define VXA_JOURNAL_API __attribute__((dllimport))
 #endif
 #else
 #define VXA_JOURNAL_API __attribute__((visibility("default")))

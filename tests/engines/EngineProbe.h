@@ -7,7 +7,7 @@
 #include "tests/engines/EngineJournal.h"
 
 #if defined(_WIN32)
-#define VXA_ENGINE_EXPORT extern "C" __declspec(dllexport)
+#define VXA_ENGINE_EXPORT extern "C" __attribute__((dllexport))
 #else
 #define VXA_ENGINE_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
