@@ -7,8 +7,6 @@
 namespace vxa {
 namespace {
 
-constexpr uint32_t kErrorFileNameTooLong = 206;  // ERROR_FILENAME_EXCED_RANGE
-
 using CreateEngineFunction = void* (*)();
 using DestroyEngineFunction = void (*)(void*);
 
@@ -57,7 +55,7 @@ const char* LibraryFolderPath::PathOf(const char* baseName, const char* suffix,
   size_t baseLength = std::strlen(baseName);
   size_t suffixLength = std::strlen(suffix);
   if (baseLength + suffixLength >= room) {
-    *error = kErrorFileNameTooLong;
+    *error = platform::kErrorFileNameTooLong;
     return nullptr;
   }
   char* name = path_ + nameOffset_;

@@ -9,7 +9,7 @@
 
 #include "VXASolution.h"
 #include "host/SolutionState.h"
-#include "platform/platform.h"
+#include "platform/Platform.h"
 
 namespace vxa {
 

@@ -1,7 +1,7 @@
 #include "settings/SettingsValues.h"
 
 #include "VXASolution.h"
-#include "platform/platform.h"
+#include "platform/Platform.h"
 
 namespace vxa {
 

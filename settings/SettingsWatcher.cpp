@@ -4,7 +4,7 @@
 
 #include "diag/Log.h"
 #include "host/SolutionImpl.h"
-#include "platform/platform.h"
+#include "platform/Platform.h"
 #include "settings/SettingsValues.h"
 
 namespace vxa {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "VXASolution.h"
-#include "platform/platform.h"
+#include "platform/Platform.h"
 #include "tests/engines/EngineJournal.h"
 #include "tests/support/SettingsWriter.h"
 

@@ -1,9 +1,13 @@
 #!/bin/sh
-# Installs everything the builds and tests need on Debian 12 (run as root).
+# Installs everything the builds, the demo and the tests need on Debian 12
+# (run as root).
 set -eu
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
-  cmake make g++ gcc googletest libgtest-dev libgmock-dev libbenchmark-dev \
-  clang libclang-rt-14-dev \
-  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine binutils
+  cmake make g++ gcc pkg-config git googletest libgtest-dev libgmock-dev libbenchmark-dev \
+  clang clang-tidy clang-format lld-14 libclang-rt-14-dev \
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine binutils \
+  libstb-dev libyuv-dev libopencv-dev opencv-data \
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools \
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good

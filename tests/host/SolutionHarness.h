@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "VXASolution.h"
-#include "platform/platform.h"
+#include "platform/Platform.h"
 
 namespace vxa::testing {
 

@@ -1,7 +1,7 @@
 # Checks one property of the built Windows DLL that a host depends on.
 #
 #   cmake -DCHECK=exports|imports|version -DDLL=<file> -DOBJDUMP=<objdump>
-#         [-DSTRINGS=<strings>] [-DVERSION=<a.b.c.d>] -P check_dll.cmake
+#         [-DSTRINGS=<strings>] [-DVERSION=<a.b.c.d>] -P CheckDll.cmake
 #
 # exports: exactly createSolution and deleteSolution, by those plain names
 #          (a host finds them with GetProcAddress under these names).
@@ -13,7 +13,7 @@ cmake_minimum_required(VERSION 3.25)
 
 foreach(required CHECK DLL OBJDUMP)
   if(NOT DEFINED ${required})
-    message(FATAL_ERROR "check_dll.cmake needs -D${required}=...")
+    message(FATAL_ERROR "CheckDll.cmake needs -D${required}=...")
   endif()
 endforeach()
 if(NOT EXISTS "${DLL}")

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "diag/Log.h"
-#include "platform/platform.h"
+#include "platform/Platform.h"
 #include "tests/support/DebugCapture.h"
 
 namespace vxa::testing {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/platform.h"
-#include "tests/platform/SettingsStoreTest.h"
+#include "platform/Platform.h"
+#include "tests/platform/SettingsStoreFixture.h"
 #include "tests/support/SettingsWriter.h"
 
 namespace vxa::platform {

@@ -25,8 +25,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/posix/event_posix.h"
+#include "platform/Platform.h"
+#include "platform/posix/ErrnoStatus.h"
+#include "platform/posix/EventPosix.h"
 
 namespace vxa::platform {
 
@@ -51,34 +52,13 @@ struct SettingsKeyObject {
 
 namespace {
 
-constexpr int32_t kErrorAccessDenied = 5;
-constexpr int32_t kErrorOutOfMemory = 14;
-constexpr int32_t kErrorInvalidParameter = 87;
-constexpr int32_t kErrorFileTooLarge = 223;
-constexpr int32_t kErrorKeyDeleted = 1018;
-
 // Value writes in any form (in place, replaced by rename, deleted) and folders
 // coming and going. In-place writers are seen at each write and again when
 // they close the file, so the last state is always reported.
 constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM |
                                 IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
 
-// Windows numbering for what a caller may act on; anything else keeps its
-// errno value.
-int32_t StatusFromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return kErrorFileNotFound;
-    case EACCES:
-    case EPERM:
-      return kErrorAccessDenied;
-    case ENOMEM:
-      return kErrorOutOfMemory;
-    default:
-      return error;
-  }
-}
+int32_t StatusFromErrno(int error) { return static_cast<int32_t>(ErrorFromErrno(error)); }
 
 // Appends UTF-16 |text| as UTF-8; false on a lone surrogate, which no file
 // name can hold faithfully.
@@ -225,7 +205,7 @@ int32_t SyncWatches(SettingsKeyObject& key) noexcept {
     key.watches.swap(current);
     return status;
   } catch (const std::bad_alloc&) {
-    return kErrorOutOfMemory;
+    return kErrorNotEnoughMemory;
   }
 }
 
@@ -306,7 +286,7 @@ int32_t StartMonitor(SettingsKeyObject& key) {
     try {
       key.monitor = std::thread(RunMonitor, &key);
     } catch (const std::system_error& error) {
-      status = error.code().value();
+      status = StatusFromErrno(error.code().value());
     }
   }
   if (status != 0) CloseMonitorDescriptors(key);
@@ -322,14 +302,14 @@ int32_t OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept {
   try {
     if (!KeyFolderPath(path != nullptr ? path : u"", &folderPath)) return kErrorFileNotFound;
   } catch (const std::bad_alloc&) {
-    return kErrorOutOfMemory;
+    return kErrorNotEnoughMemory;
   }
   const int folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return StatusFromErrno(errno);
   auto* opened = new (std::nothrow) SettingsKeyObject;
   if (opened == nullptr) {
     close(folder);
-    return kErrorOutOfMemory;
+    return kErrorNotEnoughMemory;
   }
   opened->folder = folder;
   *key = opened;
@@ -343,7 +323,7 @@ int32_t QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* da
   try {
     if (name == nullptr || !ValueFileName(name, &fileName)) return kErrorFileNotFound;
   } catch (const std::bad_alloc&) {
-    return kErrorOutOfMemory;
+    return kErrorNotEnoughMemory;
   }
   // Non-blocking, so a stray FIFO in the tree cannot hold the reader.
   const int file =
@@ -379,7 +359,7 @@ int32_t ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) 
       key->armedEvents.push_back(event);
     }
   } catch (const std::bad_alloc&) {
-    return kErrorOutOfMemory;
+    return kErrorNotEnoughMemory;
   }
   ResetEvent(event);
   return kErrorSuccess;

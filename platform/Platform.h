@@ -19,11 +19,22 @@ using LibraryHandle = LibraryObject*;
 using EventHandle = EventObject*;
 using SettingsKeyHandle = SettingsKeyObject*;
 
+// Windows error numbers, which every platform reports. POSIX code maps errno
+// through ErrorFromErrno() (platform/posix/ErrnoStatus.h) and nowhere else.
 constexpr uint32_t kErrorSuccess = 0;
-constexpr uint32_t kErrorFileNotFound = 2;
-constexpr uint32_t kErrorInsufficientBuffer = 122;
-constexpr uint32_t kErrorModuleNotFound = 126;
-constexpr uint32_t kErrorMoreData = 234;
+constexpr uint32_t kErrorFileNotFound = 2;          // ERROR_FILE_NOT_FOUND
+constexpr uint32_t kErrorTooManyOpenFiles = 4;      // ERROR_TOO_MANY_OPEN_FILES
+constexpr uint32_t kErrorAccessDenied = 5;          // ERROR_ACCESS_DENIED
+constexpr uint32_t kErrorNotEnoughMemory = 8;       // ERROR_NOT_ENOUGH_MEMORY
+constexpr uint32_t kErrorGeneralFailure = 31;       // ERROR_GEN_FAILURE
+constexpr uint32_t kErrorInvalidParameter = 87;     // ERROR_INVALID_PARAMETER
+constexpr uint32_t kErrorInsufficientBuffer = 122;  // ERROR_INSUFFICIENT_BUFFER
+constexpr uint32_t kErrorModuleNotFound = 126;      // ERROR_MOD_NOT_FOUND
+constexpr uint32_t kErrorFileNameTooLong = 206;     // ERROR_FILENAME_EXCED_RANGE
+constexpr uint32_t kErrorFileTooLarge = 223;        // ERROR_FILE_TOO_LARGE
+constexpr uint32_t kErrorMoreData = 234;            // ERROR_MORE_DATA
+constexpr uint32_t kErrorKeyDeleted = 1018;         // ERROR_KEY_DELETED
+constexpr uint32_t kErrorNoSystemResources = 1450;  // ERROR_NO_SYSTEM_RESOURCES
 
 // The separator before the file name in a module path, and the file name
 // ending of a loadable library (".dll", ".so").

@@ -1,5 +1,5 @@
-#ifndef VXA_TESTS_PLATFORM_SETTINGSSTORETEST_H_
-#define VXA_TESTS_PLATFORM_SETTINGSSTORETEST_H_
+#ifndef VXA_TESTS_PLATFORM_SETTINGSSTOREFIXTURE_H_
+#define VXA_TESTS_PLATFORM_SETTINGSSTOREFIXTURE_H_
 
 // The fixture of the settings store tests. They run against the registry on
 // Windows and against the settings folder tree elsewhere, so both keep the
@@ -15,13 +15,13 @@
 #include <string>
 #include <thread>
 
-#include "platform/platform.h"
+#include "platform/Platform.h"
 #include "tests/support/SettingsWriter.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include "platform/posix/event_posix.h"
+#include "platform/posix/EventPosix.h"
 #endif
 
 namespace vxa::platform {
@@ -33,7 +33,7 @@ inline constexpr std::chrono::milliseconds kReportDeadline{10000};
 // How long a store that should stay silent is given to signal wrongly.
 inline constexpr std::chrono::milliseconds kQuietPeriod{300};
 
-// Whether |event| is signalled within |limit|. platform.h has no timed wait,
+// Whether |event| is signalled within |limit|. Platform.h has no timed wait,
 // so a helper thread waits; when time runs out the test signals the event
 // itself to release the helper, which leaves the event signalled either way.
 inline bool SignalledWithin(EventHandle event, std::chrono::milliseconds limit) {
@@ -94,4 +94,4 @@ class SettingsStoreTest : public ::testing::Test {
 
 }  // namespace vxa::platform
 
-#endif  // VXA_TESTS_PLATFORM_SETTINGSSTORETEST_H_
+#endif  // VXA_TESTS_PLATFORM_SETTINGSSTOREFIXTURE_H_

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/platform.h"
-#include "tests/platform/SettingsStoreTest.h"
+#include "platform/Platform.h"
+#include "tests/platform/SettingsStoreFixture.h"
 #include "tests/support/SettingsWriter.h"
 
 namespace vxa::platform {
@@ -27,7 +27,7 @@ using vxa::testing::WriteStringValue;
 using Bytes = std::vector<uint8_t>;
 
 // What the registry says of a handle whose key was deleted since it opened.
-constexpr int32_t kErrorKeyDeleted = 1018;
+constexpr auto kKeyDeleted = static_cast<int32_t>(kErrorKeyDeleted);
 
 constexpr uint8_t kUntouched = 0xA5;
 constexpr size_t kGuardBytes = 16;
@@ -225,8 +225,8 @@ TEST_F(SettingsReadTest, ADeletedKeySaysSoThroughItsHandle) {
   OpenKey();
   DeleteKeyTree(keyPath_);
   uint32_t size = 0;
-  EXPECT_EQ(Query(u"Value", nullptr, &size), kErrorKeyDeleted);
-  EXPECT_EQ(ArmSettingsChangeNotification(key_.get(), event_.get()), kErrorKeyDeleted);
+  EXPECT_EQ(Query(u"Value", nullptr, &size), kKeyDeleted);
+  EXPECT_EQ(ArmSettingsChangeNotification(key_.get(), event_.get()), kKeyDeleted);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#ifndef VXA_PLATFORM_POSIX_EVENT_POSIX_H_
-#define VXA_PLATFORM_POSIX_EVENT_POSIX_H_
+#ifndef VXA_PLATFORM_POSIX_EVENTPOSIX_H_
+#define VXA_PLATFORM_POSIX_EVENTPOSIX_H_
 
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/platform.h"
+#include "platform/Platform.h"
 
 namespace vxa::platform {
 
@@ -20,4 +20,4 @@ void ResetEvent(EventHandle event) noexcept;
 
 }  // namespace vxa::platform
 
-#endif  // VXA_PLATFORM_POSIX_EVENT_POSIX_H_
+#endif  // VXA_PLATFORM_POSIX_EVENTPOSIX_H_

@@ -2,7 +2,7 @@
 // the loader lock is held here, so no library is loaded and no thread started.
 #include <windows.h>
 
-#include "platform/platform.h"
+#include "platform/Platform.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD /*reason*/, LPVOID /*reserved*/) {
   vxa::platform::SetOwnModule(instance);

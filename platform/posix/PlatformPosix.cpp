@@ -1,4 +1,4 @@
-// POSIX implementation of platform.h, apart from the settings store.
+// POSIX implementation of Platform.h, apart from the settings store.
 #include <dlfcn.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <new>
 #include <thread>
 
-#include "platform/platform.h"
-#include "platform/posix/event_posix.h"
+#include "platform/Platform.h"
+#include "platform/posix/EventPosix.h"
 
 namespace vxa::platform {
 
@@ -55,7 +55,7 @@ void FreeLibraryModule(LibraryHandle library) noexcept { dlclose(library); }
 
 EventHandle CreateManualResetEvent(uint32_t* error) noexcept {
   auto* event = new (std::nothrow) EventObject;
-  *error = event == nullptr ? static_cast<uint32_t>(ENOMEM) : 0;
+  *error = event == nullptr ? kErrorNotEnoughMemory : 0;
   return event;
 }
 

@@ -1,7 +1,7 @@
-// Win32 implementation of platform.h: one Windows call per operation.
+// Win32 implementation of Platform.h: one Windows call per operation.
 #include <windows.h>
 
-#include "platform/platform.h"
+#include "platform/Platform.h"
 
 namespace vxa::platform {
 namespace {

@@ -1,0 +1,37 @@
+#ifndef VXA_PLATFORM_FAULTINJECTION_H_
+#define VXA_PLATFORM_FAULTINJECTION_H_
+
+// A seam through which a test build makes one platform operation fail with a
+// chosen error number. Product builds compile every check to "no failure".
+//
+//   uint32_t error = 0;
+//   if (InjectedFailure(Operation::kCreateEvent, &error)) return nullptr;
+
+#include <cstdint>
+
+namespace vxa::platform {
+
+enum class Operation : uint32_t {
+  kModulePath,
+  kLoadLibrary,
+  kFindEntryPoint,
+  kCreateEvent,
+  kStartThread,
+  kOpenKey,
+  kArmNotification,
+  kWait,
+  kCount,
+};
+
+#if defined(VXA_FAULT_INJECTION)
+// True, with *error set, when a test asked for |operation| to fail.
+bool InjectedFailure(Operation operation, uint32_t* error) noexcept;
+#else
+constexpr bool InjectedFailure(Operation /*operation*/, uint32_t* /*error*/) noexcept {
+  return false;
+}
+#endif
+
+}  // namespace vxa::platform
+
+#endif  // VXA_PLATFORM_FAULTINJECTION_H_
