@@ -13,7 +13,16 @@
 namespace vxa::testing {
 
 // Which build of a test engine lies beside the library.
-enum class EngineVariant { kMissing, kFull, kNoCreate, kNoDestroy, kThrowOnCreate };
+enum class EngineVariant {
+  kMissing,
+  kFull,
+  kNoCreate,
+  kNoDestroy,
+  kThrowOnCreate,
+  kNullOnCreate,
+  kThrowOnDestroy,
+  kWithHelper,  // Orvex only: it imports a Helper library placed beside it.
+};
 
 struct CaseLayout {
   CaseLayout(std::string folder, EngineVariant orvexVariant = EngineVariant::kFull,
