@@ -39,7 +39,7 @@ void PlaceEngine(const fs::path& folder, const char* baseName, EngineVariant var
 std::string CasesRoot() { return VXA_TEST_CASES_DIR; }
 
 SolutionLibrary::SolutionLibrary(const CaseLayout& layout) {
-  const fs::path built(VXA_SOLUTION_FILE);
+  const fs::path built(layout.builtLibrary.empty() ? VXA_SOLUTION_FILE : layout.builtLibrary);
   const fs::path folder = fs::path(CasesRoot()) / fs::u8path(layout.folderName);
   fs::remove_all(folder);
   fs::create_directories(folder);
