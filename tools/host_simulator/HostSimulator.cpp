@@ -30,8 +30,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr uint32_t kDemoColour = 0x1E64C8;  // A clear blue, unlike anything in the clip.
-
 class Failure {
  public:
   Failure(std::FILE* err, int code) : err_(err), code_(code) {}
@@ -139,14 +137,14 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
       options.keepSettings ? std::vector<ScheduleStep>() : LiveSchedule(options.frames);
   OutputWriter writer(options.outDir, options.width, options.height, options.format,
                       SampleFrames(schedule, options.frames));
+  SolutionLibrary library;
+  if (!library.Load(options.libraryDir, &error)) return fail(error);
   if (!writer.Open(&error)) return fail(error);
   if (!options.keepSettings) {
     if (!PrepareBackgroundData(options, &error)) return fail(error);
     if (!StoreSolution(schedule.front().solution, &error)) return fail(error);
   }
 
-  SolutionLibrary library;
-  if (!library.Load(options.libraryDir, &error)) return fail(error);
   IVXA_Solution* solution = library.Create();
   if (solution == nullptr) return fail("createSolution returned null");
   EngineCounters counters;

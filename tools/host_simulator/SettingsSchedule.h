@@ -28,6 +28,10 @@ constexpr uint32_t kSolutionBlur = 1 << 2;
 constexpr uint32_t kSolutionColour = 2 << 2;
 constexpr uint32_t kSolutionImage = 3 << 2;
 
+// The colour for the colour step, 0xRRGGBB: teal, unlike anything in the
+// clip or in the picture for the image step.
+constexpr uint32_t kDemoColour = 0x008C8C;
+
 // Framing for the first 40% of the clip, then colour, image, blur and off for
 // 15% each.
 std::vector<ScheduleStep> LiveSchedule(int frames);
