@@ -46,7 +46,15 @@ TEST(LoadCycleMemoryTest, OurDllsGiveBackTheirMemoryWhenFreed) {
   // freed with ours, Wine itself loses a few hundred bytes each time.
   HMODULE registryDll = LoadLibraryW(L"advapi32.dll");
   ASSERT_NE(registryDll, nullptr);
-  for (const char* path : {VXA_SOLUTION_DLL, VXA_FULL_ORVEX_DLL, VXA_FULL_BREVANE_DLL}) {
+  const char* const dlls[] = {
+    VXA_SOLUTION_DLL,
+    VXA_FULL_ORVEX_DLL,
+    VXA_FULL_BREVANE_DLL,
+#if defined(VXA_SAMPLE_DLLS)
+    VXA_SAMPLE_DLLS
+#endif
+  };
+  for (const char* path : dlls) {
     const int64_t growth = GrowthOverCycles(path, kCycles);
     EXPECT_LT(growth, kAllowedGrowth) << path << ": " << growth / kCycles << " bytes a cycle";
     std::printf("%s: %lld bytes over %d cycles\n", path, static_cast<long long>(growth), kCycles);
