@@ -177,5 +177,13 @@ INSTANTIATE_TEST_SUITE_P(Operations, PlatformFailureTest, ::testing::ValuesIn(kC
                            return std::string(param.param.name);
                          });
 
+TEST_F(SolutionTest, TheProductLibraryHasNoFailureSeam) {
+  SolutionLibrary library({"failure.product"});
+  uint32_t error = 0;
+  platform::UniqueLibrary loaded(platform::LoadLibraryAt(library.LibraryPath().c_str(), &error));
+  ASSERT_TRUE(loaded) << error;
+  EXPECT_EQ(platform::FindEntryPoint(loaded.get(), "vxaTestInjectFailure"), nullptr);
+}
+
 }  // namespace
 }  // namespace vxa::testing
