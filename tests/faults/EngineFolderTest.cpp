@@ -145,17 +145,25 @@ TEST_F(SolutionTest, TakesTheEnginesFromItsOwnFolderAfterTheHostMoves) {
                                                   "Orvex.destroy()", "Brevane.destroy()"));
 }
 
+#endif
+
 // Something named like an engine that is not a regular file is a failed
 // load with its code, never a hang in the loader.
 TEST_F(SolutionTest, LoadsOnlyARegularFileAsAnEngine) {
   struct NotAFile {
     const char* name;
     void (*make)(const fs::path& at);
+    int code;
   };
+  // Windows refuses a folder itself; there are no FIFOs in its file system.
+#if defined(_WIN32)
+  const NotAFile cases[] = {{"folder", [](const fs::path& at) { fs::create_directory(at); }, 5}};
+#else
   const NotAFile cases[] = {
-      {"fifo", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
-      {"folder", [](const fs::path& at) { fs::create_directory(at); }},
+      {"fifo", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, 193},
+      {"folder", [](const fs::path& at) { fs::create_directory(at); }, 193},
   };
+#endif
   for (const NotAFile& notAFile : cases) {
     EngineJournal::Reset();
     SolutionLibrary library({std::string("not_a_file.") + notAFile.name, EngineVariant::kMissing});
@@ -166,21 +174,22 @@ TEST_F(SolutionTest, LoadsOnlyARegularFileAsAnEngine) {
     DebugCapture capture;
     auto creation = std::async(std::launch::async, [&library] { return library.Create(); });
     if (creation.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+#if !defined(_WIN32)
       // Release the loader from the FIFO so the run can end.
       int writer = open(engine.c_str(), O_WRONLY | O_NONBLOCK);
       if (writer >= 0) close(writer);
+#endif
       ADD_FAILURE() << notAFile.name << ": creation hangs";
     }
     IVXA_Solution* solution = creation.get();
     ASSERT_NE(solution, nullptr);
     library.Delete(solution);
     EXPECT_THAT(capture.Lines(),
-                ElementsAreArray(Lines({LoadFailure("Orvex", 193, "not a regular file"),
+                ElementsAreArray(Lines({LoadFailure("Orvex", notAFile.code, "not a regular file"),
                                         {ErrorLine("[jxv] qelOrvexDestroy == false")}})))
         << notAFile.name;
   }
 }
-#endif
 
 }  // namespace
 }  // namespace vxa::testing
