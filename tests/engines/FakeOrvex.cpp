@@ -4,8 +4,7 @@
 // the slots must agree.
 //
 // Build variants leave out an entry point (VXA_OMIT_CREATE, VXA_OMIT_DESTROY)
-// or make creation fail (VXA_THROW_ON_CREATE); at run time the journal can make
-// any call throw.
+// or make creation fail (VXA_THROW_ON_CREATE).
 #include <cstring>
 #include <stdexcept>
 
