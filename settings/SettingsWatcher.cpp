@@ -25,8 +25,8 @@ bool SleepUnlessStopped(const std::atomic<bool>& stopRequested) {
   return !stopRequested.load();
 }
 
-// Ends the watcher's run: the object is told it may stop waiting for the
-// watcher's first arming, on every way out.
+// Tells the object once that it need not wait for the watcher any longer:
+// after the first arming, or on any way out before it.
 class ReadyOnExit {
  public:
   explicit ReadyOnExit(const std::function<void()>& ready) : ready_(ready) {}
