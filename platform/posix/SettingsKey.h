@@ -17,8 +17,9 @@ namespace vxa::platform {
 struct SettingsKeyObject {
   int folder = -1;  // Set by the open; never changes.
 
-  // Guarded by the monitor's lock.
+  // Written by the key's owner under the monitor's lock; read by the owner.
   bool monitored = false;
+  // Guarded by the monitor's lock.
   std::vector<EventHandle> armedEvents;  // Signalled and forgotten by the next change.
   int32_t monitorError = 0;              // Why the monitor lost track; later armings report it.
   std::vector<int> treeWatches;          // Sorted: one per folder of the key's tree.

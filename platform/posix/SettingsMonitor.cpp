@@ -204,14 +204,16 @@ int32_t ArmKeyNotification(SettingsKeyObject& key, EventHandle event) noexcept {
 }
 
 void ReleaseKeyNotification(SettingsKeyObject& key) noexcept {
+  // Only the key's owner sets |monitored|, so it may look without the lock;
+  // a key that was never armed (every read the settings code makes) then
+  // never waits for the monitor.
+  if (!key.monitored) return;
   Monitor& monitor = TheMonitor();
   MonitorRun* idle = nullptr;
   {
     std::lock_guard<std::mutex> lock(monitor.mutex);
-    if (key.monitored) {
-      monitor.watches.Remove(key);
-      idle = DetachIfIdle(monitor);
-    }
+    monitor.watches.Remove(key);
+    idle = DetachIfIdle(monitor);
     SignalArmedEvents(key);
   }
   StopRun(idle);
