@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -200,6 +204,26 @@ TEST_F(SettingsToolTest, WatchPrintsEachChangeUntilInterrupted) {
   EXPECT_EQ(watch.Wait(), 0);
   EXPECT_EQ(watch.Errors(), "");
 }
+
+#ifndef _WIN32
+TEST_F(SettingsToolTest, WritesBelowTheRootTheEnvironmentNames) {
+  Store(0x00);
+  ReadAsTheLibraryDoes();  // This process keeps the root it chose first.
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / "vxa-settings-tool-root";
+  std::filesystem::remove_all(root);
+  setenv("VXA_SETTINGS_ROOT", root.c_str(), 1);
+  const ToolResult result = RunTool({"set", "framing", "on"});
+  unsetenv("VXA_SETTINGS_ROOT");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  std::ifstream written(root / "SOFTWARE" / "Vellmar" / "VXASolution" / "Solution",
+                        std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, std::string("\x02\0\0\0", 4));
+  EXPECT_EQ(ReadAsTheLibraryDoes(), Unchanged(0x00));
+  std::filesystem::remove_all(root);
+}
+#endif
 
 TEST_F(SettingsToolTest, WatchWithoutTheKeySaysSo) {
   const ToolResult result = RunTool({"watch"});
