@@ -69,8 +69,9 @@ void TakeEvents(Monitor& monitor, const char* buffer, ssize_t length) {
   } catch (const std::bad_alloc&) {
     // Changes may have been missed: every key's next arming reports it.
     changed.Clear();
-    for (SettingsKeyObject* key : monitor.watches.Keys())
+    for (SettingsKeyObject* key : monitor.watches.Keys()) {
       ReportFailure(*key, kErrorNotEnoughMemory);
+    }
     return;
   }
   // New folders are watched before anyone is told, so a client that re-arms
