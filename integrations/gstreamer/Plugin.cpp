@@ -25,6 +25,10 @@ gboolean InitPlugin(GstPlugin* plugin) {
 
 }  // namespace
 
+// GStreamer's macro casts its string literals to char* (clang warns).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wcast-qual"
 GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, vxasolution,
                   "Automatic framing and background replacement through VXASolution", InitPlugin,
                   VXA_GST_VERSION, "Proprietary", GST_PACKAGE_NAME, GST_PACKAGE_ORIGIN)
+#pragma GCC diagnostic pop

@@ -25,7 +25,7 @@ Picture DecodePhoto(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
                                 std::istreambuf_iterator<char>());
-  Harness decoder("jpegdec ! videoconvert ! video/x-raw,format=NV12");
+  Harness decoder("jpegdec ! videoconvert ! capsfilter caps=video/x-raw,format=NV12");
   gst_harness_set_src_caps_str(decoder.get(), "image/jpeg");
   GstBuffer* jpeg = gst_buffer_new_memdup(bytes.data(), bytes.size());
   gst_harness_push(decoder.get(), jpeg);
