@@ -25,7 +25,7 @@ struct LumaView {
 
 struct DetectionSettings {
   uint32_t detectionWidth = 320;  // 0: detect at full width.
-  uint32_t minFaceSize = 64;      // In pixels of the frame.
+  uint32_t minFaceSize = 32;      // In pixels of the frame.
 };
 
 class FaceDetector {

@@ -22,6 +22,7 @@ struct FilterState {
   IVXA_Solution* solution = nullptr;
 
   LibraryLayout layout;
+  bool formatGiven = false;  // |layout| was given to the solution object.
   std::vector<uint8_t> packedSource;
   std::vector<uint8_t> packedDestination;
 

@@ -14,7 +14,7 @@ GST_DEBUG_CATEGORY_STATIC(vxa_face_detect_debug);
 
 namespace {
 
-constexpr guint kDefaultMinFaceSize = 64;
+constexpr guint kDefaultMinFaceSize = 32;
 constexpr guint kDefaultInterval = 5;
 constexpr guint kDefaultDetectionWidth = 320;
 

@@ -98,6 +98,7 @@ bool OpenSolution(VxaSolution* self) {
 
 void CloseSolution(VxaSolution* self) {
   FilterState& state = *self->state;
+  state.formatGiven = false;
   if (state.solution != nullptr) {
     state.solution->Stop();
     state.library.Delete(state.solution);
@@ -134,12 +135,34 @@ gboolean AcceptCaps(GstBaseTransform* transform, GstPadDirection direction, GstC
   return accepted;
 }
 
+bool SameFormat(const LibraryLayout& a, const LibraryLayout& b) {
+  return a.fourcc == b.fourcc && a.width == b.width && a.height == b.height &&
+         a.stride() == b.stride();
+}
+
+// Engines keep the format they were started with, so a new format mid-stream
+// gets a new solution object, whose engines start with it.
+bool RenewSolution(VxaSolution* self) {
+  FilterState& state = *self->state;
+  state.solution->Stop();
+  state.library.Delete(state.solution);
+  state.solution = state.library.Create();
+  if (state.solution != nullptr) return true;
+  GST_ELEMENT_ERROR(self, LIBRARY, INIT,
+                    ("%s could not make a solution object for the new format.",
+                     vxa::gst::SolutionLibrary::FileName()),
+                    (nullptr));
+  return false;
+}
+
 gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, GstVideoInfo*) {
-  FilterState& state = *Self(filter)->state;
+  VxaSolution* self = Self(filter);
+  FilterState& state = *self->state;
   const uint32_t fourcc = FourccOf(GST_VIDEO_INFO_FORMAT(in));
   if (fourcc == 0) return FALSE;
   const auto width = static_cast<uint32_t>(GST_VIDEO_INFO_WIDTH(in));
   const auto height = static_cast<uint32_t>(GST_VIDEO_INFO_HEIGHT(in));
+  const LibraryLayout previous = state.layout;
   state.layout = vxa::gst::MakeLibraryLayout(
       fourcc, width, height, static_cast<size_t>(GST_VIDEO_INFO_PLANE_STRIDE(in, 0)));
   try {
@@ -152,8 +175,12 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, G
   }
   GST_DEBUG_OBJECT(filter, "SetFormat(%u, %u, %u, %" GST_FOURCC_FORMAT ")", width, height,
                    state.layout.stride(), GST_FOURCC_ARGS(fourcc));
-  if (state.solution != nullptr)
-    state.solution->SetFormat(width, height, state.layout.stride(), fourcc);
+  if (state.solution == nullptr) return TRUE;
+  if (state.formatGiven && !SameFormat(previous, state.layout) && !RenewSolution(self)) {
+    return FALSE;
+  }
+  state.solution->SetFormat(width, height, state.layout.stride(), fourcc);
+  state.formatGiven = true;
   return TRUE;
 }
 
