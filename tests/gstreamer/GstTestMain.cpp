@@ -14,6 +14,12 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_opt
   return "suppressions=" VXA_GST_TEST_LSAN_SUPPRESSIONS ":print_suppressions=0";
 }
 
+// OpenCV runs the cascade on TBB's worker threads, whose synchronisation
+// ThreadSanitizer cannot see in uninstrumented libraries.
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
+  return "race:libopencv_objdetect.so\nrace:libtbb.so\n";
+}
+
 int main(int argc, char** argv) {
   g_setenv("GST_PLUGIN_PATH", VXA_GST_TEST_PLUGIN_DIR, FALSE);
   g_setenv("GST_REGISTRY", VXA_GST_TEST_REGISTRY, FALSE);
