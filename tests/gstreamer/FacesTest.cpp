@@ -1,6 +1,5 @@
 // Face metas through the vxasolution element: unchanged while no engine is
 // on, remapped into the framed picture while framing is.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,17 +15,11 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-// The crop the sample framing engine chose for the frame it saw last.
 bool LastCrop(PixelRect* crop) {
-  void* framing = dlopen((LibraryFolder() + "/Orvex.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (framing == nullptr) return false;
-  using LastCropFunction = int32_t (*)(int32_t*);
-  auto lastCrop = reinterpret_cast<LastCropFunction>(dlsym(framing, "sampleOrvex_lastCrop"));
   int32_t edges[4] = {};
-  const bool known = lastCrop != nullptr && lastCrop(edges) == 1;
-  dlclose(framing);
+  if (!SampleLastCrop(edges)) return false;
   *crop = PixelRect{edges[0], edges[1], edges[2], edges[3]};
-  return known;
+  return true;
 }
 
 int64_t ToPixel(int32_t q31, int extent) { return std::llround(q31 / 2147483648.0 * extent); }
@@ -86,7 +79,7 @@ TEST_F(FacesTest, WithNothingOnMetasPassUnchanged) {
 }
 
 TEST_F(FacesTest, WithFramingOnFacesFollowTheCrop) {
-  if (!HasSampleEngines()) GTEST_SKIP() << "needs the sample engines in " << LibraryFolder();
+  VXA_REQUIRE_SAMPLE_ENGINES();
   WriteSolution(2);
   Harness harness(SolutionElement());
   harness.SetCaps(GST_VIDEO_FORMAT_NV12, kWidth, kHeight);

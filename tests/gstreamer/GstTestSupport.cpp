@@ -30,10 +30,42 @@ void PlaneExtent(GstVideoFormat format, int plane, int width, int height, int* r
 
 std::string LibraryFolder() { return VXA_GST_TEST_LIBRARY_DIR; }
 
+namespace {
+
+// The engine library as the library under test binds it: the same path gives
+// the same module, kept loaded here.
+void* EngineModule(const std::string& engine) {
+  static void* const framing =
+      dlopen((LibraryFolder() + "/Orvex.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  static void* const background =
+      dlopen((LibraryFolder() + "/Brevane.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  return engine == "Orvex" ? framing : background;
+}
+
+template <typename Function>
+Function SampleFunction(const std::string& engine, const char* name) {
+  void* module = EngineModule(engine);
+  return module != nullptr ? reinterpret_cast<Function>(dlsym(module, name)) : nullptr;
+}
+
+}  // namespace
+
 bool HasSampleEngines() {
-  // Kept loaded, so it is the same module the library binds later.
-  static void* framing = dlopen((LibraryFolder() + "/Orvex.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-  return framing != nullptr && dlsym(framing, "sampleOrvex_frameCount") != nullptr;
+  return SampleFunction<int32_t (*)()>("Orvex", "sampleOrvex_frameCount") != nullptr &&
+         SampleFunction<int32_t (*)()>("Brevane", "sampleBrevane_frameCount") != nullptr;
+}
+
+bool BuildHasSampleEngines() { return VXA_GST_TEST_BUILD_HAS_SAMPLES != 0; }
+
+int32_t SampleFrameCount(const char* engine) {
+  const std::string name = std::string("sample") + engine + "_frameCount";
+  auto count = SampleFunction<int32_t (*)()>(engine, name.c_str());
+  return count != nullptr ? count() : -1;
+}
+
+bool SampleLastCrop(int32_t* leftTopRightBottom) {
+  auto lastCrop = SampleFunction<int32_t (*)(int32_t*)>("Orvex", "sampleOrvex_lastCrop");
+  return lastCrop != nullptr && lastCrop(leftTopRightBottom) == 1;
 }
 
 void WriteSolution(uint32_t bits) { WriteDwordValue(kSettingsKey, u"Solution", bits); }

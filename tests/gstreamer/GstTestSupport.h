@@ -20,6 +20,22 @@ std::string LibraryFolder();
 // True when that folder holds the sample engines (which change pixels), not
 // the journal-keeping test engines.
 bool HasSampleEngines();
+// Skips the test without the sample engines, or fails it when the build has
+// them and the folder does not.
+#define VXA_REQUIRE_SAMPLE_ENGINES()                                                     \
+  do {                                                                                   \
+    if (!::vxa::testing::HasSampleEngines()) {                                           \
+      if (::vxa::testing::BuildHasSampleEngines()) FAIL() << "no sample engines";        \
+      GTEST_SKIP() << "needs the sample engines in " << ::vxa::testing::LibraryFolder(); \
+    }                                                                                    \
+  } while (false)
+bool BuildHasSampleEngines();
+
+// The sample engines' own diagnostics: frames processed by all engines of
+// "Orvex" or "Brevane" since load, and the last crop the framing sample chose
+// (false before any).
+int32_t SampleFrameCount(const char* engine);
+bool SampleLastCrop(int32_t* leftTopRightBottom);
 
 // "Solution" of the machine settings; the other values for background modes.
 void WriteSolution(uint32_t bits);

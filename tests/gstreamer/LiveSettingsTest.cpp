@@ -3,6 +3,10 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "tests/gstreamer/GstTestSupport.h"
 
 namespace vxa::testing {
@@ -12,7 +16,7 @@ class LiveSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearSettings();
-    if (!HasSampleEngines()) GTEST_SKIP() << "needs the sample engines in " << LibraryFolder();
+    VXA_REQUIRE_SAMPLE_ENGINES();
   }
   void TearDown() override { ClearSettings(); }
 };
@@ -36,6 +40,21 @@ std::function<bool(GstBuffer*, GstBuffer*)> Changed(GstVideoFormat format, int w
   };
 }
 
+// The picture changed, and by the hand of |engine|: its frame count moved on
+// while the other's did not.
+std::function<bool(GstBuffer*, GstBuffer*)> ChangedBy(const char* engine, GstVideoFormat format,
+                                                      int width, int height) {
+  const char* other = std::string(engine) == "Orvex" ? "Brevane" : "Orvex";
+  auto counts = std::make_shared<std::pair<int32_t, int32_t>>(SampleFrameCount(engine),
+                                                              SampleFrameCount(other));
+  return [=](GstBuffer* input, GstBuffer* output) {
+    const std::pair<int32_t, int32_t> now{SampleFrameCount(engine), SampleFrameCount(other)};
+    const bool byEngine = now.first > counts->first && now.second == counts->second;
+    *counts = now;
+    return byEngine && !SamePicture(format, width, height, input, output);
+  };
+}
+
 std::function<bool(GstBuffer*, GstBuffer*)> Unchanged(GstVideoFormat format, int width,
                                                       int height) {
   return [=](GstBuffer* input, GstBuffer* output) {
@@ -49,13 +68,15 @@ TEST_F(LiveSettingsTest, WrittenSettingsChangeTheEffectWhileFramesFlow) {
   harness.SetCaps(format, 320, 240);
   const auto frames = Frames(format, 320, 240);
   ASSERT_TRUE(PushUntil(harness, frames, Unchanged(format, 320, 240), 1.0));
-  // Off -> background effect -> off -> framing.
+  // Off -> background effect -> off -> framing -> background effect.
   WriteSolution(4);
-  EXPECT_TRUE(PushUntil(harness, frames, Changed(format, 320, 240)));
+  EXPECT_TRUE(PushUntil(harness, frames, ChangedBy("Brevane", format, 320, 240)));
   WriteSolution(0);
   EXPECT_TRUE(PushUntil(harness, frames, Unchanged(format, 320, 240)));
   WriteSolution(2);
-  EXPECT_TRUE(PushUntil(harness, frames, Changed(format, 320, 240)));
+  EXPECT_TRUE(PushUntil(harness, frames, ChangedBy("Orvex", format, 320, 240)));
+  WriteSolution(4);
+  EXPECT_TRUE(PushUntil(harness, frames, ChangedBy("Brevane", format, 320, 240)));
 }
 
 TEST_F(LiveSettingsTest, CapsChangesReachTheEngines) {
@@ -75,6 +96,31 @@ TEST_F(LiveSettingsTest, CapsChangesReachTheEngines) {
     // came or run past its end.
     EXPECT_TRUE(PushUntil(harness, Frames(step.format, step.width, step.height),
                           Changed(step.format, step.width, step.height), 5.0));
+  }
+}
+
+TEST_F(LiveSettingsTest, CapsChangesReachTheFramingEngine) {
+  WriteSolution(2);
+  Harness harness(SolutionElement());
+  for (const auto& size : {std::pair<int, int>{640, 480}, {160, 120}, {1280, 720}, {96, 64}}) {
+    const int width = size.first;
+    const int height = size.second;
+    SCOPED_TRACE(CapsFor(GST_VIDEO_FORMAT_NV12, width, height));
+    harness.SetCaps(GST_VIDEO_FORMAT_NV12, width, height);
+    // The face sits right of the old frame's middle in every size: the crop
+    // holds it, inside the new frame, only once the engine works at the new
+    // size.
+    const int faceX = width / 2 + width / 10;
+    const int faceY = height / 4 + height / 8;
+    EXPECT_TRUE(PushUntil(
+        harness, Frames(GST_VIDEO_FORMAT_NV12, width, height),
+        [=](GstBuffer*, GstBuffer*) {
+          int32_t crop[4] = {};
+          return SampleLastCrop(crop) && crop[0] >= 0 && crop[1] >= 0 && crop[2] < width &&
+                 crop[3] < height && crop[0] <= faceX && faceX <= crop[2] && crop[1] <= faceY &&
+                 faceY <= crop[3];
+        },
+        5.0));
   }
 }
 

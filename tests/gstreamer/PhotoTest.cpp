@@ -70,7 +70,7 @@ double Overlap(const Face& a, const gst::PixelBox& b) {
 }
 
 TEST(PhotoTest, FaceBoxLiesOnTheFramedFace) {
-  if (!HasSampleEngines()) GTEST_SKIP() << "needs the sample engines in " << LibraryFolder();
+  VXA_REQUIRE_SAMPLE_ENGINES();
   const std::string photo = VXA_GST_TEST_PHOTO;
   if (!std::ifstream(photo)) GTEST_SKIP() << photo << " is missing (package opencv-doc)";
   Picture picture = DecodePhoto(photo);
