@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "tests/support/SettingsWriter.h"
@@ -167,6 +169,28 @@ void Harness::SetCaps(GstVideoFormat format, int width, int height) {
 
 GstBuffer* Harness::PushAndPull(GstBuffer* input) {
   return gst_harness_push_and_pull(harness_, input);
+}
+
+Picture DecodeJpeg(const std::string& path, GstVideoFormat format) {
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+  Picture picture;
+  if (bytes.empty()) return picture;
+  Harness decoder(std::string("jpegdec ! videoconvert ! capsfilter caps=video/x-raw,format=") +
+                  gst_video_format_to_string(format));
+  gst_harness_set_src_caps_str(decoder.get(), "image/jpeg");
+  gst_harness_push(decoder.get(), gst_buffer_new_memdup(bytes.data(), bytes.size()));
+  gst_harness_push_event(decoder.get(), gst_event_new_eos());
+  picture.buffer = gst_harness_pull(decoder.get());
+  GstCaps* caps = gst_pad_get_current_caps(decoder.get()->sinkpad);
+  GstVideoInfo info;
+  if (caps != nullptr && gst_video_info_from_caps(&info, caps)) {
+    picture.width = GST_VIDEO_INFO_WIDTH(&info);
+    picture.height = GST_VIDEO_INFO_HEIGHT(&info);
+  }
+  if (caps != nullptr) gst_caps_unref(caps);
+  return picture;
 }
 
 std::string SolutionElement() { return "vxasolution library-dir=\"" + LibraryFolder() + "\""; }

@@ -61,6 +61,14 @@ GstBuffer* MakeFrame(GstVideoFormat format, int width, int height, int padding =
 std::vector<uint8_t> PixelBytes(GstBuffer* buffer, GstVideoFormat format, int width, int height);
 std::string CapsFor(GstVideoFormat format, int width, int height);
 
+// A JPEG file decoded to |format|; buffer is null when that fails.
+struct Picture {
+  GstBuffer* buffer = nullptr;
+  int width = 0;
+  int height = 0;
+};
+Picture DecodeJpeg(const std::string& path, GstVideoFormat format);
+
 // Owns a harness around one element or a parsed bin.
 class Harness {
  public:

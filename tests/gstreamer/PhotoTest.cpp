@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,34 +12,6 @@
 
 namespace vxa::testing {
 namespace {
-
-struct Picture {
-  GstBuffer* buffer = nullptr;
-  int width = 0;
-  int height = 0;
-};
-
-// The photo decoded to NV12.
-Picture DecodePhoto(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
-                                std::istreambuf_iterator<char>());
-  Harness decoder("jpegdec ! videoconvert ! capsfilter caps=video/x-raw,format=NV12");
-  gst_harness_set_src_caps_str(decoder.get(), "image/jpeg");
-  GstBuffer* jpeg = gst_buffer_new_memdup(bytes.data(), bytes.size());
-  gst_harness_push(decoder.get(), jpeg);
-  gst_harness_push_event(decoder.get(), gst_event_new_eos());
-  Picture picture;
-  picture.buffer = gst_harness_pull(decoder.get());
-  GstCaps* caps = gst_pad_get_current_caps(decoder.get()->sinkpad);
-  GstVideoInfo info;
-  if (caps != nullptr && gst_video_info_from_caps(&info, caps)) {
-    picture.width = GST_VIDEO_INFO_WIDTH(&info);
-    picture.height = GST_VIDEO_INFO_HEIGHT(&info);
-  }
-  if (caps != nullptr) gst_caps_unref(caps);
-  return picture;
-}
 
 std::vector<gst::PixelBox> DetectFaces(GstBuffer* buffer, int width, int height) {
   gst::FaceDetector detector;
@@ -73,7 +44,7 @@ TEST(PhotoTest, FaceBoxLiesOnTheFramedFace) {
   VXA_REQUIRE_SAMPLE_ENGINES();
   const std::string photo = VXA_GST_TEST_PHOTO;
   if (!std::ifstream(photo)) GTEST_SKIP() << photo << " is missing (package opencv-doc)";
-  Picture picture = DecodePhoto(photo);
+  Picture picture = DecodeJpeg(photo, GST_VIDEO_FORMAT_NV12);
   ASSERT_NE(picture.buffer, nullptr);
   ASSERT_FALSE(DetectFaces(picture.buffer, picture.width, picture.height).empty())
       << "no face in the photo itself";
