@@ -26,11 +26,19 @@ void WriteSolution(uint32_t bits) {
   vxa::testing::WriteDwordValue(kSettingsKey, u"Solution", bits);
 }
 
-GstBuffer* Frame(int width, int height) {
-  GstVideoInfo info;
-  gst_video_info_set_format(&info, GST_VIDEO_FORMAT_NV12, width, height);
-  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&info), nullptr);
-  gst_buffer_memset(buffer, 0, 0x80, GST_VIDEO_INFO_SIZE(&info));
+// An NV12 frame with three faces; |padding| bytes more per row, described by
+// a video meta, as a pool with aligned rows gives.
+GstBuffer* Frame(int width, int height, int padding = 0) {
+  const gsize stride = static_cast<gsize>(width + padding);
+  const gsize size = stride * height + stride * ((height + 1) / 2);
+  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, size, nullptr);
+  gst_buffer_memset(buffer, 0, 0x80, size);
+  if (padding > 0) {
+    gsize offsets[GST_VIDEO_MAX_PLANES] = {0, stride * height};
+    gint strides[GST_VIDEO_MAX_PLANES] = {gint(stride), gint(stride)};
+    gst_buffer_add_video_meta_full(buffer, GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_FORMAT_NV12, width,
+                                   height, 2, offsets, strides);
+  }
   for (guint face = 0; face < 3; ++face) {
     gst_buffer_add_video_region_of_interest_meta(buffer, "face", 100 + 300 * face, 100, 160, 200);
   }
@@ -68,9 +76,10 @@ BENCHMARK(BM_ElementFrameWork)
     ->Args({1920, 1080})
     ->Unit(benchmark::kMicrosecond);
 
-// One frame pushed through a harness around the element, no engine on: the
-// element's cost in a pipeline, GStreamer's buffer handling included.
-// Argument 2 pads the input rows, which makes the element pack the frame.
+// One frame pushed through a harness around the element: with no engine on
+// (solution 0), the element's cost in a pipeline, GStreamer's buffer handling
+// included. Argument 3 pads the input rows, which makes the element pack the
+// frame for the library and unpack the result.
 void BM_ElementInHarness(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
@@ -78,7 +87,7 @@ void BM_ElementInHarness(benchmark::State& state) {
   GstHarness* harness = gst_harness_new_parse(
       ("vxasolution library-dir=\"" + std::string(VXA_GST_LIBRARY_DIR) + "\"").c_str());
   gst_harness_set_src_caps_str(harness, Caps(width, height).c_str());
-  GstBuffer* input = Frame(width, height);
+  GstBuffer* input = Frame(width, height, static_cast<int>(state.range(3)));
   for (auto _ : state) {
     GstBuffer* output = gst_harness_push_and_pull(harness, gst_buffer_ref(input));
     gst_buffer_unref(output);
@@ -88,13 +97,14 @@ void BM_ElementInHarness(benchmark::State& state) {
   WriteSolution(0);
 }
 BENCHMARK(BM_ElementInHarness)
-    ->ArgNames({"width", "height", "solution"})
-    ->Args({1280, 720, 0})
-    ->Args({1920, 1080, 0})
-    ->Args({1280, 720, 2})
-    ->Args({1920, 1080, 2})
-    ->Args({1280, 720, 4})
-    ->Args({1920, 1080, 4})
+    ->ArgNames({"width", "height", "solution", "padding"})
+    ->Args({1280, 720, 0, 0})
+    ->Args({1920, 1080, 0, 0})
+    ->Args({1920, 1080, 0, 64})
+    ->Args({1280, 720, 2, 0})
+    ->Args({1920, 1080, 2, 0})
+    ->Args({1280, 720, 4, 0})
+    ->Args({1920, 1080, 4, 0})
     ->Unit(benchmark::kMicrosecond);
 
 // The library alone, as the element calls it, with the demo folder's engines.
