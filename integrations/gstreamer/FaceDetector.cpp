@@ -41,7 +41,8 @@ bool FaceDetector::Detect(const LumaView& luma, const DetectionSettings& setting
     cv::equalizeHist(gray_, gray_);
     const int minSize = static_cast<int>(std::lround(settings.minFaceSize * factor));
     cascade_.detectMultiScale(gray_, found_, 1.1, 4, 0, cv::Size(minSize, minSize));
-  } catch (const cv::Exception& exception) {
+    faces->reserve(found_.size());             // The copies below cannot throw then.
+  } catch (const std::exception& exception) {  // cv::Exception and std::bad_alloc alike.
     *error = exception.what();
     return false;
   }

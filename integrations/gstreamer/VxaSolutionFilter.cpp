@@ -4,6 +4,7 @@
 #include <gst/video/video.h>
 
 #include <cstring>
+#include <exception>
 #include <new>
 
 #include "integrations/gstreamer/FilterState.h"
@@ -109,8 +110,15 @@ void CloseSolution(VxaSolution* self) {
 
 GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition) {
   VxaSolution* self = Self(element);
-  if (transition == GST_STATE_CHANGE_NULL_TO_READY && !OpenSolution(self)) {
-    return GST_STATE_CHANGE_FAILURE;
+  if (transition == GST_STATE_CHANGE_NULL_TO_READY) {
+    bool opened = false;
+    try {
+      opened = OpenSolution(self);
+    } catch (const std::exception& exception) {  // No C++ exception into GStreamer.
+      GST_ELEMENT_ERROR(self, LIBRARY, INIT, ("Cannot set up: %s", exception.what()), (nullptr));
+      self->state->library.Close();
+    }
+    if (!opened) return GST_STATE_CHANGE_FAILURE;
   }
   const GstStateChangeReturn result =
       GST_ELEMENT_CLASS(vxa_solution_parent_class)->change_state(element, transition);
