@@ -131,20 +131,8 @@ void RunOnce(const SolutionLibrary& library, InjectFunction inject, const Failur
 class PlatformFailureTest : public SolutionTest,
                             public ::testing::WithParamInterface<FailureCase> {};
 
-// Operations whose failure checks are not in this build yet (thread start in
-// the object's creation; key open and arming in the POSIX store).
-bool SeamMissing(Operation operation) {
-#if defined(_WIN32)
-  return operation == Operation::kStartThread;
-#else
-  return operation == Operation::kStartThread || operation == Operation::kOpenKey ||
-         operation == Operation::kArmNotification;
-#endif
-}
-
 TEST_P(PlatformFailureTest, LogsTheFailureKeepsWorkingAndLeavesNothingBehind) {
   const FailureCase& failure = GetParam();
-  if (SeamMissing(failure.operation)) GTEST_SKIP() << "no failure check for this operation yet";
   WriteDwordValue(kSettingsKey, u"Solution", 2);  // Framing on.
   SolutionLibrary library({std::string("failure.") + failure.name, EngineVariant::kFull,
                            EngineVariant::kFull, "", VXA_FAULTS_SOLUTION_FILE});
