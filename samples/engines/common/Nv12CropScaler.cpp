@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "samples/engines/common/BilinearTaps.h"
+#include "samples/engines/common/Upsample.h"
 
 namespace vxa::samples {
 namespace {
@@ -41,15 +42,11 @@ void ScaleRow(const uint8_t* row, const int32_t* index, const uint16_t* weight, 
   }
 }
 
-// Mixes two source rows across the span's bytes; |weight| / 256 on |lower|.
-void MixRows(const uint8_t* upper, const uint8_t* lower, uint32_t weight, int32_t bytes,
-             uint8_t* out) {
-  for (int32_t i = 0; i < bytes; ++i) out[i] = Mix(upper[i], lower[i], weight);
-}
-
+// Scales rows across into two buffers and mixes them down into the output,
+// so each source row is scaled across once however many output rows use it.
 template <int kChannels>
 void ScalePlane(const Plane<const uint8_t>& src, const Span& span, const Plane<uint8_t>& dst,
-                int32_t* index, uint16_t* weight, uint8_t* mixedRow) {
+                int32_t* index, uint16_t* weight, uint8_t* firstBuffer, uint8_t* secondBuffer) {
   // Source samples the span touches, clamped into the plane.
   int32_t x0 =
       static_cast<int32_t>(std::clamp<int64_t>(FloorSample(span.xStart), 0, src.samples - 1));
@@ -58,15 +55,39 @@ void ScalePlane(const Plane<const uint8_t>& src, const Span& span, const Plane<u
   int32_t y0 = static_cast<int32_t>(std::clamp<int64_t>(FloorSample(span.yStart), 0, src.rows - 1));
   int32_t y1 = static_cast<int32_t>(
       std::clamp<int64_t>(CeilSample(span.yStart + span.yLength) - 1, y0, src.rows - 1));
-  int32_t spanSamples = x1 - x0 + 1;
-  int32_t spanBytes = spanSamples * kChannels;
+  const int32_t spanSamples = x1 - x0 + 1;
+  const int32_t outBytes = dst.samples * kChannels;
 
   TapLine columns =
       SpreadOver(span.xStart - (static_cast<int64_t>(x0) << 16), span.xLength, dst.samples);
   BuildBilinearTaps(columns.first, columns.step, dst.samples, spanSamples, index, weight);
   for (int32_t i = 0; i < dst.samples; ++i) index[i] *= kChannels;
-  // A one-sample span is read through the padded mixed row, which repeats it.
-  bool identityColumns = spanSamples == dst.samples && columns.step == kOne && columns.first == 0;
+  const bool identityColumns =
+      spanSamples == dst.samples && columns.step == kOne && columns.first == 0;
+  // Exactly twice as wide, sample centres aligned: fixed weights, no table.
+  const bool doubling = columns.step == kOne / 2 && columns.first == -kOne / 4;
+
+  uint8_t* buffers[2] = {firstBuffer, secondBuffer};
+  int32_t held[2] = {-1, -1};
+  // Source row |row| scaled across: the source itself when nothing scales.
+  auto across = [&](int slot, int32_t row) -> const uint8_t* {
+    const uint8_t* in = src.data + static_cast<int64_t>(row) * src.stride + x0 * kChannels;
+    if (identityColumns) return in;
+    if (held[slot] != row) {
+      if (spanSamples == 1) {
+        for (int32_t i = 0; i < outBytes; ++i) buffers[slot][i] = in[i % kChannels];
+      } else if (doubling) {
+        for (int32_t c = 0; c < kChannels; ++c) {
+          ExpandRow(in + c, spanSamples, 2, 0, dst.samples, buffers[slot] + c, kChannels,
+                    kChannels);
+        }
+      } else {
+        ScaleRow<kChannels>(in, index, weight, dst.samples, buffers[slot]);
+      }
+      held[slot] = row;
+    }
+    return buffers[slot];
+  };
 
   TapLine rows = SpreadOver(span.yStart - (static_cast<int64_t>(y0) << 16), span.yLength, dst.rows);
   const int64_t lastRow = static_cast<int64_t>(y1 - y0) << 16;
@@ -75,21 +96,16 @@ void ScalePlane(const Plane<const uint8_t>& src, const Span& span, const Plane<u
     int64_t clamped = std::clamp<int64_t>(position, 0, lastRow);
     int32_t upper = y0 + static_cast<int32_t>(clamped >> 16);
     uint32_t fraction = static_cast<uint32_t>((clamped >> 8) & 0xFF);
-    const uint8_t* upperRow = src.data + static_cast<int64_t>(upper) * src.stride + x0 * kChannels;
-    const uint8_t* row = upperRow;
-    if (fraction != 0 && upper < y1) {
-      MixRows(upperRow, upperRow + src.stride, fraction, spanBytes, mixedRow);
-      row = mixedRow;
-    } else if (spanSamples == 1) {
-      std::memcpy(mixedRow, upperRow, kChannels);
-      row = mixedRow;
+    if (held[1] == upper) {  // Moving down: the lower row becomes the upper one.
+      std::swap(buffers[0], buffers[1]);
+      std::swap(held[0], held[1]);
     }
-    if (spanSamples == 1) std::memcpy(mixedRow + kChannels, row, kChannels);
     uint8_t* out = dst.data + static_cast<int64_t>(r) * dst.stride;
-    if (identityColumns) {
-      std::memcpy(out, row, static_cast<size_t>(spanBytes));
+    const uint8_t* top = across(0, upper);
+    if (fraction == 0 || upper == y1) {
+      std::memcpy(out, top, static_cast<size_t>(outBytes));
     } else {
-      ScaleRow<kChannels>(row, index, weight, dst.samples, out);
+      MixRows(top, across(1, upper + 1), fraction, outBytes, out);
     }
   }
 }
@@ -105,8 +121,8 @@ void Nv12CropScaler::Reserve(int32_t maxSourceWidth, int32_t maxOutputWidth) {
   maxOutputWidth = std::max(maxOutputWidth, 2);
   index_.assign(static_cast<size_t>(maxOutputWidth), 0);
   weight_.assign(static_cast<size_t>(maxOutputWidth), 0);
-  // One sample of room past the span for the second tap of a one-sample span.
-  mixedRow_.assign(static_cast<size_t>(maxSourceWidth) + 4, 0);
+  firstRow_.assign(static_cast<size_t>(maxOutputWidth), 0);
+  secondRow_.assign(static_cast<size_t>(maxOutputWidth), 0);
   maxSourceWidth_ = maxSourceWidth;
   maxOutputWidth_ = maxOutputWidth;
 }
@@ -128,13 +144,13 @@ bool Nv12CropScaler::Scale(const ConstNv12View& src, const PixelRect& crop, cons
             cropHeight};
   ScalePlane<1>({src.y, src.yStride, src.width, src.height}, luma,
                 {dst.y, dst.yStride, dst.width, dst.height}, index_.data(), weight_.data(),
-                mixedRow_.data());
+                firstRow_.data(), secondRow_.data());
 
   // Chroma sample k covers luma pixels 2k and 2k + 1.
   Span chroma{luma.xStart / 2, luma.xLength / 2, luma.yStart / 2, luma.yLength / 2};
   ScalePlane<2>({src.uv, src.uvStride, src.width / 2, src.height / 2}, chroma,
                 {dst.uv, dst.uvStride, dst.width / 2, dst.height / 2}, index_.data(),
-                weight_.data(), mixedRow_.data());
+                weight_.data(), firstRow_.data(), secondRow_.data());
   return true;
 }
 
