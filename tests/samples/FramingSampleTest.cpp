@@ -1,7 +1,9 @@
 // The framing sample through its library's entry points.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "VXASolution.h"
@@ -179,6 +181,27 @@ TEST_F(FramingSample, OddCallsLeaveBuffersAloneAndStillGiveACrop) {
   ExpectFramedWell(crop, kWidth, kHeight);
   crop = Run({{10, 10, 40, 40}}, nullptr, nullptr);
   ExpectFramedWell(crop, kWidth, kHeight);
+}
+
+// The watcher thread may stop and restart the engine while the host's thread
+// sends frames.
+TEST_F(FramingSample, MayBeRestartedWhileFramesFlow) {
+  ASSERT_TRUE(engine_);
+  engine_->Start(kWidth, kHeight);
+  std::atomic<bool> done{false};
+  std::thread settings([&] {
+    for (int round = 0; round < 200; ++round) {
+      engine_->Stop();
+      engine_->Start(kWidth, kHeight);
+    }
+    done = true;
+  });
+  int frames = 0;
+  while (!done || frames < 30) {
+    ExpectFramedWell(Run({{100, 50, 140, 100}}), kWidth, kHeight);
+    ++frames;
+  }
+  settings.join();
 }
 
 TEST_F(FramingSample, DiagnosticExportsReportFramesAndTheLastCrop) {
