@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "samples/engines/common/BilinearTaps.h"
 #include "samples/engines/common/Upsample.h"
 
@@ -31,15 +35,95 @@ struct Span {
 int64_t FloorSample(int64_t fixed) { return fixed >> 16; }
 int64_t CeilSample(int64_t fixed) { return (fixed + kOne - 1) >> 16; }
 
+// Output sample i mixes the samples at row[index[i]] and kChannels bytes on.
 template <int kChannels>
-void ScaleRow(const uint8_t* row, const int32_t* index, const uint16_t* weight, int32_t count,
-              uint8_t* out) {
-  for (int32_t i = 0; i < count; ++i) {
+void ScaleRowPortable(const uint8_t* row, const int32_t* index, const uint16_t* weight,
+                      int32_t first, int32_t count, uint8_t* out) {
+  for (int32_t i = first; i < count; ++i) {
     const uint8_t* a = row + index[i];
-    uint32_t w = weight[i];
+    int32_t w = weight[i];
     out[i * kChannels] = Mix(a[0], a[kChannels], w);
     if (kChannels == 2) out[i * kChannels + 1] = Mix(a[1], a[kChannels + 1], w);
   }
+}
+
+#if defined(__SSE2__)
+uint32_t Load16(const uint8_t* at) {
+  uint16_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+int32_t Load32(const uint8_t* at) {
+  int32_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+// (a * (256 - w) + b * w + 128) >> 8 on eight 16-bit lanes; every product
+// and the sum stay below 2^16.
+__m128i MixLanes(__m128i a, __m128i b, __m128i w) {
+  const __m128i full = _mm_set1_epi16(256);
+  __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(full, w)), _mm_mullo_epi16(b, w));
+  return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+
+// Eight luma samples at a time: the two taps of each come in one 16-bit
+// load, so the table look-ups are the only scalar work.
+void ScaleRow1(const uint8_t* row, const int32_t* index, const uint16_t* weight, int32_t count,
+               uint8_t* out) {
+  const __m128i lowByte = _mm_set1_epi16(0xFF);
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m128i pairs = _mm_cvtsi32_si128(static_cast<int32_t>(Load16(row + index[i])));
+    pairs = _mm_insert_epi16(pairs, static_cast<int>(Load16(row + index[i + 1])), 1);
+    pairs = _mm_insert_epi16(pairs, static_cast<int>(Load16(row + index[i + 2])), 2);
+    pairs = _mm_insert_epi16(pairs, static_cast<int>(Load16(row + index[i + 3])), 3);
+    pairs = _mm_insert_epi16(pairs, static_cast<int>(Load16(row + index[i + 4])), 4);
+    pairs = _mm_insert_epi16(pairs, static_cast<int>(Load16(row + index[i + 5])), 5);
+    pairs = _mm_insert_epi16(pairs, static_cast<int>(Load16(row + index[i + 6])), 6);
+    pairs = _mm_insert_epi16(pairs, static_cast<int>(Load16(row + index[i + 7])), 7);
+    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight + i));
+    __m128i mixed = MixLanes(_mm_and_si128(pairs, lowByte), _mm_srli_epi16(pairs, 8), w);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(mixed, mixed));
+  }
+  ScaleRowPortable<1>(row, index, weight, i, count, out);
+}
+
+// Four U,V pairs at a time: each output's two taps are one 32-bit load.
+void ScaleRow2(const uint8_t* row, const int32_t* index, const uint16_t* weight, int32_t count,
+               uint8_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    __m128i taps = _mm_set_epi32(Load32(row + index[i + 3]), Load32(row + index[i + 2]),
+                                 Load32(row + index[i + 1]), Load32(row + index[i]));
+    __m128i first = _mm_unpacklo_epi8(taps, zero);  // Outputs i, i + 1: U0 V0 U1 V1 each.
+    __m128i second = _mm_unpackhi_epi8(taps, zero);
+    __m128i a = _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castsi128_ps(first), _mm_castsi128_ps(second), _MM_SHUFFLE(2, 0, 2, 0)));
+    __m128i b = _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castsi128_ps(first), _mm_castsi128_ps(second), _MM_SHUFFLE(3, 1, 3, 1)));
+    __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight + i));
+    __m128i mixed = MixLanes(a, b, _mm_unpacklo_epi16(w, w));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * i), _mm_packus_epi16(mixed, mixed));
+  }
+  ScaleRowPortable<2>(row, index, weight, i, count, out);
+}
+#endif
+
+template <int kChannels>
+void ScaleRow(const uint8_t* row, const int32_t* index, const uint16_t* weight, int32_t count,
+              uint8_t* out) {
+#if defined(__SSE2__)
+  if (kChannels == 1) {
+    ScaleRow1(row, index, weight, count, out);
+  } else {
+    ScaleRow2(row, index, weight, count, out);
+  }
+#else
+  ScaleRowPortable<kChannels>(row, index, weight, 0, count, out);
+#endif
 }
 
 // Scales rows across into two buffers and mixes them down into the output,
@@ -64,8 +148,6 @@ void ScalePlane(const Plane<const uint8_t>& src, const Span& span, const Plane<u
   for (int32_t i = 0; i < dst.samples; ++i) index[i] *= kChannels;
   const bool identityColumns =
       spanSamples == dst.samples && columns.step == kOne && columns.first == 0;
-  // Exactly twice as wide, sample centres aligned: fixed weights, no table.
-  const bool doubling = columns.step == kOne / 2 && columns.first == -kOne / 4;
 
   uint8_t* buffers[2] = {firstBuffer, secondBuffer};
   int32_t held[2] = {-1, -1};
@@ -76,11 +158,6 @@ void ScalePlane(const Plane<const uint8_t>& src, const Span& span, const Plane<u
     if (held[slot] != row) {
       if (spanSamples == 1) {
         for (int32_t i = 0; i < outBytes; ++i) buffers[slot][i] = in[i % kChannels];
-      } else if (doubling) {
-        for (int32_t c = 0; c < kChannels; ++c) {
-          ExpandRow(in + c, spanSamples, 2, 0, dst.samples, buffers[slot] + c, kChannels,
-                    kChannels);
-        }
       } else {
         ScaleRow<kChannels>(in, index, weight, dst.samples, buffers[slot]);
       }

@@ -59,18 +59,23 @@ void PersonMask::DrawOne(const PixelRect& face) {
   const float centreX = (static_cast<float>(face.left) + face.right + 1) / 2;
   const float centreY = (static_cast<float>(face.top) + face.bottom + 1) / 2;
 
-  // Head: the face with room around it, deep enough that the whole face
-  // rectangle stays fully inside after the soft edge and the cell sampling.
-  const float pad = 0.2f * faceWidth + 2.5f * kCell;
+  // Head: a rounded box around the face and the hair above it. The room
+  // left at the sides keeps the face rectangle's corners fully inside once
+  // the soft edge and the cell sampling have spread the edge: with corner
+  // radius r that needs about 0.3 r + 6.5 pixels.
+  const float radius = 0.45f * std::min(faceWidth, faceHeight);
+  const float pad = 0.3f * radius + 7.0f;
+  const float hair = 0.15f * faceHeight;
   const float headHalfWidth = faceWidth / 2 + pad;
-  const float headHalfHeight = faceHeight / 2 + pad;
-  const float headRadius = 0.35f * faceWidth;
-  // Neck and shoulders: a broad box from just below the chin down past the
-  // bottom of the frame.
-  const float neckHalfWidth = 0.35f * faceWidth;
-  const float shoulderTop = face.bottom + 0.3f * faceHeight;
-  const float shoulderHalfWidth = 1.3f * faceWidth;
-  const float shoulderRadius = 0.6f * faceWidth;
+  const float headHalfHeight = faceHeight / 2 + pad + hair / 2;
+  const float headCentreY = centreY - hair / 2;
+  const float headRadius = radius;
+  // Neck and shoulders: a broad box from below the chin down past the
+  // bottom of the frame, its top corners rounded into shoulders.
+  const float neckHalfWidth = 0.3f * faceWidth;
+  const float shoulderTop = face.bottom + 0.25f * faceHeight;
+  const float shoulderHalfWidth = 1.5f * faceWidth;
+  const float shoulderRadius = 0.8f * faceWidth;
   const float bodyBottom = static_cast<float>(height_) + 2 * shoulderRadius + faceHeight;
   const float bodyCentreY = (shoulderTop + bodyBottom) / 2;
   const float bodyHalfHeight = (bodyBottom - shoulderTop) / 2;
@@ -84,7 +89,7 @@ void PersonMask::DrawOne(const PixelRect& face) {
   int32_t lastColumn =
       static_cast<int32_t>(std::clamp<int64_t>(toCell(centreX + reach) + 1, 0, columns));
   int32_t firstRow = static_cast<int32_t>(
-      std::clamp<int64_t>(toCell(centreY - headHalfHeight - kFeather), 0, rows));
+      std::clamp<int64_t>(toCell(headCentreY - headHalfHeight - kFeather), 0, rows));
 
   for (int32_t r = firstRow; r < rows; ++r) {
     float y = (r + 0.5f) * kCell;
