@@ -3,7 +3,6 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -395,7 +394,8 @@ TEST_P(BackgroundSample, SettingsMayChangeWhileFramesFlow) {
   Frame source(GetParam(), 0);
   Texture(source);
   Start(source);
-  std::atomic<bool> done{false};
+  // Fixed counts on both sides: a thread that waits for the other could
+  // starve it of the engine's lock.
   std::thread settings([&] {
     for (int round = 0; round < 30; ++round) {
       engine_->Stop();
@@ -404,14 +404,11 @@ TEST_P(BackgroundSample, SettingsMayChangeWhileFramesFlow) {
       SetImagePath(path);
       engine_->SetBackground(1, nullptr, 0);
     }
-    done = true;
   });
   Frame output(source.fourcc(), 0);
   FrameMetadata meta = MetaWith({kFace});
-  int frames = 0;
-  while (!done || frames < 30) {
+  for (int frame = 0; frame < 60; ++frame) {
     engine_->Process(source.data(), output.data(), &meta);
-    ++frames;
   }
   settings.join();
   ExpectFaceUnchanged(output, source);

@@ -1,7 +1,6 @@
 // The framing sample through its library's entry points.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -188,19 +187,16 @@ TEST_F(FramingSample, OddCallsLeaveBuffersAloneAndStillGiveACrop) {
 TEST_F(FramingSample, MayBeRestartedWhileFramesFlow) {
   ASSERT_TRUE(engine_);
   engine_->Start(kWidth, kHeight);
-  std::atomic<bool> done{false};
+  // Fixed counts on both sides: a thread that waits for the other could
+  // starve it of the engine's lock.
   std::thread settings([&] {
     for (int round = 0; round < 200; ++round) {
       engine_->Stop();
       engine_->Start(kWidth, kHeight);
     }
-    done = true;
   });
-  int frames = 0;
-  while (!done || frames < 30) {
+  for (int frame = 0; frame < 100; ++frame)
     ExpectFramedWell(Run({{100, 50, 140, 100}}), kWidth, kHeight);
-    ++frames;
-  }
   settings.join();
 }
 

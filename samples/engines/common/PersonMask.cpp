@@ -91,22 +91,37 @@ void PersonMask::DrawOne(const PixelRect& face) {
   int32_t firstRow = static_cast<int32_t>(
       std::clamp<int64_t>(toCell(headCentreY - headHalfHeight - kFeather), 0, rows));
 
+  // Every part is centred on the face across, so along a cell row the person
+  // is one run of full cells with a fading edge each side: work inwards from
+  // both ends to the full run and fill it.
   for (int32_t r = firstRow; r < rows; ++r) {
-    float y = (r + 0.5f) * kCell;
-    uint8_t* cells = cells_.data() + static_cast<int64_t>(r) * columns;
-    for (int32_t c = firstColumn; c < lastColumn; ++c) {
-      float x = (c + 0.5f) * kCell;
+    const float y = (r + 0.5f) * kCell;
+    const bool besideNeck = y >= centreY && y <= shoulderTop + shoulderRadius;
+    auto coverage = [&](int32_t c) {
+      const float x = (c + 0.5f) * kCell;
       float head =
-          RoundedBoxDistance(x, y, centreX, centreY, headHalfWidth, headHalfHeight, headRadius);
-      float neck = (y >= centreY && y <= shoulderTop + shoulderRadius)
-                       ? std::fabs(x - centreX) - neckHalfWidth
-                       : 1e9f;
+          RoundedBoxDistance(x, y, centreX, headCentreY, headHalfWidth, headHalfHeight, headRadius);
+      float neck = besideNeck ? std::fabs(x - centreX) - neckHalfWidth : 1e9f;
       float body = RoundedBoxDistance(x, y, centreX, bodyCentreY, shoulderHalfWidth, bodyHalfHeight,
                                       shoulderRadius);
-      float distance = std::min({head, neck, body});
-      float alpha = std::clamp(0.5f - distance / kFeather, 0.0f, 1.0f);
-      cells[c] = std::max(cells[c], static_cast<uint8_t>(alpha * 255.0f + 0.5f));
+      float alpha = std::clamp(0.5f - std::min({head, neck, body}) / kFeather, 0.0f, 1.0f);
+      return static_cast<uint8_t>(alpha * 255.0f + 0.5f);
+    };
+    uint8_t* cells = cells_.data() + static_cast<int64_t>(r) * columns;
+    int32_t left = firstColumn;
+    for (; left < lastColumn; ++left) {
+      uint8_t value = coverage(left);
+      if (value == 255) break;
+      cells[left] = std::max(cells[left], value);
     }
+    if (left == lastColumn) continue;
+    int32_t right = lastColumn - 1;
+    for (; right > left; --right) {
+      uint8_t value = coverage(right);
+      if (value == 255) break;
+      cells[right] = std::max(cells[right], value);
+    }
+    std::memset(cells + left, 255, static_cast<size_t>(right - left + 1));
   }
 }
 
