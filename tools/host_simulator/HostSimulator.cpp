@@ -133,6 +133,8 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
 
   std::unique_ptr<ClipSource> clip = OpenClip(options, &error);
   if (!clip) return fail(error);
+  // A short video ends the run early; the switches are spread over what it has.
+  if (clip->Length() > 0) options.frames = std::min(options.frames, clip->Length());
   const std::vector<ScheduleStep> schedule =
       options.keepSettings ? std::vector<ScheduleStep>() : LiveSchedule(options.frames);
   OutputWriter writer(options.outDir, options.width, options.height, options.format,

@@ -46,6 +46,10 @@ class OpenCvClip : public ClipSource {
     return false;
   }
 
+  int Length() const override {
+    return still_.empty() ? static_cast<int>(video_.get(cv::CAP_PROP_FRAME_COUNT)) : 0;
+  }
+
   bool Next(ClipFrame* frame) override {
     const double aspect = static_cast<double>(width_) / height_;
     cv::Mat source;
@@ -77,7 +81,7 @@ class OpenCvClip : public ClipSource {
     cv::equalizeHist(gray, gray);
     std::vector<cv::Rect> found;
     const int smallest = std::max(12, std::min(width_, height_) / 16);
-    cascade_.detectMultiScale(gray, found, 1.1, 5, 0, cv::Size(smallest, smallest));
+    cascade_.detectMultiScale(gray, found, 1.1, 7, 0, cv::Size(smallest, smallest));
     frame->faces.clear();
     for (const cv::Rect& face : found) {
       frame->faces.push_back({face.x, face.y, face.x + face.width, face.y + face.height});
