@@ -91,8 +91,8 @@ void FillMetadata(const ClipFrame& clip, int width, int height, FrameMetadata* m
   std::copy(facesIn->begin(), facesIn->end(), meta->faces);
 }
 
-void PrintSummary(std::FILE* out, const Options& options, const std::vector<FrameRecord>& records,
-                  const std::string& sheetPath) {
+void PrintSummary(std::FILE* out, const Options& options, const std::vector<ScheduleStep>& schedule,
+                  const std::vector<FrameRecord>& records, const std::string& sheetPath) {
   std::string switches;
   int switchCount = 0;
   for (size_t i = 0; i < records.size(); ++i) {
@@ -110,6 +110,13 @@ void PrintSummary(std::FILE* out, const Options& options, const std::vector<Fram
                options.format == PixelFormat::kNv12 ? "NV12" : "YUY2", options.width,
                options.height,
                options.fps > 0 ? (std::to_string(options.fps) + " fps").c_str() : "unpaced");
+  std::string written;
+  for (const ScheduleStep& step : schedule) {
+    if (step.frame >= static_cast<int>(records.size())) break;
+    written += std::string(written.empty() ? "" : ", ") + step.label + " at frame " +
+               std::to_string(step.frame);
+  }
+  std::fprintf(out, "settings: %s\n", written.empty() ? "kept as stored" : written.c_str());
   std::fprintf(out, "engine switches seen: %d (%s)\n", switchCount, switches.c_str());
   std::fprintf(out, "time per frame through the library: median %lld us, worst %lld us\n",
                static_cast<long long>(median), static_cast<long long>(worst));
@@ -214,7 +221,7 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
 
   if (storeFailed) return fail(error);
   if (!writer.Finish(&error)) return fail(error);
-  PrintSummary(out, options, records, writer.ContactSheetPath());
+  PrintSummary(out, options, schedule, records, writer.ContactSheetPath());
   return 0;
 }
 
