@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -12,7 +11,7 @@
 #include "tools/host_simulator/Arguments.h"
 #include "tools/host_simulator/BackgroundPicture.h"
 #include "tools/host_simulator/ClipSource.h"
-#include "tools/host_simulator/FaceQ31.h"
+#include "tools/host_simulator/FrameDriver.h"
 #include "tools/host_simulator/FrameRecord.h"
 #include "tools/host_simulator/LoadedLibrary.h"
 #include "tools/host_simulator/OutputWriter.h"
@@ -77,18 +76,6 @@ bool PrepareBackgroundData(const Options& options, std::string* error) {
     return false;
   }
   return StoreBackgroundData(kDemoColour, storedPath, error);
-}
-
-void FillMetadata(const ClipFrame& clip, int width, int height, FrameMetadata* meta,
-                  std::vector<FaceRect>* facesIn) {
-  std::memset(meta, 0, sizeof(*meta));
-  facesIn->clear();
-  for (const PixelBox& box : clip.faces) {
-    if (facesIn->size() == kVxaMaxFaces) break;
-    facesIn->push_back(FaceRectFromPixels(box, width, height));
-  }
-  meta->faceCount = static_cast<uint32_t>(facesIn->size());
-  std::copy(facesIn->begin(), facesIn->end(), meta->faces);
 }
 
 void PrintSummary(std::FILE* out, const Options& options, const std::vector<ScheduleStep>& schedule,
@@ -163,14 +150,12 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   solution->SetFormat(static_cast<uint32_t>(options.width), static_cast<uint32_t>(options.height),
                       stride, FourccOf(options.format));
 
-  std::vector<uint8_t> src;
-  std::vector<uint8_t> dst;
+  FrameDriver driver(solution, counters, options.format);
   std::vector<FrameRecord> records;
   records.reserve(static_cast<size_t>(options.frames));
   ClipFrame clipFrame;
-  FrameMetadata meta;
   ProgressBar progress(err, options.frames);
-  size_t nextStep = options.keepSettings ? schedule.size() : 1;
+  size_t nextStep = 1;  // The first was written before SetFormat.
   const Clock::time_point start = Clock::now();
   bool storeFailed = false;
   for (int frame = 0; frame < options.frames; ++frame) {
@@ -183,36 +168,11 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
       if (!StoreSolution(schedule[nextStep++].solution, &error)) storeFailed = true;
     }
     if (storeFailed || !clip->Next(&clipFrame)) break;
-
-    FrameRecord record;
-    record.frame = frame;
     // Read back rather than taken from the schedule, so --settings keep and
     // changes made by someone else during the run show as well.
-    record.solution = ReadStoredSolution();
-    RgbToFrame(clipFrame.picture, options.format, &src);
-    dst = src;  // A frame no engine touches comes out as it went in.
-    FillMetadata(clipFrame, options.width, options.height, &meta, &record.facesIn);
-
-    const bool counted = counters.available();
-    const int32_t framingBefore = counted ? counters.FramingFrames() : 0;
-    const int32_t backgroundBefore = counted ? counters.BackgroundFrames() : 0;
-    const Clock::time_point processStart = Clock::now();
-    solution->Process(src.data(), dst.data(), &meta);
-    record.processMicroseconds =
-        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - processStart).count();
-    if (counted) {
-      record.engine = counters.FramingFrames() != framingBefore         ? Engine::kFraming
-                      : counters.BackgroundFrames() != backgroundBefore ? Engine::kBackground
-                                                                        : Engine::kNone;
-    } else {
-      record.engine = EngineForSolution(record.solution);
-    }
-    if (record.engine == Engine::kFraming) record.hasCrop = counters.LastCrop(record.crop);
-    const uint32_t facesOut = std::min(meta.faceCount, kVxaMaxFaces);
-    record.facesOut.assign(meta.faces, meta.faces + facesOut);
-
+    FrameRecord record = driver.Process(frame, clipFrame, ReadStoredSolution());
     records.push_back(record);
-    writer.Add(std::move(record), clipFrame.picture, dst);
+    writer.Add(std::move(record), clipFrame.picture, driver.output());
     progress.Update(frame + 1);
   }
   progress.Close();
