@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
@@ -35,6 +36,8 @@ class OpenCvClip : public ClipSource {
   OpenCvClip(int width, int height, int frames) : width_(width), height_(height), frames_(frames) {}
 
   bool Init(const std::string& path, std::string* error) {
+    // A file OpenCV cannot read gets this tool's one-line error, not its log.
+    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
     if (!cascade_.load(VXA_FACE_CASCADE)) {
       *error = std::string("cannot load the face cascade ") + VXA_FACE_CASCADE;
       return false;
