@@ -1,7 +1,7 @@
 #include "framing/FramingPass.h"
 
 #include "diag/Log.h"
-#include "framing/FaceMapping.h"
+#include "framing/FaceMappingBatch.h"
 
 namespace vxa {
 
@@ -23,19 +23,14 @@ int32_t RunFramingPass(const SolutionState& state, void* src, void* dst, FrameMe
 
   const double width = state.width;
   const double height = state.height;
-  for (uint32_t i = 0; i < faceCount; ++i) {
-    faces[i] = FaceToPixels(meta->faces[i], width, height);
-  }
+  FacesToPixels(meta->faces, faceCount, width, height, faces);
 
   // Zeroed only so an engine that leaves it unwritten cannot hand back
   // indeterminate values.
   PixelRect crop = {};
   engine->Process(&crop, src, dst, faceCount, faces);
 
-  const CropScale scale = ScaleForCrop(crop, width, height);
-  for (uint32_t i = 0; i < faceCount; ++i) {
-    MapFaceIntoCrop(faces[i], crop, scale, width, height, &meta->faces[i]);
-  }
+  MapFacesIntoCrop(faces, faceCount, crop, width, height, meta->faces);
   return 0;
 }
 

@@ -1,0 +1,34 @@
+#ifndef VXA_FRAMING_FACEMAPPINGBATCH_H_
+#define VXA_FRAMING_FACEMAPPINGBATCH_H_
+
+// The face mapping of FaceMapping.h for a whole frame's faces at once. Every
+// result is bit for bit the one the single-face functions give; on x64 the
+// two axes of each edge pair are computed side by side in SSE2 registers.
+//
+//   FacesToPixels(meta->faces, count, width, height, faces);
+//   ... the engine picks |crop| and may move |faces| ...
+//   MapFacesIntoCrop(faces, count, crop, width, height, meta->faces);
+
+#include <cstdint>
+
+#include "VXASolution.h"
+#include "engines/PixelRect.h"
+
+namespace vxa {
+
+// pixels[i] = FaceToPixels(entries[i], width, height) for i < count.
+void FacesToPixels(const FaceRect* entries, uint32_t count, double width, double height,
+                   PixelRect* pixels);
+
+// MapFaceIntoCrop(faces[i], crop, ScaleForCrop(crop, width, height), width,
+// height, &entries[i]) for i < count; the entries' reserved values are left
+// alone.
+void MapFacesIntoCrop(const PixelRect* faces, uint32_t count, const PixelRect& crop, double width,
+                      double height, FaceRect* entries);
+
+// Whether the functions above use the SSE2 form on this build.
+bool FaceMappingIsVectorised();
+
+}  // namespace vxa
+
+#endif  // VXA_FRAMING_FACEMAPPINGBATCH_H_
