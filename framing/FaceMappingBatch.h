@@ -16,9 +16,10 @@
 
 namespace vxa {
 
-// pixels[i] = FaceToPixels(entries[i], width, height) for i < count.
+// pixels[i] = FaceToPixels(entries[i], width, height) for i < count, and
+// zeros in the rest of |pixels|; |count| is at most kVxaMaxFaces.
 void FacesToPixels(const FaceRect* entries, uint32_t count, double width, double height,
-                   PixelRect* pixels);
+                   PixelRect (&pixels)[kVxaMaxFaces]);
 
 // MapFaceIntoCrop(faces[i], crop, ScaleForCrop(crop, width, height), width,
 // height, &entries[i]) for i < count; the entries' reserved values are left

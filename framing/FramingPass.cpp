@@ -9,8 +9,9 @@ int32_t RunFramingPass(const SolutionState& state, void* src, void* dst, FrameMe
   if (state.fourcc != kVxaFourccNv12) return 1;
   LogTrace("[jxv] Src: %p, Dst: %p, Meta: %p", src, dst, static_cast<void*>(meta));
 
-  // Entries past the face count reach the engine as zeros.
-  PixelRect faces[kVxaMaxFaces] = {};
+  // Entries past the face count reach the engine as zeros: FacesToPixels
+  // fills them, with plain stores where an initialiser costs a string store.
+  PixelRect faces[kVxaMaxFaces];
   if (meta == nullptr) return 0;
   FramingEngine* const engine = state.framingEngine;
   if (engine == nullptr) return 1;

@@ -51,13 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     entry = {edges.left, edges.top, edges.right, edges.bottom, kGuard};
   }
 
-  vxa::PixelRect wantPixels[kVxaMaxFaces + 1];
-  vxa::PixelRect gotPixels[kVxaMaxFaces + 1];
-  std::memset(wantPixels, 0x5A, sizeof(wantPixels));
+  // The batch leaves zeros past the faces it converts.
+  vxa::PixelRect wantPixels[kVxaMaxFaces] = {};
+  vxa::PixelRect gotPixels[kVxaMaxFaces];
   std::memset(gotPixels, 0x5A, sizeof(gotPixels));
   for (uint32_t i = 0; i < count; ++i) wantPixels[i] = vxa::FaceToPixels(entries[i], width, height);
   vxa::FacesToPixels(entries, count, width, height, gotPixels);
-  for (uint32_t i = 0; i <= count; ++i) {
+  for (uint32_t i = 0; i < kVxaMaxFaces; ++i) {
     Check(std::memcmp(&wantPixels[i], &gotPixels[i], sizeof(vxa::PixelRect)) == 0, "pixels", i);
   }
 

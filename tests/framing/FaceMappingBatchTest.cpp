@@ -3,6 +3,7 @@
 // random bit patterns. The fuzzer runs the same comparison on its inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -54,20 +55,22 @@ void ExpectSameEntries(const FaceRect* got, const FaceRect* want, size_t count) 
   }
 }
 
-// Runs both directions on |faces| (also read as pixel rectangles) and
-// compares with the reference. One extra slot past the batch must stay as it
-// was in both outputs.
+// Runs both directions on |faces| (at most kVxaMaxFaces, also read as pixel
+// rectangles) and compares with the reference. The pixel slots past the batch
+// must come back zero, the entry slot past it as it was.
 void ExpectBatchMatchesReference(const std::vector<FaceRect>& faces, const PixelRect& crop,
                                  double width, double height) {
   const size_t count = faces.size();
+  ASSERT_LE(count, kVxaMaxFaces);
   const PixelRect pixelGuard = {kUntouched, kUntouched, kUntouched, kUntouched};
   const FaceRect entryGuard = {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched};
 
-  std::vector<PixelRect> wantPixels(count + 1, pixelGuard);
+  PixelRect wantPixels[kVxaMaxFaces] = {};
   for (size_t i = 0; i < count; ++i) wantPixels[i] = FaceToPixels(faces[i], width, height);
-  std::vector<PixelRect> gotPixels(count + 1, pixelGuard);
-  FacesToPixels(faces.data(), static_cast<uint32_t>(count), width, height, gotPixels.data());
-  ExpectSameRects(gotPixels.data(), wantPixels.data(), count + 1);
+  PixelRect gotPixels[kVxaMaxFaces];
+  for (PixelRect& pixels : gotPixels) pixels = pixelGuard;
+  FacesToPixels(faces.data(), static_cast<uint32_t>(count), width, height, gotPixels);
+  ExpectSameRects(gotPixels, wantPixels, kVxaMaxFaces);
 
   // The way back takes any pixel rectangle the engine leaves, so it gets the
   // raw edge values as well as the converted ones.
@@ -88,6 +91,16 @@ void ExpectBatchMatchesReference(const std::vector<FaceRect>& faces, const Pixel
   ExpectSameEntries(gotEntries.data(), wantEntries.data(), count + 1);
 }
 
+// Splits |faces| into batches of at most kVxaMaxFaces.
+void ExpectBatchesMatchReference(const std::vector<FaceRect>& faces, const PixelRect& crop,
+                                 double width, double height) {
+  for (size_t first = 0; first < faces.size(); first += kVxaMaxFaces) {
+    const size_t last = std::min(faces.size(), first + kVxaMaxFaces);
+    ExpectBatchMatchesReference(std::vector<FaceRect>(faces.begin() + first, faces.begin() + last),
+                                crop, width, height);
+  }
+}
+
 TEST(FaceMappingBatchTest, MatchesReferenceOnEdgeValues) {
   // Each face and each crop takes its four edges from kEdges at different
   // strides, so every edge value meets every other one over the loops.
@@ -104,7 +117,7 @@ TEST(FaceMappingBatchTest, MatchesReferenceOnEdgeValues) {
                            kEdges[(f * 3 + c) % kEdgeCount], kEdges[(f * 13 + 2 * c) % kEdgeCount],
                            kUntouched});
         }
-        ExpectBatchMatchesReference(faces, crop, width, height);
+        ExpectBatchesMatchReference(faces, crop, width, height);
         if (::testing::Test::HasFailure()) {
           FAIL() << "frame " << width << " x " << height << ", crop (" << crop.left << ", "
                  << crop.top << ", " << crop.right << ", " << crop.bottom << ")";
