@@ -4,12 +4,16 @@
 #include <emmintrin.h>
 
 #include "VXASolution.h"
+#include "benchmarks/BenchSolution.h"
 #include "framing/FaceMapping.h"
 #include "framing/FaceMappingBatch.h"
 #include "framing/FramingPass.h"
 
 namespace vxa {
 namespace {
+
+using bench::MetadataWithFaces;
+using bench::RestoreFaces;
 
 constexpr PixelRect kCrop = {160, 120, 479, 359};
 
@@ -24,25 +28,6 @@ class CroppingEngine final : public FramingEngine {
   }
 };
 
-// Faces spread over a 640 x 480 frame, each a little different so no two
-// results are alike.
-FrameMetadata MetadataWithFaces(uint32_t count) {
-  FrameMetadata meta{};
-  meta.faceCount = count;
-  for (uint32_t i = 0; i < kVxaMaxFaces; ++i) {
-    const int32_t shift = static_cast<int32_t>(i) << 24;
-    meta.faces[i] = {(1 << 30) + shift, (1 << 29) + shift, (3 << 29) + shift, (5 << 28) + shift, 0};
-  }
-  return meta;
-}
-
-void RestoreFaces(const FrameMetadata& original, FrameMetadata* meta) {
-  for (uint32_t i = 0; i < original.faceCount; ++i) {
-    meta->faces[i] = original.faces[i];
-    benchmark::DoNotOptimize(&meta->faces[i]);
-  }
-}
-
 void BM_FramingPass(benchmark::State& bench) {
   CroppingEngine engine;
   SolutionState state;
@@ -53,9 +38,7 @@ void BM_FramingPass(benchmark::State& bench) {
   const FrameMetadata original = MetadataWithFaces(static_cast<uint32_t>(bench.range(0)));
   FrameMetadata meta = original;
   for (auto _ : bench) {
-    // The pass rewrites the entries; start every frame from the same ones
-    // (a few plain copies: a whole-record copy becomes a slow string move).
-    meta.faceCount = original.faceCount;
+    // The pass rewrites the entries; start every frame from the same ones.
     RestoreFaces(original, &meta);
     benchmark::DoNotOptimize(RunFramingPass(state, nullptr, nullptr, &meta));
     benchmark::ClobberMemory();
@@ -90,7 +73,6 @@ void BM_FramingPassSingleFaceForm(benchmark::State& bench) {
   const FrameMetadata original = MetadataWithFaces(static_cast<uint32_t>(bench.range(0)));
   FrameMetadata meta = original;
   for (auto _ : bench) {
-    meta.faceCount = original.faceCount;
     RestoreFaces(original, &meta);
     benchmark::DoNotOptimize(RunSingleFaceFramingPass(state, &meta));
     benchmark::ClobberMemory();
