@@ -113,7 +113,8 @@ void BM_Scale(benchmark::State& bench) {
     bench.counters["idle_cpu_ms_10s"] = idleCpu * 1000.0;
   }
 }
-BENCHMARK(BM_Scale)->Arg(16)->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scale)->Arg(16)->Arg(64)->Arg(256)->Iterations(1)->Repetitions(1)->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vxa::bench

@@ -65,7 +65,11 @@ void BM_SettingsLatency(benchmark::State& bench) {
   bench.counters["p99_beyond_settle_ms"] = p99 - kSettleMilliseconds;
   bench.counters["min_ms"] = Percentile(latencies, 0.0);
 }
-BENCHMARK(BM_SettingsLatency)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsLatency)
+    ->Arg(100)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vxa::bench

@@ -33,18 +33,16 @@ int64_t CeilSample(int64_t fixed) { return (fixed + kOne - 1) >> 16; }
 template <int kChannels>
 void ScaleRow(const uint8_t* row, const int32_t* index, const uint16_t* weight, int32_t count,
               uint8_t* out) {
+  if (kChannels == 1) {
+    MixTaps(row, index, weight, count, out, 1);
+    return;
+  }
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t* a = row + index[i];
     uint32_t w = weight[i];
     out[i * kChannels] = Mix(a[0], a[kChannels], w);
     if (kChannels == 2) out[i * kChannels + 1] = Mix(a[1], a[kChannels + 1], w);
   }
-}
-
-// Mixes two source rows across the span's bytes; |weight| / 256 on |lower|.
-void MixRows(const uint8_t* upper, const uint8_t* lower, uint32_t weight, int32_t bytes,
-             uint8_t* out) {
-  for (int32_t i = 0; i < bytes; ++i) out[i] = Mix(upper[i], lower[i], weight);
 }
 
 template <int kChannels>
@@ -78,7 +76,7 @@ void ScalePlane(const Plane<const uint8_t>& src, const Span& span, const Plane<u
     const uint8_t* upperRow = src.data + static_cast<int64_t>(upper) * src.stride + x0 * kChannels;
     const uint8_t* row = upperRow;
     if (fraction != 0 && upper < y1) {
-      MixRows(upperRow, upperRow + src.stride, fraction, spanBytes, mixedRow);
+      MixRowBytes(upperRow, upperRow + src.stride, fraction, spanBytes, mixedRow);
       row = mixedRow;
     } else if (spanSamples == 1) {
       std::memcpy(mixedRow, upperRow, kChannels);

@@ -39,12 +39,9 @@ void PlaneUpsampler::Row(const uint8_t* plane, int32_t stride, int32_t row, uint
   const uint8_t* a = plane + static_cast<int64_t>(upper) * stride;
   const uint8_t* b = plane + static_cast<int64_t>(lower) * stride;
   uint8_t* mixed = mixed_.data();
-  for (int32_t i = 0; i < lowSamples_; ++i) mixed[i] = Mix(a[i], b[i], rowWeight);
+  MixRowBytes(a, b, rowWeight, lowSamples_, mixed);
   mixed[lowSamples_] = mixed[lowSamples_ - 1];  // Second tap of a one-sample plane.
-  for (int32_t i = 0; i < outSamples_; ++i) {
-    const uint8_t* taps = mixed + index_[i];
-    out[static_cast<int64_t>(i) * outStep] = Mix(taps[0], taps[1], weight_[i]);
-  }
+  MixTaps(mixed, index_.data(), weight_.data(), outSamples_, out, outStep);
 }
 
 }  // namespace vxa::samples
