@@ -92,16 +92,24 @@ void BM_FramingPassRestoreOnly(benchmark::State& bench) {
 }
 BENCHMARK(BM_FramingPassRestoreOnly);
 
+// The forms by number, as benchmark arguments.
+MappingForm FormOf(benchmark::State& bench) {
+  const MappingForm form = static_cast<MappingForm>(bench.range(0));
+  if (!MappingFormRuns(form)) bench.SkipWithError("this processor does not run the form");
+  return form;
+}
+
 void BM_FacesToPixelsBatch(benchmark::State& bench) {
+  const MappingForm form = FormOf(bench);
   const FrameMetadata meta = MetadataWithFaces(kVxaMaxFaces);
   PixelRect pixels[kVxaMaxFaces];
   for (auto _ : bench) {
-    FacesToPixels(meta.faces, kVxaMaxFaces, 640, 480, pixels);
+    FacesToPixelsIn(form, meta.faces, kVxaMaxFaces, 640, 480, pixels);
     benchmark::DoNotOptimize(pixels);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_FacesToPixelsBatch);
+BENCHMARK(BM_FacesToPixelsBatch)->ArgName("form")->DenseRange(0, 2);
 
 void BM_FacesToPixelsSingle(benchmark::State& bench) {
   const FrameMetadata meta = MetadataWithFaces(kVxaMaxFaces);
@@ -115,16 +123,17 @@ void BM_FacesToPixelsSingle(benchmark::State& bench) {
 BENCHMARK(BM_FacesToPixelsSingle);
 
 void BM_MapFacesIntoCropBatch(benchmark::State& bench) {
+  const MappingForm form = FormOf(bench);
   FrameMetadata meta = MetadataWithFaces(kVxaMaxFaces);
   PixelRect pixels[kVxaMaxFaces];
   FacesToPixels(meta.faces, kVxaMaxFaces, 640, 480, pixels);
   for (auto _ : bench) {
-    MapFacesIntoCrop(pixels, kVxaMaxFaces, kCrop, 640, 480, meta.faces);
+    MapFacesIntoCropIn(form, pixels, kVxaMaxFaces, kCrop, 640, 480, meta.faces);
     benchmark::DoNotOptimize(&meta);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_MapFacesIntoCropBatch);
+BENCHMARK(BM_MapFacesIntoCropBatch)->ArgName("form")->DenseRange(0, 2);
 
 void BM_MapFacesIntoCropSingle(benchmark::State& bench) {
   FrameMetadata meta = MetadataWithFaces(kVxaMaxFaces);

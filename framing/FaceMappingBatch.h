@@ -3,7 +3,8 @@
 
 // The face mapping of FaceMapping.h for a whole frame's faces at once. Every
 // result is bit for bit the one the single-face functions give; on x64 the
-// two axes of each edge pair are computed side by side in SSE2 registers.
+// axes and edges of a face are computed side by side in SSE2 registers, and
+// on processors with AVX the way back takes one four-lane division per face.
 //
 //   FacesToPixels(meta->faces, count, width, height, faces);
 //   ... the engine picks |crop| and may move |faces| ...
@@ -27,8 +28,16 @@ void FacesToPixels(const FaceRect* entries, uint32_t count, double width, double
 void MapFacesIntoCrop(const PixelRect* faces, uint32_t count, const PixelRect& crop, double width,
                       double height, FaceRect* entries);
 
-// Whether the functions above use the SSE2 form on this build.
-bool FaceMappingIsVectorised();
+// The forms the functions above choose from (the fastest this processor
+// runs), for checking and measuring each one.
+enum class MappingForm { kScalar, kSse2, kAvx };
+bool MappingFormRuns(MappingForm form);
+MappingForm FastestMappingForm();
+// The way in has no AVX form: kAvx uses SSE2 there. |form| must run.
+void FacesToPixelsIn(MappingForm form, const FaceRect* entries, uint32_t count, double width,
+                     double height, PixelRect (&pixels)[kVxaMaxFaces]);
+void MapFacesIntoCropIn(MappingForm form, const PixelRect* faces, uint32_t count,
+                        const PixelRect& crop, double width, double height, FaceRect* entries);
 
 }  // namespace vxa
 

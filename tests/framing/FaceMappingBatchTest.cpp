@@ -58,8 +58,8 @@ void ExpectSameEntries(const FaceRect* got, const FaceRect* want, size_t count) 
 // Runs both directions on |faces| (at most kVxaMaxFaces, also read as pixel
 // rectangles) and compares with the reference. The pixel slots past the batch
 // must come back zero, the entry slot past it as it was.
-void ExpectBatchMatchesReference(const std::vector<FaceRect>& faces, const PixelRect& crop,
-                                 double width, double height) {
+void ExpectBatchMatchesReference(MappingForm form, const std::vector<FaceRect>& faces,
+                                 const PixelRect& crop, double width, double height) {
   const size_t count = faces.size();
   ASSERT_LE(count, kVxaMaxFaces);
   const PixelRect pixelGuard = {kUntouched, kUntouched, kUntouched, kUntouched};
@@ -69,7 +69,7 @@ void ExpectBatchMatchesReference(const std::vector<FaceRect>& faces, const Pixel
   for (size_t i = 0; i < count; ++i) wantPixels[i] = FaceToPixels(faces[i], width, height);
   PixelRect gotPixels[kVxaMaxFaces];
   for (PixelRect& pixels : gotPixels) pixels = pixelGuard;
-  FacesToPixels(faces.data(), static_cast<uint32_t>(count), width, height, gotPixels);
+  FacesToPixelsIn(form, faces.data(), static_cast<uint32_t>(count), width, height, gotPixels);
   ExpectSameRects(gotPixels, wantPixels, kVxaMaxFaces);
 
   // The way back takes any pixel rectangle the engine leaves, so it gets the
@@ -86,22 +86,31 @@ void ExpectBatchMatchesReference(const std::vector<FaceRect>& faces, const Pixel
     MapFaceIntoCrop(engineFaces[i], crop, scale, width, height, &wantEntries[i]);
   }
   std::vector<FaceRect> gotEntries(count + 1, entryGuard);
-  MapFacesIntoCrop(engineFaces.data(), static_cast<uint32_t>(count), crop, width, height,
-                   gotEntries.data());
+  MapFacesIntoCropIn(form, engineFaces.data(), static_cast<uint32_t>(count), crop, width, height,
+                     gotEntries.data());
   ExpectSameEntries(gotEntries.data(), wantEntries.data(), count + 1);
 }
 
 // Splits |faces| into batches of at most kVxaMaxFaces.
-void ExpectBatchesMatchReference(const std::vector<FaceRect>& faces, const PixelRect& crop,
-                                 double width, double height) {
+void ExpectBatchesMatchReference(MappingForm form, const std::vector<FaceRect>& faces,
+                                 const PixelRect& crop, double width, double height) {
   for (size_t first = 0; first < faces.size(); first += kVxaMaxFaces) {
     const size_t last = std::min(faces.size(), first + kVxaMaxFaces);
-    ExpectBatchMatchesReference(std::vector<FaceRect>(faces.begin() + first, faces.begin() + last),
+    ExpectBatchMatchesReference(form,
+                                std::vector<FaceRect>(faces.begin() + first, faces.begin() + last),
                                 crop, width, height);
   }
 }
 
-TEST(FaceMappingBatchTest, MatchesReferenceOnEdgeValues) {
+// Every form the batch functions can choose, on the processors that run it.
+class FaceMappingBatchTest : public ::testing::TestWithParam<MappingForm> {
+ protected:
+  void SetUp() override {
+    if (!MappingFormRuns(GetParam())) GTEST_SKIP() << "this processor does not run the form";
+  }
+};
+
+TEST_P(FaceMappingBatchTest, MatchesReferenceOnEdgeValues) {
   // Each face and each crop takes its four edges from kEdges at different
   // strides, so every edge value meets every other one over the loops.
   constexpr size_t kEdgeCount = sizeof(kEdges) / sizeof(kEdges[0]);
@@ -117,7 +126,7 @@ TEST(FaceMappingBatchTest, MatchesReferenceOnEdgeValues) {
                            kEdges[(f * 3 + c) % kEdgeCount], kEdges[(f * 13 + 2 * c) % kEdgeCount],
                            kUntouched});
         }
-        ExpectBatchesMatchReference(faces, crop, width, height);
+        ExpectBatchesMatchReference(GetParam(), faces, crop, width, height);
         if (::testing::Test::HasFailure()) {
           FAIL() << "frame " << width << " x " << height << ", crop (" << crop.left << ", "
                  << crop.top << ", " << crop.right << ", " << crop.bottom << ")";
@@ -127,19 +136,19 @@ TEST(FaceMappingBatchTest, MatchesReferenceOnEdgeValues) {
   }
 }
 
-TEST(FaceMappingBatchTest, MatchesReferenceOnEmptyCrops) {
+TEST_P(FaceMappingBatchTest, MatchesReferenceOnEmptyCrops) {
   // Crop width or height 0 divides by zero: infinities and NaNs on the way back.
   const PixelRect crops[] = {{320, 120, 319, 119}, {0, 0, -1, 479}, {kMin, kMax, kMax, kMax - 1}};
   const std::vector<FaceRect> faces = {{1 << 30, 1 << 29, 3 << 29, 5 << 28, kUntouched},
                                        {0, 0, 0, 0, kUntouched},
                                        {kMin, kMax, kMax, kMin, kUntouched}};
   for (const PixelRect& crop : crops) {
-    ExpectBatchMatchesReference(faces, crop, 640, 480);
-    ExpectBatchMatchesReference(faces, crop, 0, 0);
+    ExpectBatchMatchesReference(GetParam(), faces, crop, 640, 480);
+    ExpectBatchMatchesReference(GetParam(), faces, crop, 0, 0);
   }
 }
 
-TEST(FaceMappingBatchTest, MatchesReferenceOnRandomBits) {
+TEST_P(FaceMappingBatchTest, MatchesReferenceOnRandomBits) {
   std::mt19937 random(20261223);
   std::uniform_int_distribution<uint32_t> bits;
   std::uniform_int_distribution<uint32_t> smallExtent(0, 4096);
@@ -158,8 +167,27 @@ TEST(FaceMappingBatchTest, MatchesReferenceOnRandomBits) {
     const PixelRect crop = {pixel(), pixel(), pixel(), pixel()};
     std::vector<FaceRect> faces(round % (kVxaMaxFaces + 1));
     for (FaceRect& face : faces) face = {edge(), edge(), edge(), edge(), kUntouched};
-    ExpectBatchMatchesReference(faces, crop, width, height);
+    ExpectBatchMatchesReference(GetParam(), faces, crop, width, height);
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FaceMappingBatchTest,
+                         ::testing::Values(MappingForm::kScalar, MappingForm::kSse2,
+                                           MappingForm::kAvx),
+                         [](const ::testing::TestParamInfo<MappingForm>& form) {
+                           switch (form.param) {
+                             case MappingForm::kScalar:
+                               return "Scalar";
+                             case MappingForm::kSse2:
+                               return "Sse2";
+                             case MappingForm::kAvx:
+                               return "Avx";
+                           }
+                           return "Unknown";
+                         });
+
+TEST(FaceMappingBatchForms, TheFastestFormRuns) {
+  EXPECT_TRUE(MappingFormRuns(FastestMappingForm()));
 }
 
 }  // namespace
