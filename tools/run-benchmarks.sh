@@ -4,7 +4,7 @@
 # loops natively, and the same loops from the Windows build under Wine.
 # Results go to build/bench/results/ as well as to the terminal.
 #
-#   tools/run-benchmarks.sh            # everything (about three minutes)
+#   tools/run-benchmarks.sh            # everything (about four minutes)
 #   tools/run-benchmarks.sh native     # skip the Windows build
 #   VXA_BENCH_FILTER=Framing tools/run-benchmarks.sh native
 set -eu
@@ -15,7 +15,7 @@ results=build/bench/results
 filter=${VXA_BENCH_FILTER:-.}
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$jobs"
+cmake --build --preset bench -j "$jobs" --target vxa_benchmarks overhead_loop latency_loop
 mkdir -p "$results"
 
 echo "== native: Google Benchmark suites"
@@ -31,7 +31,7 @@ if ! command -v wine >/dev/null 2>&1; then
   exit 0
 fi
 cmake --preset bench-windows >/dev/null
-cmake --build --preset bench-windows -j "$jobs"
+cmake --build --preset bench-windows -j "$jobs" --target overhead_loop latency_loop
 export WINEPREFIX="$PWD/build/bench-windows/wineprefix" WINEDEBUG=-all
 wineserver -p 2>/dev/null || true
 wineboot -i >/dev/null 2>&1 || true
