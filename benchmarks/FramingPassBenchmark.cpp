@@ -1,7 +1,7 @@
 // The framing pass on its own with an engine that only reports a crop, and
 // its two mapping steps in the batch and single-face forms side by side.
 #include <benchmark/benchmark.h>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "VXASolution.h"
 #include "benchmarks/BenchSolution.h"
@@ -166,6 +166,32 @@ void BM_TwentyDivisionsFloor(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_TwentyDivisionsFloor);
+
+#if defined(__GNUC__) && !defined(_MSC_VER)
+// The same twenty two-lane divisions as ten four-lane ones, where AVX runs.
+__attribute__((target("avx"))) void TenWideDivisions(benchmark::State& bench) {
+  __m256d numerators[kVxaMaxFaces];
+  for (uint32_t i = 0; i < kVxaMaxFaces; ++i) numerators[i] = _mm256_set1_pd(1000.0 + i);
+  __m256d divisor = _mm256_setr_pd(640.0, 480.0, 640.0, 480.0);
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(divisor);
+    __m256d quotients[kVxaMaxFaces];
+    for (uint32_t i = 0; i < kVxaMaxFaces; ++i) {
+      quotients[i] = _mm256_div_pd(numerators[i], divisor);
+    }
+    benchmark::DoNotOptimize(quotients);
+  }
+}
+
+void BM_TenWideDivisionsFloor(benchmark::State& bench) {
+  if (!MappingFormRuns(MappingForm::kAvx)) {
+    bench.SkipWithError("this processor does not run AVX");
+    return;
+  }
+  TenWideDivisions(bench);
+}
+BENCHMARK(BM_TenWideDivisionsFloor);
+#endif
 
 // One dependent integer add per cycle: turns the times above into cycles.
 void BM_ThousandDependentAdds(benchmark::State& bench) {
