@@ -34,10 +34,10 @@ void BM_ApplySettings(benchmark::State& bench, uint32_t solutionBits) {
   SolutionState state;
   state.framingEngine = &framing;
   state.backgroundEngine = &background;
-  state.width = 640;
-  state.height = 480;
-  state.stride = 640;
-  state.fourcc = kVxaFourccNv12;
+  state.format.width = 640;
+  state.format.height = 480;
+  state.format.stride = 640;
+  state.format.fourcc = kVxaFourccNv12;
   WriteSolutionBits(solutionBits);
   WriteImagePath(u"C:\\Users\\Public\\Pictures\\background.jpg");
   ApplySettings(state);  // Starts what the settings ask for; later rounds change nothing.

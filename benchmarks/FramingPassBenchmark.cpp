@@ -30,17 +30,16 @@ class CroppingEngine final : public FramingEngine {
 
 void BM_FramingPass(benchmark::State& bench) {
   CroppingEngine engine;
-  SolutionState state;
-  state.framingEngine = &engine;
-  state.width = 640;
-  state.height = 480;
-  state.fourcc = kVxaFourccNv12;
+  FrameFormat format;
+  format.width = 640;
+  format.height = 480;
+  format.fourcc = kVxaFourccNv12;
   const FrameMetadata original = MetadataWithFaces(static_cast<uint32_t>(bench.range(0)));
   FrameMetadata meta = original;
   for (auto _ : bench) {
     // The pass rewrites the entries; start every frame from the same ones.
     RestoreFaces(original, &meta);
-    benchmark::DoNotOptimize(RunFramingPass(state, nullptr, nullptr, &meta));
+    benchmark::DoNotOptimize(RunFramingPass(&engine, format, nullptr, nullptr, &meta));
     benchmark::ClobberMemory();
   }
 }
@@ -48,14 +47,15 @@ BENCHMARK(BM_FramingPass)->Arg(0)->Arg(1)->Arg(10);
 
 // The same pass built from the single-face functions, as it was before the
 // batch mapping: the ratio to BM_FramingPass is the gain.
-int32_t RunSingleFaceFramingPass(const SolutionState& state, FrameMetadata* meta) {
+int32_t RunSingleFaceFramingPass(FramingEngine* engine, const FrameFormat& format,
+                                 FrameMetadata* meta) {
   PixelRect faces[kVxaMaxFaces] = {};
   const uint32_t faceCount = meta->faceCount;
-  const double width = state.width;
-  const double height = state.height;
+  const double width = format.width;
+  const double height = format.height;
   for (uint32_t i = 0; i < faceCount; ++i) faces[i] = FaceToPixels(meta->faces[i], width, height);
   PixelRect crop = {};
-  state.framingEngine->Process(&crop, nullptr, nullptr, faceCount, faces);
+  engine->Process(&crop, nullptr, nullptr, faceCount, faces);
   const CropScale scale = ScaleForCrop(crop, width, height);
   for (uint32_t i = 0; i < faceCount; ++i) {
     MapFaceIntoCrop(faces[i], crop, scale, width, height, &meta->faces[i]);
@@ -65,16 +65,15 @@ int32_t RunSingleFaceFramingPass(const SolutionState& state, FrameMetadata* meta
 
 void BM_FramingPassSingleFaceForm(benchmark::State& bench) {
   CroppingEngine engine;
-  SolutionState state;
-  state.framingEngine = &engine;
-  state.width = 640;
-  state.height = 480;
-  state.fourcc = kVxaFourccNv12;
+  FrameFormat format;
+  format.width = 640;
+  format.height = 480;
+  format.fourcc = kVxaFourccNv12;
   const FrameMetadata original = MetadataWithFaces(static_cast<uint32_t>(bench.range(0)));
   FrameMetadata meta = original;
   for (auto _ : bench) {
     RestoreFaces(original, &meta);
-    benchmark::DoNotOptimize(RunSingleFaceFramingPass(state, &meta));
+    benchmark::DoNotOptimize(RunSingleFaceFramingPass(&engine, format, &meta));
     benchmark::ClobberMemory();
   }
 }
