@@ -1,7 +1,7 @@
 #include "framing/FramingPass.h"
 
 #include "diag/Log.h"
-#include "framing/FaceMapping.h"
+#include "framing/FaceMappingBatch.h"
 
 namespace vxa {
 
@@ -10,8 +10,9 @@ int32_t RunFramingPass(FramingEngine* const engine, const FrameFormat& format, v
   if (format.fourcc != kVxaFourccNv12) return 1;
   LogTrace("[jxv] Src: %p, Dst: %p, Meta: %p", src, dst, static_cast<void*>(meta));
 
-  // Entries past the face count reach the engine as zeros.
-  PixelRect faces[kVxaMaxFaces] = {};
+  // Entries past the face count reach the engine as zeros: FacesToPixels
+  // fills them, with plain stores where an initialiser costs a string store.
+  PixelRect faces[kVxaMaxFaces];
   if (meta == nullptr) return 0;
   if (engine == nullptr) return 1;
 
@@ -23,19 +24,14 @@ int32_t RunFramingPass(FramingEngine* const engine, const FrameFormat& format, v
 
   const double width = format.width;
   const double height = format.height;
-  for (uint32_t i = 0; i < faceCount; ++i) {
-    faces[i] = FaceToPixels(meta->faces[i], width, height);
-  }
+  FacesToPixels(meta->faces, faceCount, width, height, faces);
 
   // Zeroed only so an engine that leaves it unwritten cannot hand back
   // indeterminate values.
   PixelRect crop = {};
   engine->Process(&crop, src, dst, faceCount, faces);
 
-  const CropScale scale = ScaleForCrop(crop, width, height);
-  for (uint32_t i = 0; i < faceCount; ++i) {
-    MapFaceIntoCrop(faces[i], crop, scale, width, height, &meta->faces[i]);
-  }
+  MapFacesIntoCrop(faces, faceCount, crop, width, height, meta->faces);
   return 0;
 }
 

@@ -1,0 +1,74 @@
+#ifndef VXA_BENCHMARKS_BENCHSOLUTION_H_
+#define VXA_BENCHMARKS_BENCHSOLUTION_H_
+
+// The library as a host sees it, in a folder of its own with the trivial
+// engines beside it, plus direct access to those engines for comparison.
+//
+//   SolutionFolder folder("overhead");
+//   WriteSolutionBits(kFramingBits);
+//   IVXA_Solution* solution = folder.Create();
+//   solution->SetFormat(640, 480, 640, kVxaFourccNv12);  // starts framing
+
+#include <cstdint>
+#include <string>
+
+#include "VXASolution.h"
+#include "benchmarks/engines/BenchEngineApi.h"
+#include "engines/BackgroundEngine.h"
+#include "engines/FramingEngine.h"
+#include "platform/Platform.h"
+
+namespace vxa::bench {
+
+// "Solution" values: framing on, or background on in one of its modes.
+constexpr uint32_t kNothingBits = 0;
+constexpr uint32_t kFramingBits = 1u << 1;
+constexpr uint32_t kEffectBits = 1u << 2;
+constexpr uint32_t kColorBits = 2u << 2;
+constexpr uint32_t kImageBits = 3u << 2;
+
+void WriteSolutionBits(uint32_t bits);
+void WriteColor(uint32_t color);
+void WriteImagePath(const std::u16string& path);
+
+class SolutionFolder {
+ public:
+  // Lays out <cases>/|name|/ anew and loads the library from it; throws on
+  // failure.
+  explicit SolutionFolder(const std::string& name);
+  ~SolutionFolder();
+  SolutionFolder(const SolutionFolder&) = delete;
+  SolutionFolder& operator=(const SolutionFolder&) = delete;
+
+  IVXA_Solution* Create() const { return create_(); }
+  void Delete(IVXA_Solution* solution) const { delete_(solution); }
+
+  // Engines made by the same engine libraries the objects use.
+  FramingEngine* CreateFramingEngine() const;
+  void DestroyFramingEngine(FramingEngine* engine) const;
+  BackgroundEngine* CreateBackgroundEngine() const;
+  void DestroyBackgroundEngine(BackgroundEngine* engine) const;
+
+  // Every background engine of these libraries reports to |observer|.
+  void ObserveBackground(BackgroundObserver observer, void* context) const;
+
+ private:
+  void* Entry(platform::LibraryHandle library, const char* name) const;
+
+  platform::UniqueLibrary solution_;
+  platform::UniqueLibrary framing_;
+  platform::UniqueLibrary background_;
+  IVXA_Solution* (*create_)() = nullptr;
+  void (*delete_)(IVXA_Solution*) = nullptr;
+};
+
+// A record with |count| faces spread over a 640 x 480 frame.
+FrameMetadata MetadataWithFaces(uint32_t count);
+
+// Puts back the count and entries a framing pass rewrote, with plain copies
+// (a whole-record copy compiles to a slow string move).
+void RestoreFaces(const FrameMetadata& original, FrameMetadata* meta);
+
+}  // namespace vxa::bench
+
+#endif  // VXA_BENCHMARKS_BENCHSOLUTION_H_

@@ -1,0 +1,131 @@
+#include "framing/FaceMappingBatch.h"
+
+#include "framing/FaceMapping.h"
+#include "framing/FaceMappingForms.h"
+
+namespace vxa {
+namespace forms {
+
+void FacesToPixelsScalar(const FaceRect* entries, uint32_t count, double width, double height,
+                         PixelRect (&pixels)[kVxaMaxFaces]) {
+  for (uint32_t i = 0; i < kVxaMaxFaces; ++i) {
+    pixels[i] = i < count ? FaceToPixels(entries[i], width, height) : PixelRect{0, 0, 0, 0};
+  }
+}
+
+void MapFacesIntoCropScalar(const PixelRect* faces, uint32_t count, const PixelRect& crop,
+                            double width, double height, FaceRect* entries) {
+  const CropScale scale = ScaleForCrop(crop, width, height);
+  for (uint32_t i = 0; i < count; ++i) {
+    MapFaceIntoCrop(faces[i], crop, scale, width, height, &entries[i]);
+  }
+}
+
+}  // namespace forms
+
+namespace {
+
+bool DetectAvx() {
+#if defined(VXA_FACE_MAPPING_AVX)
+  return forms::ProcessorHasAvx();
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+bool MappingFormRuns(MappingForm form) {
+  switch (form) {
+    case MappingForm::kScalar:
+      return true;
+#if defined(VXA_FACE_MAPPING_SSE2)
+    case MappingForm::kSse2:
+      return true;
+#endif
+    case MappingForm::kAvx: {
+      static const bool hasAvx = DetectAvx();
+      return hasAvx;
+    }
+    default:
+      return false;
+  }
+}
+
+MappingForm FastestMappingForm() {
+  static const MappingForm fastest = MappingFormRuns(MappingForm::kAvx)    ? MappingForm::kAvx
+                                     : MappingFormRuns(MappingForm::kSse2) ? MappingForm::kSse2
+                                                                           : MappingForm::kScalar;
+  return fastest;
+}
+
+void FacesToPixelsIn(MappingForm form, const FaceRect* entries, uint32_t count, double width,
+                     double height, PixelRect (&pixels)[kVxaMaxFaces]) {
+#if defined(VXA_FACE_MAPPING_SSE2)
+  if (form != MappingForm::kScalar) {
+    forms::FacesToPixelsSse2(entries, count, width, height, pixels);
+    return;
+  }
+#endif
+  (void)form;
+  forms::FacesToPixelsScalar(entries, count, width, height, pixels);
+}
+
+void MapFacesIntoCropIn(MappingForm form, const PixelRect* faces, uint32_t count,
+                        const PixelRect& crop, double width, double height, FaceRect* entries) {
+  switch (form) {
+#if defined(VXA_FACE_MAPPING_AVX)
+    case MappingForm::kAvx:
+      forms::MapFacesIntoCropAvx(faces, count, crop, width, height, entries);
+      return;
+#endif
+#if defined(VXA_FACE_MAPPING_SSE2)
+    case MappingForm::kSse2:
+      forms::MapFacesIntoCropSse2(faces, count, crop, width, height, entries);
+      return;
+#endif
+    default:
+      forms::MapFacesIntoCropScalar(faces, count, crop, width, height, entries);
+      return;
+  }
+}
+
+namespace {
+
+// The fastest form's two functions, chosen once when the library loads so a
+// frame pays one indirect call and no check.
+struct FastestForms {
+  void (*toPixels)(const FaceRect*, uint32_t, double, double, PixelRect (&)[kVxaMaxFaces]);
+  void (*intoCrop)(const PixelRect*, uint32_t, const PixelRect&, double, double, FaceRect*);
+};
+
+FastestForms ChooseFastestForms() {
+  switch (FastestMappingForm()) {
+#if defined(VXA_FACE_MAPPING_AVX)
+    case MappingForm::kAvx:
+      return {&forms::FacesToPixelsSse2, &forms::MapFacesIntoCropAvx};
+#endif
+#if defined(VXA_FACE_MAPPING_SSE2)
+    case MappingForm::kSse2:
+      return {&forms::FacesToPixelsSse2, &forms::MapFacesIntoCropSse2};
+#endif
+    default:
+      return {&forms::FacesToPixelsScalar, &forms::MapFacesIntoCropScalar};
+  }
+}
+
+const FastestForms kFastestForms = ChooseFastestForms();
+
+}  // namespace
+
+void FacesToPixels(const FaceRect* entries, uint32_t count, double width, double height,
+                   PixelRect (&pixels)[kVxaMaxFaces]) {
+  kFastestForms.toPixels(entries, count, width, height, pixels);
+}
+
+void MapFacesIntoCrop(const PixelRect* faces, uint32_t count, const PixelRect& crop, double width,
+                      double height, FaceRect* entries) {
+  kFastestForms.intoCrop(faces, count, crop, width, height, entries);
+}
+
+}  // namespace vxa
