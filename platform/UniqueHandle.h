@@ -29,7 +29,7 @@ class UniqueHandle {
     return *this;
   }
 
-  Handle get() const noexcept { return handle_; }
+  [[nodiscard]] Handle get() const noexcept { return handle_; }
   explicit operator bool() const noexcept { return handle_ != nullptr; }
 
   // Releases the handle held, if any, and takes |handle|. Resetting to the
@@ -41,11 +41,11 @@ class UniqueHandle {
   }
   // For functions that return a handle through an out-parameter: releases the
   // handle held, if any, and returns where the new one is to be written.
-  Handle* put() noexcept {
+  [[nodiscard]] Handle* put() noexcept {
     reset();
     return &handle_;
   }
-  Handle release() noexcept { return std::exchange(handle_, nullptr); }
+  [[nodiscard]] Handle release() noexcept { return std::exchange(handle_, nullptr); }
 
  private:
   Handle handle_ = nullptr;

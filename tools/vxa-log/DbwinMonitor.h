@@ -21,6 +21,7 @@ class DbwinMonitor {
   enum class WaitResult { kMessage, kStopped, kTimedOut };
 
   DbwinMonitor() = default;
+  ~DbwinMonitor() = default;
   DbwinMonitor(const DbwinMonitor&) = delete;
   DbwinMonitor& operator=(const DbwinMonitor&) = delete;
 
