@@ -30,7 +30,7 @@ foreach(tool host_simulator vxa-settings vxa-log)
   endif()
 endforeach()
 
-foreach(engine Orvex Brevane)
+foreach(engine SampleOrvex SampleBrevane)
   if(TARGET ${engine})
     install(TARGETS ${engine}
             RUNTIME DESTINATION ${VXA_INSTALL_SAMPLE_ENGINEDIR}

@@ -1,0 +1,77 @@
+// The per-frame work of the sample background engine: finds the person from
+// the faces and puts a blur of the frame, a colour or a picture behind them,
+// for NV12 and YUY2 frames with any row size.
+//
+//   BackgroundCompositor compositor;
+//   compositor.Configure(width, height, stride, fourcc);   // allocates
+//   compositor.UseColour(RgbToYuvBt601(0, 128, 255));
+//   compositor.Compose(src, dst, faces, count);            // per frame
+#ifndef VXA_SAMPLES_ENGINES_BACKGROUND_BACKGROUNDCOMPOSITOR_H_
+#define VXA_SAMPLES_ENGINES_BACKGROUND_BACKGROUNDCOMPOSITOR_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "engines/PixelRect.h"
+#include "samples/engines/common/Bt601.h"
+#include "samples/engines/common/CoverScale.h"
+#include "samples/engines/common/PersonMask.h"
+#include "samples/engines/common/PlaneUpsampler.h"
+
+namespace vxa::samples {
+
+class BackgroundCompositor {
+ public:
+  // Takes a frame format. Returns false, and composes nothing until the next
+  // Configure, for formats other than NV12 (even width and height) and YUY2
+  // (even width), empty frames, rows shorter than the width and sides over
+  // 16384. Starts with the blur.
+  bool Configure(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc);
+  bool configured() const { return fourcc_ != 0; }
+
+  void UseBlur() { backdrop_ = Backdrop::kBlur; }
+  void UseColour(Yuv colour);
+  // Renders |image| to cover the frame; the frame format must be set.
+  void UseImage(const RgbImage& image);
+
+  // Writes |src| with its background replaced into |dst|, which may be |src|.
+  // |faces| are in pixels of the frame.
+  void Compose(const uint8_t* src, uint8_t* dst, const PixelRect* faces, uint32_t count);
+
+ private:
+  enum class Backdrop { kBlur, kColour, kImage };
+
+  void ComposeNv12(const uint8_t* src, uint8_t* dst);
+  void ComposeYuy2(const uint8_t* src, uint8_t* dst);
+  void ReduceAndBlur(const uint8_t* src);
+  void BlurLowPlane(uint8_t* plane, const PlaneUpsampler& shape);
+  // Writes one output row: the person where the mask says so, |background|
+  // elsewhere.
+  void PutRow(RowCoverage coverage, const uint8_t* person, const uint8_t* background,
+              const uint8_t* byteMask, int32_t bytes, uint8_t* out);
+
+  Backdrop backdrop_ = Backdrop::kBlur;
+  uint32_t fourcc_ = 0;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  int32_t stride_ = 0;
+
+  PersonMask mask_;
+  std::vector<uint8_t> pixelMask_;    // Mask of the current pixel row.
+  std::vector<uint8_t> evenRowMask_;  // Mask of the last even row, for NV12 chroma.
+  std::vector<uint8_t> byteMask_;     // The mask per byte of a row.
+  std::vector<uint8_t> backgroundRow_;
+
+  // Blur: quarter-size planes and what turns them back into rows.
+  std::vector<uint8_t> lowLuma_, lowU_, lowV_, blurScratch_;
+  std::vector<uint32_t> columnSums_;
+  std::vector<uint16_t> rowSums_;
+  PlaneUpsampler lumaUp_, chromaUp_;
+
+  std::vector<uint8_t> colourRows_;  // NV12: a Y row then a UV row; YUY2: one row.
+  std::vector<uint8_t> imageFrame_;  // The picture in the frame's format, rows packed.
+};
+
+}  // namespace vxa::samples
+
+#endif  // VXA_SAMPLES_ENGINES_BACKGROUND_BACKGROUNDCOMPOSITOR_H_
