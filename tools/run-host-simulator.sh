@@ -1,8 +1,57 @@
 #!/bin/sh
-# The main job: the host simulator on its built-in scenario (framing on,
-# 640x480 NV12, three frames with two faces), natively.
+# The demo: builds the library, the sample engines and the host simulator,
+# runs the built-in clip through them with the settings switched live, and
+# prints where the contact sheet is. Installs the build's packages first when
+# they are missing (Debian; as root or through sudo).
+#
+#   tools/run-host-simulator.sh [--windows] [host_simulator arguments]
+#
+# --windows runs the Windows build instead, under Wine in the build's private
+# prefix, writing the settings to that prefix's registry.
 set -eu
 cd "$(dirname "$0")/.."
-cmake --preset native >/dev/null
-cmake --build --preset native -j "$(nproc)" --target host_simulator >/dev/null
-exec build/native/tools/host_simulator "$@"
+preset=native
+if [ "${1:-}" = "--windows" ]; then
+  preset=windows
+  shift
+fi
+jobs=${VXA_JOBS:-$(nproc)}
+
+missing() {
+  for tool in cmake g++ make; do command -v "$tool" >/dev/null 2>&1 || return 0; done
+  [ -f /usr/include/stb/stb_image_write.h ] || return 0
+  [ -f /usr/include/gtest/gtest.h ] || return 0
+  if [ "$preset" = windows ]; then
+    command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || return 0
+    command -v wine >/dev/null 2>&1 || return 0
+  fi
+  return 1
+}
+if missing; then
+  echo "installing the build's packages (tools/install-deps.sh)" >&2
+  if [ "$(id -u)" -eq 0 ]; then
+    tools/install-deps.sh
+  else
+    sudo tools/install-deps.sh
+  fi
+fi
+
+echo "building the $preset preset" >&2
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$jobs" --target host_simulator >/dev/null
+
+if [ "$preset" = native ]; then
+  exec build/native/tools/host_simulator "$@"
+fi
+
+# One wine server for the run; the first start makes the private prefix.
+export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
+wineserver -p 2>/dev/null || true
+wineboot -i >/dev/null 2>&1 || true
+summary=$(mktemp)
+trap 'rm -f "$summary"; wineserver -k 2>/dev/null || true' EXIT
+status=0
+wine build/windows/tools/host_simulator.exe "$@" >"$summary" || status=$?
+# Wine shows this file system as drive Z:.
+sed 's|^contact sheet: Z:|contact sheet: |' "$summary"
+exit "$status"

@@ -1,0 +1,25 @@
+#ifndef VXA_TOOLS_HOST_SIMULATOR_CLIPSOURCE_H_
+#define VXA_TOOLS_HOST_SIMULATOR_CLIPSOURCE_H_
+
+#include <vector>
+
+#include "tools/host_simulator/Image.h"
+
+namespace vxa::simulator {
+
+// One picture of the clip with the faces a host's detector would report.
+struct ClipFrame {
+  RgbImage picture;
+  std::vector<PixelBox> faces;
+};
+
+class ClipSource {
+ public:
+  virtual ~ClipSource() = default;
+  // Fills |frame| with the next picture at the clip's size; false at the end.
+  virtual bool Next(ClipFrame* frame) = 0;
+};
+
+}  // namespace vxa::simulator
+
+#endif  // VXA_TOOLS_HOST_SIMULATOR_CLIPSOURCE_H_

@@ -1,0 +1,33 @@
+#include "tools/host_simulator/FrameRecord.h"
+
+namespace vxa::simulator {
+namespace {
+
+std::string Quad(int32_t a, int32_t b, int32_t c, int32_t d) {
+  return "[" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "," +
+         std::to_string(d) + "]";
+}
+
+std::string Faces(const std::vector<FaceRect>& faces) {
+  std::string text = "[";
+  for (size_t i = 0; i < faces.size(); ++i) {
+    if (i > 0) text += ",";
+    text += Quad(faces[i].left, faces[i].top, faces[i].right, faces[i].bottom);
+  }
+  return text + "]";
+}
+
+}  // namespace
+
+std::string JsonLine(const FrameRecord& record) {
+  // Only numbers, fixed names and arrays: nothing that needs escaping.
+  return "{\"frame\":" + std::to_string(record.frame) +
+         ",\"solution\":" + std::to_string(record.solution) + ",\"engine\":\"" +
+         EngineName(record.engine) + "\",\"crop\":" +
+         (record.hasCrop ? Quad(record.crop[0], record.crop[1], record.crop[2], record.crop[3])
+                         : std::string("null")) +
+         ",\"faces_in\":" + Faces(record.facesIn) + ",\"faces_out\":" + Faces(record.facesOut) +
+         ",\"process_us\":" + std::to_string(record.processMicroseconds) + "}";
+}
+
+}  // namespace vxa::simulator

@@ -1,0 +1,219 @@
+#include "tools/host_simulator/HostSimulator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "tools/host_simulator/Arguments.h"
+#include "tools/host_simulator/BackgroundPicture.h"
+#include "tools/host_simulator/ClipSource.h"
+#include "tools/host_simulator/FaceQ31.h"
+#include "tools/host_simulator/FrameRecord.h"
+#include "tools/host_simulator/LoadedLibrary.h"
+#include "tools/host_simulator/OutputWriter.h"
+#include "tools/host_simulator/Png.h"
+#include "tools/host_simulator/SettingsSchedule.h"
+#include "tools/host_simulator/StoreAccess.h"
+#include "tools/host_simulator/SyntheticClip.h"
+#include "tools/host_simulator/Terminal.h"
+#if defined(VXA_HAVE_OPENCV)
+#include "tools/host_simulator/OpenCvClip.h"
+#endif
+
+namespace vxa::simulator {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Failure {
+ public:
+  Failure(std::FILE* err, int code) : err_(err), code_(code) {}
+  int operator()(const std::string& message) const {
+    std::fprintf(err_, "host_simulator: %s\n", message.c_str());
+    return code_;
+  }
+
+ private:
+  std::FILE* err_;
+  int code_;
+};
+
+std::unique_ptr<ClipSource> OpenClip(const Options& options, std::string* error) {
+  if (options.inputPath.empty()) {
+    return std::make_unique<SyntheticClip>(options.width, options.height);
+  }
+  std::error_code failure;
+  if (!std::filesystem::is_regular_file(std::filesystem::u8path(options.inputPath), failure)) {
+    *error = "no such file: " + options.inputPath;
+    return nullptr;
+  }
+#if defined(VXA_HAVE_OPENCV)
+  return OpenOpenCvClip(options.inputPath, options.width, options.height, options.frames, error);
+#else
+  *error = "this build cannot read --input files (it was built without OpenCV)";
+  return nullptr;
+#endif
+}
+
+// Writes the picture for the image mode and the background data, before any
+// switch needs them.
+bool PrepareBackgroundData(const Options& options, std::string* error) {
+  const std::string picturePath = options.outDir + "/background.png";
+  if (!WritePng(picturePath, MakeBackgroundPicture(options.width, options.height))) {
+    *error = "cannot write " + picturePath;
+    return false;
+  }
+  std::error_code failure;
+  std::filesystem::path absolute =
+      std::filesystem::absolute(std::filesystem::u8path(picturePath), failure);
+  const std::u16string storedPath = absolute.make_preferred().u16string();
+  if (failure || storedPath.size() + 1 > kMaxImagePathUnits) {
+    *error = "the picture's path " + picturePath + " is too long for the library";
+    return false;
+  }
+  return StoreBackgroundData(kDemoColour, storedPath, error);
+}
+
+void FillMetadata(const ClipFrame& clip, int width, int height, FrameMetadata* meta,
+                  std::vector<FaceRect>* facesIn) {
+  std::memset(meta, 0, sizeof(*meta));
+  facesIn->clear();
+  for (const PixelBox& box : clip.faces) {
+    if (facesIn->size() == kVxaMaxFaces) break;
+    facesIn->push_back(FaceRectFromPixels(box, width, height));
+  }
+  meta->faceCount = static_cast<uint32_t>(facesIn->size());
+  std::copy(facesIn->begin(), facesIn->end(), meta->faces);
+}
+
+void PrintSummary(std::FILE* out, const Options& options, const std::vector<FrameRecord>& records,
+                  const std::string& sheetPath) {
+  std::string switches;
+  int switchCount = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (i > 0 && records[i].engine == records[i - 1].engine) continue;
+    if (i > 0) ++switchCount;
+    switches += std::string(i > 0 ? ", " : "") + EngineName(records[i].engine) + " from frame " +
+                std::to_string(records[i].frame);
+  }
+  std::vector<int64_t> times;
+  for (const FrameRecord& record : records) times.push_back(record.processMicroseconds);
+  std::sort(times.begin(), times.end());
+  const int64_t median = times.empty() ? 0 : times[times.size() / 2];
+  const int64_t worst = times.empty() ? 0 : times.back();
+  std::fprintf(out, "frames: %zu, %s %dx%d, %s\n", records.size(),
+               options.format == PixelFormat::kNv12 ? "NV12" : "YUY2", options.width,
+               options.height,
+               options.fps > 0 ? (std::to_string(options.fps) + " fps").c_str() : "unpaced");
+  std::fprintf(out, "engine switches seen: %d (%s)\n", switchCount, switches.c_str());
+  std::fprintf(out, "time per frame through the library: median %lld us, worst %lld us\n",
+               static_cast<long long>(median), static_cast<long long>(worst));
+  std::fprintf(out, "contact sheet: %s\n", sheetPath.c_str());
+}
+
+}  // namespace
+
+int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defaults, std::FILE* out,
+                     std::FILE* err) {
+  Options options;
+  options.libraryDir = defaults.libraryDir;
+  options.outDir = defaults.outDir;
+  std::string error;
+  if (!ParseArguments(argc, argv, &options, &error)) return Failure(err, 2)(error);
+  if (options.showHelp) {
+    std::fputs(kUsage, out);
+    return 0;
+  }
+  const Failure fail(err, 1);
+
+  std::unique_ptr<ClipSource> clip = OpenClip(options, &error);
+  if (!clip) return fail(error);
+  const std::vector<ScheduleStep> schedule =
+      options.keepSettings ? std::vector<ScheduleStep>() : LiveSchedule(options.frames);
+  OutputWriter writer(options.outDir, options.width, options.height, options.format,
+                      SampleFrames(schedule, options.frames));
+  SolutionLibrary library;
+  if (!library.Load(options.libraryDir, &error)) return fail(error);
+  if (!writer.Open(&error)) return fail(error);
+  if (!options.keepSettings) {
+    if (!PrepareBackgroundData(options, &error)) return fail(error);
+    if (!StoreSolution(schedule.front().solution, &error)) return fail(error);
+  }
+
+  IVXA_Solution* solution = library.Create();
+  if (solution == nullptr) return fail("createSolution returned null");
+  EngineCounters counters;
+  counters.Open(options.libraryDir);
+
+  const uint32_t stride = StrideOf(options.format, options.width);
+  solution->SetFormat(static_cast<uint32_t>(options.width), static_cast<uint32_t>(options.height),
+                      stride, FourccOf(options.format));
+
+  std::vector<uint8_t> src;
+  std::vector<uint8_t> dst;
+  std::vector<FrameRecord> records;
+  records.reserve(static_cast<size_t>(options.frames));
+  ClipFrame clipFrame;
+  FrameMetadata meta;
+  ProgressBar progress(err, options.frames);
+  size_t nextStep = options.keepSettings ? schedule.size() : 1;
+  const Clock::time_point start = Clock::now();
+  bool storeFailed = false;
+  for (int frame = 0; frame < options.frames; ++frame) {
+    if (options.fps > 0) {
+      std::this_thread::sleep_until(
+          start + std::chrono::microseconds(int64_t{frame} * 1000000 / options.fps));
+    }
+    // Switches go through the store only: the library's watcher must find them.
+    while (nextStep < schedule.size() && schedule[nextStep].frame <= frame) {
+      if (!StoreSolution(schedule[nextStep++].solution, &error)) storeFailed = true;
+    }
+    if (storeFailed || !clip->Next(&clipFrame)) break;
+
+    FrameRecord record;
+    record.frame = frame;
+    // Read back rather than taken from the schedule, so --settings keep and
+    // changes made by someone else during the run show as well.
+    record.solution = ReadStoredSolution();
+    RgbToFrame(clipFrame.picture, options.format, &src);
+    dst = src;  // A frame no engine touches comes out as it went in.
+    FillMetadata(clipFrame, options.width, options.height, &meta, &record.facesIn);
+
+    const bool counted = counters.available();
+    const int32_t framingBefore = counted ? counters.FramingFrames() : 0;
+    const int32_t backgroundBefore = counted ? counters.BackgroundFrames() : 0;
+    const Clock::time_point processStart = Clock::now();
+    solution->Process(src.data(), dst.data(), &meta);
+    record.processMicroseconds =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - processStart).count();
+    if (counted) {
+      record.engine = counters.FramingFrames() != framingBefore         ? Engine::kFraming
+                      : counters.BackgroundFrames() != backgroundBefore ? Engine::kBackground
+                                                                        : Engine::kNone;
+    } else {
+      record.engine = EngineForSolution(record.solution);
+    }
+    if (record.engine == Engine::kFraming) record.hasCrop = counters.LastCrop(record.crop);
+    const uint32_t facesOut = std::min(meta.faceCount, kVxaMaxFaces);
+    record.facesOut.assign(meta.faces, meta.faces + facesOut);
+
+    records.push_back(record);
+    writer.Add(std::move(record), clipFrame.picture, dst);
+    progress.Update(frame + 1);
+  }
+  progress.Close();
+  solution->Stop();
+  library.Delete(solution);
+
+  if (storeFailed) return fail(error);
+  if (!writer.Finish(&error)) return fail(error);
+  PrintSummary(out, options, records, writer.ContactSheetPath());
+  return 0;
+}
+
+}  // namespace vxa::simulator

@@ -1,0 +1,69 @@
+#ifndef VXA_TOOLS_HOST_SIMULATOR_OUTPUTWRITER_H_
+#define VXA_TOOLS_HOST_SIMULATOR_OUTPUTWRITER_H_
+
+// Writes a run's results on a thread of its own, so encoding pictures never
+// holds up the paced frames: frames/NNNNN.png, frames.jsonl and, at the end,
+// contact-sheet.png.
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/host_simulator/ContactSheet.h"
+#include "tools/host_simulator/FrameRecord.h"
+#include "tools/host_simulator/YuvFrame.h"
+
+namespace vxa::simulator {
+
+class OutputWriter {
+ public:
+  OutputWriter(std::string folder, int width, int height, PixelFormat format,
+               std::vector<int> sampleFrames);
+  ~OutputWriter();
+
+  // Makes the folders and opens frames.jsonl; false with a one-line |error|.
+  bool Open(std::string* error);
+  // Queues one processed frame; |input| is kept only for sampled frames.
+  // Blocks while the writer is far behind.
+  void Add(FrameRecord record, const RgbImage& input, const std::vector<uint8_t>& output);
+  // Writes what is queued and the contact sheet; false with |error| when a
+  // file could not be written.
+  bool Finish(std::string* error);
+
+  std::string ContactSheetPath() const;
+
+ private:
+  struct Item {
+    FrameRecord record;
+    RgbImage input;
+    std::vector<uint8_t> output;
+  };
+  void Run();
+  void Write(const Item& item);
+  int SlotOf(int frame) const;
+
+  const std::string folder_;
+  const int width_;
+  const int height_;
+  const PixelFormat format_;
+  const std::vector<int> sampleFrames_;
+  ContactSheet sheet_;
+  std::FILE* jsonl_ = nullptr;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Item> queue_;
+  bool finishing_ = false;
+  std::string firstError_;
+  std::thread worker_;
+};
+
+}  // namespace vxa::simulator
+
+#endif  // VXA_TOOLS_HOST_SIMULATOR_OUTPUTWRITER_H_

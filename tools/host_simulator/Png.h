@@ -1,0 +1,15 @@
+#ifndef VXA_TOOLS_HOST_SIMULATOR_PNG_H_
+#define VXA_TOOLS_HOST_SIMULATOR_PNG_H_
+
+#include <string>
+
+#include "tools/host_simulator/Image.h"
+
+namespace vxa::simulator {
+
+// False when the file cannot be written.
+bool WritePng(const std::string& path, const RgbImage& image);
+
+}  // namespace vxa::simulator
+
+#endif  // VXA_TOOLS_HOST_SIMULATOR_PNG_H_
