@@ -31,16 +31,15 @@ FrameMetadata MetadataWithFaces(uint32_t count) {
 
 void BM_FramingPass(benchmark::State& bench) {
   CroppingEngine engine;
-  SolutionState state;
-  state.framingEngine = &engine;
-  state.width = 640;
-  state.height = 480;
-  state.fourcc = kVxaFourccNv12;
+  FrameFormat format;
+  format.width = 640;
+  format.height = 480;
+  format.fourcc = kVxaFourccNv12;
   const FrameMetadata original = MetadataWithFaces(static_cast<uint32_t>(bench.range(0)));
   FrameMetadata meta = original;
   for (auto _ : bench) {
     meta.faceCount = original.faceCount;
-    benchmark::DoNotOptimize(RunFramingPass(state, nullptr, nullptr, &meta));
+    benchmark::DoNotOptimize(RunFramingPass(&engine, format, nullptr, nullptr, &meta));
     benchmark::ClobberMemory();
   }
 }

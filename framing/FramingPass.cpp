@@ -5,14 +5,14 @@
 
 namespace vxa {
 
-int32_t RunFramingPass(const SolutionState& state, void* src, void* dst, FrameMetadata* meta) {
-  if (state.fourcc != kVxaFourccNv12) return 1;
+int32_t RunFramingPass(FramingEngine* const engine, const FrameFormat& format, void* src, void* dst,
+                       FrameMetadata* meta) {
+  if (format.fourcc != kVxaFourccNv12) return 1;
   LogTrace("[jxv] Src: %p, Dst: %p, Meta: %p", src, dst, static_cast<void*>(meta));
 
   // Entries past the face count reach the engine as zeros.
   PixelRect faces[kVxaMaxFaces] = {};
   if (meta == nullptr) return 0;
-  FramingEngine* const engine = state.framingEngine;
   if (engine == nullptr) return 1;
 
   uint32_t faceCount = meta->faceCount;
@@ -21,8 +21,8 @@ int32_t RunFramingPass(const SolutionState& state, void* src, void* dst, FrameMe
     faceCount = kVxaMaxFaces;
   }
 
-  const double width = state.width;
-  const double height = state.height;
+  const double width = format.width;
+  const double height = format.height;
   for (uint32_t i = 0; i < faceCount; ++i) {
     faces[i] = FaceToPixels(meta->faces[i], width, height);
   }

@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "VXASolution.h"
-#include "host/SolutionState.h"
+#include "engines/FrameFormat.h"
+#include "engines/FramingEngine.h"
 
 namespace vxa {
 
@@ -14,12 +15,13 @@ namespace vxa {
 // Nothing else in |meta| is read or written, and nothing is allocated.
 //
 // Returns 1 without touching anything for a format other than NV12 or when
-// there is no framing engine, 0 when |meta| is null (the engine is not
-// called) and 0 after a pass.
+// |engine| is null, 0 when |meta| is null (the engine is not called) and 0
+// after a pass. An exception from the engine passes through.
 //
 //   if (state.framingState == 1 && state.backgroundState == 0)
-//     RunFramingPass(state, src, dst, meta);
-int32_t RunFramingPass(const SolutionState& state, void* src, void* dst, FrameMetadata* meta);
+//     RunFramingPass(state.framingEngine, state.format, src, dst, meta);
+int32_t RunFramingPass(FramingEngine* engine, const FrameFormat& format, void* src, void* dst,
+                       FrameMetadata* meta);
 
 }  // namespace vxa
 

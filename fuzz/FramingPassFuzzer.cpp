@@ -78,18 +78,19 @@ vxa::PixelRect ConsumeRect(FuzzedDataProvider& input) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   ScriptedEngine engine;
-  vxa::SolutionState state;
+  vxa::FrameFormat format;
+  vxa::FramingEngine* framingEngine = nullptr;
 
   // Mostly NV12 with an engine and a record, so most runs reach the mapping.
   const uint8_t shape = input.ConsumeIntegral<uint8_t>();
-  state.fourcc = (shape & 0xF0) != 0xF0 ? kVxaFourccNv12 : input.ConsumeIntegral<uint32_t>();
-  state.framingEngine = (shape & 0x0C) != 0x0C ? &engine : nullptr;
+  format.fourcc = (shape & 0xF0) != 0xF0 ? kVxaFourccNv12 : input.ConsumeIntegral<uint32_t>();
+  framingEngine = (shape & 0x0C) != 0x0C ? &engine : nullptr;
   const bool withMeta = (shape & 0x03) != 0x03;
   // Small frames keep the arithmetic in range, any size reaches the edges.
   const bool anySize = input.ConsumeBool();
-  state.width = anySize ? input.ConsumeIntegral<uint32_t>()
+  format.width = anySize ? input.ConsumeIntegral<uint32_t>()
                         : input.ConsumeIntegralInRange<uint32_t>(0, 4096);
-  state.height = anySize ? input.ConsumeIntegral<uint32_t>()
+  format.height = anySize ? input.ConsumeIntegral<uint32_t>()
                          : input.ConsumeIntegralInRange<uint32_t>(0, 4096);
   const uint32_t faceCount = input.ConsumeBool() ? input.ConsumeIntegral<uint32_t>()
                                                  : input.ConsumeIntegralInRange<uint32_t>(0, 15);
@@ -106,15 +107,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char src[1] = {};
   char dst[1] = {};
   const int32_t result =
-      vxa::RunFramingPass(state, src, dst, withMeta ? &record.meta : nullptr);
+      vxa::RunFramingPass(framingEngine, format, src, dst, withMeta ? &record.meta : nullptr);
 
-  const bool mapped = state.fourcc == kVxaFourccNv12 && withMeta && state.framingEngine != nullptr;
-  if (state.fourcc != kVxaFourccNv12) {
+  const bool mapped = format.fourcc == kVxaFourccNv12 && withMeta && framingEngine != nullptr;
+  if (format.fourcc != kVxaFourccNv12) {
     FUZZ_CHECK(result == 1);
   } else if (!withMeta) {
     FUZZ_CHECK(result == 0);
   } else {
-    FUZZ_CHECK(result == (state.framingEngine != nullptr ? 0 : 1));
+    FUZZ_CHECK(result == (framingEngine != nullptr ? 0 : 1));
   }
   FUZZ_CHECK(engine.calls == (mapped ? 1 : 0));
   if (!mapped) {

@@ -6,7 +6,9 @@
 
 #include "diag/Log.h"
 #include "engines/EngineLibrary.h"
+#include "engines/GuardedCall.h"
 #include "framing/FramingPass.h"
+#include "platform/FaultInjection.h"
 #include "settings/ApplySettings.h"
 #include "settings/SettingsWatcher.h"
 
@@ -19,6 +21,10 @@ SolutionImpl* SolutionImpl::Create() noexcept {
   uint32_t error = 0;
   object->changeEvent_.reset(platform::CreateManualResetEvent(&error));
   object->eventCreationError_ = error;
+  if (platform::InjectedFailure(platform::Operation::kStartThread, &error)) {
+    LogError("[jxv] Error in thread creation (%d)", static_cast<int>(error));
+    return nullptr;
+  }
   try {
     object->StartWatcher();
   } catch (const std::system_error& failure) {
@@ -49,17 +55,16 @@ bool SolutionImpl::LoadEngines() {
 }
 
 void SolutionImpl::StartWatcher() {
-  watcher_ = std::thread([this] {
-    try {
-      SettingsWatcher(this);
-    } catch (...) {
-      // An engine's exception ends the watcher; the object keeps working.
-    }
-    MarkWatcherReady();  // Also when it ended before arming.
-  });
+  WatcherLink link;
+  link.changeEvent = changeEvent_.get();
+  link.eventCreationError = eventCreationError_;
+  link.stopRequested = &stopRequested_;
+  link.apply = [this] { ApplySettingsFromWatcher(); };
+  link.ready = [this] { MarkWatcherReady(); };
+  watcher_ = std::thread([link = std::move(link)] { SettingsWatcher(link); });
 }
 
-void SolutionImpl::MarkWatcherReady() {
+void SolutionImpl::MarkWatcherReady() noexcept {
   {
     std::lock_guard<std::mutex> lock(readyMutex_);
     watcherReady_ = true;
@@ -93,20 +98,23 @@ void* SolutionImpl::DestroyFromSlotZero(unsigned int flags) {
 
 int32_t SolutionImpl::SetFormat(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc) {
   std::lock_guard<std::mutex> lock(mutex_);
-  state_.width = width;
-  state_.height = height;
-  state_.stride = stride;
-  state_.fourcc = fourcc;
-  ApplySettings(state_);
+  FrameFormat format;
+  format.width = width;
+  format.height = height;
+  format.stride = stride;
+  format.fourcc = fourcc;
+  ApplyFormat(state_, format);
   return 0;
 }
 
 int32_t SolutionImpl::Process(void* src, void* dst, FrameMetadata* meta) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (state_.framingState == 1 && state_.backgroundState == 0) {
-    RunFramingPass(state_, src, dst, meta);
+    GuardedEngineCall(kFramingEngineName, "Process",
+                      [&] { RunFramingPass(state_.framingEngine, state_.format, src, dst, meta); });
   } else if (state_.framingState == 0 && state_.backgroundState == 1) {
-    state_.backgroundEngine->Process(src, dst, meta);
+    BackgroundEngine* const engine = state_.backgroundEngine;
+    GuardedEngineCall(kBackgroundEngineName, "Process", [&] { engine->Process(src, dst, meta); });
   }
   return 0;
 }
@@ -114,13 +122,19 @@ int32_t SolutionImpl::Process(void* src, void* dst, FrameMetadata* meta) {
 void SolutionImpl::Stop() {
   std::lock_guard<std::mutex> lock(mutex_);
   // A stopped engine still counts as started: the states stay as they are.
-  if (state_.framingState == 1) state_.framingEngine->Stop();
-  if (state_.backgroundState == 1) state_.backgroundEngine->Stop();
+  if (state_.framingState == 1) {
+    FramingEngine* const engine = state_.framingEngine;
+    GuardedEngineCall(kFramingEngineName, "Stop", [&] { engine->Stop(); });
+  }
+  if (state_.backgroundState == 1) {
+    BackgroundEngine* const engine = state_.backgroundEngine;
+    GuardedEngineCall(kBackgroundEngineName, "Stop", [&] { engine->Stop(); });
+  }
   LogTrace("[jxv] Orvex: %s, Brevane: %s", StateText(state_.framingState),
            StateText(state_.backgroundState));
 }
 
-void SolutionImpl::ApplySettingsFromWatcher() {
+void SolutionImpl::ApplySettingsFromWatcher() noexcept {
   std::lock_guard<std::mutex> lock(mutex_);
   ApplySettings(state_);
 }

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "VXASolution.h"
-#include "host/SolutionState.h"
 #include "platform/Platform.h"
+#include "settings/SolutionState.h"
 
 namespace vxa {
 
@@ -17,8 +17,10 @@ namespace vxa {
 // and their engines, the change event and the settings watcher thread.
 //
 // One mutex keeps the host's calls and the watcher's applying of the settings
-// apart; the host's calls never wait for settings I/O of the watcher longer
-// than one read of three small values.
+// apart. Engine Start and Stop calls run under it, from SetFormat, Stop and
+// the watcher alike, so a Process call waits while an engine starts or stops.
+// No exception from an engine leaves the object: each engine call is guarded
+// and logged.
 class SolutionImpl final : public IVXA_Solution {
  public:
   // Loads the engines and starts the watcher; null after a logged failure.
@@ -35,19 +37,14 @@ class SolutionImpl final : public IVXA_Solution {
   int32_t Process(void* src, void* dst, FrameMetadata* meta) override;
   void Stop() override;
 
-  // For the settings watcher.
-  platform::EventHandle ChangeEvent() const { return changeEvent_.get(); }
-  uint32_t EventCreationError() const { return eventCreationError_; }
-  bool StopRequested() const { return stopRequested_.load(); }
-  void ApplySettingsFromWatcher();
-  // The watcher has armed its first notification, or has ended.
-  void MarkWatcherReady();
-
  private:
   SolutionImpl() = default;
   // False when an engine's creation raised an error; no engine is left then.
   bool LoadEngines();
   void StartWatcher();
+  void ApplySettingsFromWatcher() noexcept;
+  // The watcher has armed its first notification, or has ended.
+  void MarkWatcherReady() noexcept;
   void WaitForWatcherReady();
 
   std::mutex mutex_;

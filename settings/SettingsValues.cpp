@@ -1,5 +1,7 @@
 #include "settings/SettingsValues.h"
 
+#include <cstring>
+
 #include "VXASolution.h"
 #include "platform/Platform.h"
 
@@ -31,6 +33,8 @@ uint32_t ReadDwordSetting(const char16_t* keyPath, const char16_t* name) {
 
 uint32_t ReadTextSetting(const char16_t* keyPath, const char16_t* name, void* buffer,
                          uint32_t capacity) {
+  // Nothing of an earlier or a failed read may stay behind the new bytes.
+  std::memset(buffer, 0, capacity);
   platform::SettingsKeyHandle opened = nullptr;
   if (platform::OpenSettingsKey(keyPath, &opened) != 0) return 0;
   platform::UniqueSettingsKey key(opened);
@@ -39,7 +43,13 @@ uint32_t ReadTextSetting(const char16_t* keyPath, const char16_t* name, void* bu
     return 0;
   }
   // The value may change between the two calls: trust only what the read says.
-  if (platform::QuerySettingsValue(key.get(), name, buffer, &size) != 0) return 0;
+  const uint32_t room = size;
+  if (platform::QuerySettingsValue(key.get(), name, buffer, &size) != 0 || size > room) {
+    std::memset(buffer, 0, capacity);
+    return 0;
+  }
+  // Only the bytes the read reports count, whatever else it wrote.
+  std::memset(static_cast<char*>(buffer) + size, 0, capacity - size);
   return size;
 }
 

@@ -42,7 +42,8 @@ uint32_t ReadDwordSetting(const char16_t* keyPath, const char16_t* name);
 
 // Reads a text value of at most |capacity| bytes into |buffer| and returns its
 // byte size as read; 0 when the key or value is missing, the value is larger
-// than |capacity| or the read fails.
+// than |capacity| or the read fails. |buffer| is cleared first, so on every
+// path it holds the bytes read and zeros after them.
 uint32_t ReadTextSetting(const char16_t* keyPath, const char16_t* name, void* buffer,
                          uint32_t capacity);
 

@@ -1,9 +1,10 @@
 #include "settings/SettingsWatcher.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "diag/Log.h"
-#include "host/SolutionImpl.h"
 #include "platform/Platform.h"
 #include "settings/SettingsValues.h"
 
@@ -16,20 +17,41 @@ constexpr uint32_t kSettleMilliseconds = 100;
 constexpr uint32_t kSleepSliceMilliseconds = 10;
 
 // Returns false when a stop was requested during the sleep.
-bool SleepUnlessStopped(const SolutionImpl& object) {
+bool SleepUnlessStopped(const std::atomic<bool>& stopRequested) {
   for (uint32_t slept = 0; slept < kSettleMilliseconds; slept += kSleepSliceMilliseconds) {
-    if (object.StopRequested()) return false;
+    if (stopRequested.load()) return false;
     platform::SleepMilliseconds(kSleepSliceMilliseconds);
   }
-  return !object.StopRequested();
+  return !stopRequested.load();
 }
+
+// Tells the object once that it need not wait for the watcher any longer:
+// after the first arming, or on any way out before it.
+class ReadyOnExit {
+ public:
+  explicit ReadyOnExit(const std::function<void()>& ready) : ready_(ready) {}
+  ~ReadyOnExit() { Signal(); }
+  ReadyOnExit(const ReadyOnExit&) = delete;
+  ReadyOnExit& operator=(const ReadyOnExit&) = delete;
+  void Signal() {
+    if (signalled_) return;
+    signalled_ = true;
+    if (ready_) ready_();
+  }
+
+ private:
+  const std::function<void()>& ready_;
+  bool signalled_ = false;
+};
 
 }  // namespace
 
-void SettingsWatcher(SolutionImpl* object) {
-  platform::EventHandle changeEvent = object->ChangeEvent();
+void SettingsWatcher(const WatcherLink& link) {
+  ReadyOnExit ready(link.ready);
+  const std::atomic<bool>& stopRequested = *link.stopRequested;
+  platform::EventHandle changeEvent = link.changeEvent;
   if (changeEvent == nullptr) {
-    LogError("[jxv] Error in CreateEvent (%d)", static_cast<int>(object->EventCreationError()));
+    LogError("[jxv] Error in CreateEvent (%d)", static_cast<int>(link.eventCreationError));
     return;
   }
   platform::SettingsKeyHandle opened = nullptr;
@@ -41,7 +63,7 @@ void SettingsWatcher(SolutionImpl* object) {
   platform::UniqueSettingsKey key(opened);
 
   status = platform::ArmSettingsChangeNotification(key.get(), changeEvent);
-  object->MarkWatcherReady();
+  ready.Signal();
   for (;;) {
     if (status != 0) {
       LogError("[jxv] Error in RegNotifyChangeKeyValue (%d)", static_cast<int>(status));
@@ -49,20 +71,20 @@ void SettingsWatcher(SolutionImpl* object) {
     }
     // Arming clears the event, a stop signal included: look at the flag
     // after every arming, before waiting.
-    if (object->StopRequested()) break;
+    if (stopRequested.load()) break;
     uint32_t error = 0;
     if (!platform::WaitForEvent(changeEvent, &error)) {
       LogError("[jxv] Error in WaitForSingleObject (%d)", static_cast<int>(error));
       break;
     }
-    if (object->StopRequested()) break;
+    if (stopRequested.load()) break;
     LogTrace("[jxv] hEvent = %08x",
              static_cast<unsigned>(reinterpret_cast<uintptr_t>(changeEvent)));
     // Arm before reading the settings, so a change written after the read
     // wakes the next round instead of being lost.
     status = platform::ArmSettingsChangeNotification(key.get(), changeEvent);
-    if (!SleepUnlessStopped(*object)) break;
-    object->ApplySettingsFromWatcher();
+    if (!SleepUnlessStopped(stopRequested)) break;
+    link.apply();
   }
 }
 

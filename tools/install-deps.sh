@@ -4,10 +4,11 @@
 set -eu
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
+# opencv-doc ships the photo the GStreamer face tests run on.
 apt-get install -y -qq --no-install-recommends \
   cmake make g++ gcc pkg-config git googletest libgtest-dev libgmock-dev libbenchmark-dev \
   clang clang-tidy clang-format lld-14 libclang-rt-14-dev \
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine binutils \
-  libstb-dev libyuv-dev libopencv-dev opencv-data \
+  libstb-dev libyuv-dev libopencv-dev opencv-data opencv-doc \
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools \
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good

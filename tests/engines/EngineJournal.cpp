@@ -1,7 +1,9 @@
 #include "tests/engines/EngineJournal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
 
 namespace vxa::testing {
 namespace {
@@ -11,6 +13,7 @@ struct JournalState {
   std::vector<EngineCall> calls;
   FramingBehaviour framing;
   std::function<void()> startHook;
+  std::vector<std::string> throwingCalls;
   std::atomic<bool> recording{true};
   std::atomic<uint64_t> overlaps{0};
   std::atomic<uint64_t> processesWhileStopped{0};
@@ -58,6 +61,7 @@ void EngineJournal::Reset() {
   state.calls.clear();
   state.framing = FramingBehaviour{};
   state.startHook = nullptr;
+  state.throwingCalls.clear();
   state.recording = true;
   state.overlaps = 0;
   state.processesWhileStopped = 0;
@@ -81,6 +85,22 @@ void EngineJournal::RunStartHook() {
     hook = State().startHook;
   }
   if (hook) hook();
+}
+
+void EngineJournal::SetThrowingCalls(std::vector<std::string> calls) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().throwingCalls = std::move(calls);
+}
+
+void EngineJournal::ThrowIfAsked(const char* engine, const char* operation) {
+  const std::string call = std::string(engine) + "." + operation;
+  bool asked = false;
+  {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    const std::vector<std::string>& calls = State().throwingCalls;
+    asked = std::find(calls.begin(), calls.end(), call) != calls.end();
+  }
+  if (asked) throw std::runtime_error(call + " failed on purpose");
 }
 
 void EngineJournal::SetFramingBehaviour(FramingBehaviour behaviour) {

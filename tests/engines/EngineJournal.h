@@ -30,6 +30,10 @@ struct VXA_JOURNAL_API EngineCall {
   const void* self = nullptr;
   std::vector<uint64_t> arguments;
   std::vector<uint8_t> data;  // SetBackground's payload, or the faces a framing Process got.
+  // For an image path: the UTF-16 units before the first zero unit, as an
+  // engine reading it as a C string sees them (at most 261 are looked at);
+  // -1 when there is no zero among them or the call was no image path.
+  int64_t textUnits = -1;
 
   // "Orvex.Start(640,480)", for readable expectations.
   std::string Text() const;
@@ -62,6 +66,11 @@ class VXA_JOURNAL_API EngineJournal {
   // Runs inside every engine's Start, e.g. to hold a caller there.
   static void SetStartHook(std::function<void()> hook);
   static void RunStartHook();
+
+  // Makes the listed calls ("Orvex.Start", "Brevane.SetBackground") throw a
+  // std::runtime_error after they are recorded, until the next Reset.
+  static void SetThrowingCalls(std::vector<std::string> calls);
+  static void ThrowIfAsked(const char* engine, const char* operation);
 
   static void SetFramingBehaviour(FramingBehaviour behaviour);
   static FramingBehaviour GetFramingBehaviour();

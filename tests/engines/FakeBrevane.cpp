@@ -39,9 +39,10 @@ void Reserved4(FakeBackgroundEngine* self) { EngineJournal::Record(Call(self, "R
 int32_t Start(FakeBackgroundEngine* self, uint32_t width, uint32_t height, uint32_t stride,
               uint32_t fourcc, uint64_t frameBytes) {
   ProbedCall probed(self->probe);
-  self->probe.started = true;
   EngineJournal::RunStartHook();
   EngineJournal::Record(Call(self, "Start", {width, height, stride, fourcc, frameBytes}));
+  EngineJournal::ThrowIfAsked("Brevane", "Start");
+  self->probe.started = true;
   return 0;
 }
 
@@ -49,6 +50,7 @@ int32_t Stop(FakeBackgroundEngine* self) {
   ProbedCall probed(self->probe);
   self->probe.started = false;
   EngineJournal::Record(Call(self, "Stop"));
+  EngineJournal::ThrowIfAsked("Brevane", "Stop");
   return 0;
 }
 
@@ -58,7 +60,17 @@ int32_t Process(FakeBackgroundEngine* self, void* src, void* dst, FrameMetadata*
   EngineJournal::Record(Call(self, "Process",
                              {reinterpret_cast<uintptr_t>(src), reinterpret_cast<uintptr_t>(dst),
                               reinterpret_cast<uintptr_t>(meta)}));
+  EngineJournal::ThrowIfAsked("Brevane", "Process");
   return 0;
+}
+
+// What an engine opening the path with a C-string call would read.
+int64_t TextUnits(const char16_t* text) {
+  constexpr int64_t kLookedAt = 261;
+  for (int64_t i = 0; i < kLookedAt; ++i) {
+    if (text[i] == 0) return i;
+  }
+  return -1;
 }
 
 int32_t SetBackground(FakeBackgroundEngine* self, uint32_t mode, const void* data,
@@ -71,7 +83,9 @@ int32_t SetBackground(FakeBackgroundEngine* self, uint32_t mode, const void* dat
     const auto* first = static_cast<const uint8_t*>(data);
     call.data.assign(first, first + bytes);
   }
+  if (mode == 3 && data != nullptr) call.textUnits = TextUnits(static_cast<const char16_t*>(data));
   EngineJournal::Record(std::move(call));
+  EngineJournal::ThrowIfAsked("Brevane", "SetBackground");
   return 0;
 }
 

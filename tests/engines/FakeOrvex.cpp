@@ -38,9 +38,10 @@ void Reserved0(FakeFramingEngine* self) { EngineJournal::Record(Call(self, "Rese
 
 int32_t Start(FakeFramingEngine* self, uint32_t width, uint32_t height) {
   ProbedCall probed(self->probe);
-  self->probe.started = true;
   EngineJournal::RunStartHook();
   EngineJournal::Record(Call(self, "Start", {width, height}));
+  EngineJournal::ThrowIfAsked("Orvex", "Start");
+  self->probe.started = true;
   return 0;
 }
 
@@ -48,6 +49,7 @@ int32_t Stop(FakeFramingEngine* self) {
   ProbedCall probed(self->probe);
   self->probe.started = false;
   EngineJournal::Record(Call(self, "Stop"));
+  EngineJournal::ThrowIfAsked("Orvex", "Stop");
   return 0;
 }
 
@@ -62,6 +64,7 @@ int32_t Process(FakeFramingEngine* self, PixelRect* crop, void* src, void* dst,
   call.data.resize(10 * sizeof(PixelRect));
   std::memcpy(call.data.data(), faces, call.data.size());
   EngineJournal::Record(std::move(call));
+  EngineJournal::ThrowIfAsked("Orvex", "Process");
 
   FramingBehaviour behaviour = EngineJournal::GetFramingBehaviour();
   *crop = behaviour.crop;

@@ -71,10 +71,9 @@ bool SameRect(const PixelRect& a, const PixelRect& b) {
 class FramingPassTest : public ::testing::Test {
  protected:
   FramingPassTest() {
-    state_.framingEngine = &engine_;
-    state_.width = 640;
-    state_.height = 480;
-    state_.fourcc = kVxaFourccNv12;
+    format_.width = 640;
+    format_.height = 480;
+    format_.fourcc = kVxaFourccNv12;
     // Every byte distinct enough that a stray write shows.
     auto* bytes = reinterpret_cast<uint8_t*>(&record_);
     for (size_t i = 0; i < sizeof(record_); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
@@ -86,7 +85,7 @@ class FramingPassTest : public ::testing::Test {
     }
   }
 
-  int32_t Run(FrameMetadata* meta) { return RunFramingPass(state_, src_, dst_, meta); }
+  int32_t Run(FrameMetadata* meta) { return RunFramingPass(framingEngine_, format_, src_, dst_, meta); }
 
   // Only the edges of the first |rewritten| entries and, for a larger count,
   // faceCount may differ from |before|.
@@ -104,7 +103,8 @@ class FramingPassTest : public ::testing::Test {
   }
 
   FakeFramingEngine engine_;
-  SolutionState state_;
+  FramingEngine* framingEngine_ = &engine_;
+  FrameFormat format_;
   HostRecord record_;
   char srcBuffer_[4] = {};
   char dstBuffer_[4] = {};
@@ -116,7 +116,7 @@ TEST_F(FramingPassTest, OtherFormatsAreLeftAlone) {
   record_.meta.faceCount = 15;
   const HostRecord before = record_;
   for (uint32_t fourcc : {kVxaFourccYuy2, 0u}) {
-    state_.fourcc = fourcc;
+    format_.fourcc = fourcc;
     EXPECT_EQ(Run(&record_.meta), 1);
     EXPECT_EQ(Run(nullptr), 1);
   }
@@ -125,7 +125,7 @@ TEST_F(FramingPassTest, OtherFormatsAreLeftAlone) {
 }
 
 TEST_F(FramingPassTest, MissingEngineLeavesMetadataAlone) {
-  state_.framingEngine = nullptr;
+  framingEngine_ = nullptr;
   record_.meta.faceCount = 15;
   const HostRecord before = record_;
   EXPECT_EQ(Run(&record_.meta), 1);

@@ -1,10 +1,11 @@
 # Runs CPack on a configured build and checks the archive: its name carries
 # the version, it holds the header, the library, the CMake package, the tools
 # and the sample engines in a folder of their own, and nothing else but the
-# documentation; on Windows the packed DLL carries the version resource.
+# documentation and, on Linux, the GStreamer plugin; on Windows the packed DLL
+# carries the version resource.
 #
 #   cmake -DBUILD=<build folder> -DSCRATCH=<folder> -DVERSION=<a.b.c.d>
-#         -DWINDOWS=ON|OFF -DTOOLS=<names> -DENGINES=<names>
+#         -DWINDOWS=ON|OFF -DTOOLS=<names> -DENGINES=<names> -DGSTREAMER_PLUGIN=1|0
 #         [-DOBJDUMP=... -DSTRINGS=... -DCHECK_DLL=<CheckDll.cmake>] -P CheckArchive.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -56,6 +57,9 @@ string(REPLACE "|" ";" ENGINES "${ENGINES}")
 foreach(tool IN LISTS TOOLS)
   list(APPEND expected bin/${tool}${program_suffix})
 endforeach()
+if(GSTREAMER_PLUGIN)
+  list(APPEND expected lib/gstreamer-1.0/libgstvxasolution.so)
+endif()
 foreach(engine IN LISTS ENGINES)
   list(APPEND expected samples/engines/${engine}${engine_suffix})
 endforeach()

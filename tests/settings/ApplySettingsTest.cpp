@@ -169,7 +169,9 @@ TEST_F(ApplySettingsTest, ColourToImageSwitchesOnlyTheBackground) {
                           "Brevane.Stop()"));
 }
 
-TEST_F(ApplySettingsTest, PassesTheImagePathAsStoredAndNeverMoreThanItsBuffer) {
+// Each case follows a path that fills the whole buffer, so bytes left behind
+// by the earlier read would show in what the engine reads as a C string.
+TEST_F(ApplySettingsTest, PassesTheImagePathAsStoredAndNothingOfAnEarlierOne) {
   const std::u16string twelve = u"C:\\img\\x.png";
   ASSERT_EQ(twelve.size(), 12u);
   struct Case {
@@ -177,26 +179,46 @@ TEST_F(ApplySettingsTest, PassesTheImagePathAsStoredAndNeverMoreThanItsBuffer) {
     std::function<void()> write;
     uint32_t size;
     std::vector<uint8_t> data;  // What the engine got; empty: not checked.
+    int64_t textUnits;          // What it reads as a C string.
   };
   std::vector<uint8_t> oversized(522, 'a');
   std::vector<uint8_t> largest(520, 'b');
   const Case cases[] = {
-      {"with terminator", [&] { WriteStringValue(kBackgroundKey, u"ImagePath", twelve, true); },
-       26, Utf16Bytes(twelve, true)},
-      {"without terminator",
-       [&] { WriteStringValue(kBackgroundKey, u"ImagePath", twelve, false); }, 24,
-       Utf16Bytes(twelve, false)},
-      {"odd size", [] { WriteBinaryValue(kBackgroundKey, u"ImagePath", {'a', 0, 'b'}); }, 3,
-       {'a', 0, 'b'}},
+      {"with terminator", [&] { WriteStringValue(kBackgroundKey, u"ImagePath", twelve, true); }, 26,
+       Utf16Bytes(twelve, true), 12},
+      {"without terminator", [&] { WriteStringValue(kBackgroundKey, u"ImagePath", twelve, false); },
+       24, Utf16Bytes(twelve, false), 12},
+      {"six bytes",
+       [] {
+         WriteBinaryValue(kBackgroundKey, u"ImagePath", {'x', 0, 'y', 0, 'z', 0});
+       },
+       6,
+       {'x', 0, 'y', 0, 'z', 0},
+       3},
+      {"odd size",
+       [] {
+         WriteBinaryValue(kBackgroundKey, u"ImagePath", {'a', 0, 'b'});
+       },
+       3,
+       {'a', 0, 'b'},
+       2},
+      {"a number",
+       [] { WriteDwordValue(kBackgroundKey, u"ImagePath", 0x00420041); },
+       4,
+       {'A', 0, 'B', 0},
+       2},
       {"largest that fits", [&] { WriteBinaryValue(kBackgroundKey, u"ImagePath", largest); }, 520,
-       largest},
-      {"too large", [&] { WriteBinaryValue(kBackgroundKey, u"ImagePath", oversized); }, 0, {}},
-      {"deleted", [] { DeleteValue(kBackgroundKey, u"ImagePath"); }, 0, {}},
-      {"key deleted", [] { DeleteKeyTree(kBackgroundKey); }, 0, {}},
+       largest, 260},
+      {"too large", [&] { WriteBinaryValue(kBackgroundKey, u"ImagePath", oversized); }, 0, {}, 0},
+      {"deleted", [] { DeleteValue(kBackgroundKey, u"ImagePath"); }, 0, {}, 0},
+      {"key deleted", [] { DeleteKeyTree(kBackgroundKey); }, 0, {}, 0},
   };
+  const std::u16string longest(259, u'L');
   Open();
   Solution(12);
   for (const Case& c : cases) {
+    WriteStringValue(kBackgroundKey, u"ImagePath", longest, true);
+    SetNv12();
     c.write();
     EngineJournal::Reset();
     SetNv12();
@@ -208,6 +230,7 @@ TEST_F(ApplySettingsTest, PassesTheImagePathAsStoredAndNeverMoreThanItsBuffer) {
     if (!c.data.empty()) {
       EXPECT_EQ(setBackground.data, c.data) << c.name;
     }
+    EXPECT_EQ(setBackground.textUnits, c.textUnits) << c.name;
   }
 }
 
@@ -229,12 +252,70 @@ TEST_F(ApplySettingsTest, ColourOfAMissingOrOversizedValueIsBlack) {
   }
 }
 
-TEST_F(ApplySettingsTest, ANewFormatDoesNotRestartARunningEngine) {
+// A started engine is restarted by a format other than the one it was started
+// with: the background engine sizes its buffers at Start.
+TEST_F(ApplySettingsTest, ANewFormatRestartsTheEnginesStartedWithAnother) {
+  struct Format {
+    uint32_t width, height, stride, fourcc;
+  };
+  struct Case {
+    const char* name;
+    uint32_t bits;
+    std::vector<Format> formats;
+    std::vector<std::string> calls;
+  };
+  const Format nv12{640, 480, 640, kVxaFourccNv12};
+  const Case cases[] = {
+      {"size and fourcc",
+       6,
+       {nv12, {320, 240, 640, kVxaFourccYuy2}},
+       {"Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
+        "Brevane.SetBackground(1,0,0)", "Orvex.Stop()", "Brevane.Stop()", "Orvex.Start(320,240)",
+        "Brevane.Start(320,240,640,844715353,153600)", "Brevane.SetBackground(1,0,0)"}},
+      {"same format twice",
+       6,
+       {nv12, nv12},
+       {"Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
+        "Brevane.SetBackground(1,0,0)", "Brevane.SetBackground(1,0,0)"}},
+      // The framing engine is given width and height only.
+      {"stride only",
+       6,
+       {nv12, {640, 480, 704, kVxaFourccNv12}},
+       {"Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
+        "Brevane.SetBackground(1,0,0)", "Brevane.Stop()",
+        "Brevane.Start(640,480,704,842094158,460800)", "Brevane.SetBackground(1,0,0)"}},
+      {"framing size",
+       2,
+       {nv12, {1280, 720, 1280, kVxaFourccNv12}},
+       {"Orvex.Start(640,480)", "Orvex.Stop()", "Orvex.Start(1280,720)"}},
+      {"image mode again",
+       12,
+       {nv12, {640, 360, 640, kVxaFourccNv12}},
+       {"Brevane.Start(640,480,640,842094158,460800)", "Brevane.SetBackground(3,1,0)",
+        "Brevane.Stop()", "Brevane.Start(640,360,640,842094158,345600)",
+        "Brevane.SetBackground(3,1,0)"}},
+  };
+  for (const Case& c : cases) {
+    Open();
+    Solution(c.bits);
+    EngineJournal::Reset();
+    for (const Format& f : c.formats) {
+      EXPECT_EQ(solution_->SetFormat(f.width, f.height, f.stride, f.fourcc), 0);
+    }
+    EXPECT_THAT(EngineJournal::Texts(), ElementsAreArray(c.calls)) << c.name;
+    library_->Delete(solution_);
+    solution_ = nullptr;
+  }
+}
+
+TEST_F(ApplySettingsTest, AnEngineTheHostStoppedIsRestartedByANewFormat) {
   Open();
   Solution(2);
   SetNv12();
-  solution_->SetFormat(1280, 720, 1280, kVxaFourccNv12);
-  EXPECT_THAT(CallsSinceCreation(), ElementsAre("Orvex.Start(640,480)"));
+  solution_->Stop();
+  solution_->SetFormat(320, 240, 320, kVxaFourccNv12);
+  EXPECT_THAT(CallsSinceCreation(), ElementsAre("Orvex.Start(640,480)", "Orvex.Stop()",
+                                                "Orvex.Stop()", "Orvex.Start(320,240)"));
 }
 
 TEST_F(ApplySettingsTest, StopStopsTheStartedEnginesAndLeavesThemCountedOn) {

@@ -50,12 +50,25 @@ TEST_F(WatcherTest, AppliesAChangeWhileFramesFlow) {
   std::printf("change applied %.1f ms after it was written\n", MillisecondsSince(written));
 }
 
-TEST_F(WatcherTest, AChangeBeforeTheFirstFormatStartsWithAnEmptyFormat) {
+TEST_F(WatcherTest, AChangeBeforeTheFirstFormatStartsWithAnEmptyFormatUntilTheFirst) {
   WriteDwordValue(kSettingsKey, u"Solution", 4);
   ASSERT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
-  EXPECT_THAT(EngineJournal::Texts("Brevane"),
-              ElementsAre("Brevane.create()", "Brevane.Start(0,0,0,0,0)",
-                          "Brevane.SetBackground(1,0,0)"));
+  solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
+  EXPECT_THAT(
+      EngineJournal::Texts("Brevane"),
+      ElementsAre("Brevane.create()", "Brevane.Start(0,0,0,0,0)", "Brevane.SetBackground(1,0,0)",
+                  "Brevane.Stop()", "Brevane.Start(640,480,640,842094158,460800)",
+                  "Brevane.SetBackground(1,0,0)"));
+}
+
+TEST_F(WatcherTest, GoesOnWatchingAfterAnEngineThrowsDuringItsApply) {
+  DebugCapture capture;
+  EngineJournal::SetThrowingCalls({"Orvex.Start"});
+  WriteDwordValue(kSettingsKey, u"Solution", 2);
+  ASSERT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Exception in Orvex Start")));
+  EngineJournal::SetThrowingCalls({});
+  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  EXPECT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
 }
 
 TEST_F(WatcherTest, AColourChangeReachesTheEngineWithoutARestart) {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/UniqueHandle.h"
-#include "tests/support/SettingsWriter.h"
+#include "tools/common/SettingsWriter.h"
 
-namespace vxa::testing {
+namespace vxa::tools {
 namespace {
 
 void CloseKey(HKEY key) { RegCloseKey(key); }
@@ -18,7 +18,7 @@ const wchar_t* AsWide(const std::u16string& text) {
   return reinterpret_cast<const wchar_t*>(text.c_str());
 }
 
-// Key and value names in tests are ASCII; other code units show as '?'.
+// Key and value names are ASCII; other code units show as '?'.
 std::string Printable(const std::u16string& text) {
   std::string narrow;
   for (char16_t unit : text) narrow.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
@@ -91,4 +91,4 @@ void DeleteKeyTree(const std::u16string& key) {
   if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) Fail("RegDeleteKeyW", key, status);
 }
 
-}  // namespace vxa::testing
+}  // namespace vxa::tools

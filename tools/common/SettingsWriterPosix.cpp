@@ -1,10 +1,11 @@
 // Writes the settings folder tree that stands for the registry: a folder per
-// key under VXA_SETTINGS_ROOT, a file per value holding the value's bytes.
+// key under the store's root, a file per value holding the value's bytes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -12,9 +13,9 @@
 #include <system_error>
 #include <vector>
 
-#include "tests/support/SettingsWriter.h"
+#include "tools/common/SettingsWriter.h"
 
-namespace vxa::testing {
+namespace vxa::tools {
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,19 +24,28 @@ namespace fs = std::filesystem;
   throw std::runtime_error(what + " " + path.string() + ": " + std::strerror(error));
 }
 
-// The store names its files in UTF-8; the key and value names the tests use
-// are ASCII, so anything else is a mistake in the test.
+// The store names its files in UTF-8; the key and value names written here
+// are ASCII, so anything else is a mistake in the caller.
 std::string FileName(const std::u16string& name) {
   std::string narrow;
   for (char16_t unit : name) {
-    if (unit >= 0x80) throw std::runtime_error("settings names in tests are ASCII");
+    if (unit >= 0x80) throw std::runtime_error("settings names are ASCII");
     narrow.push_back(static_cast<char>(unit));
   }
   return narrow;
 }
 
-fs::path KeyFolder(const std::u16string& key) {
-  fs::path folder(VXA_SETTINGS_ROOT);
+// Chosen once, as the library chooses its root.
+const fs::path& StoreRoot() {
+  static const fs::path root = [] {
+    const char* chosen = std::getenv("VXA_SETTINGS_ROOT");
+    return fs::path(chosen != nullptr && chosen[0] != '\0' ? chosen : VXA_SETTINGS_ROOT);
+  }();
+  return root;
+}
+
+fs::path KeyFolderPath(const std::u16string& key) {
+  fs::path folder = StoreRoot();
   size_t start = 0;
   while (start <= key.size()) {
     size_t end = key.find(u'\\', start);
@@ -61,7 +71,7 @@ bool WriteAll(int file, const uint8_t* bytes, size_t size) {
 // renames them over it, so a reader sees the old value or the new one whole.
 void ReplaceValue(const std::u16string& key, const std::u16string& name,
                   const std::vector<uint8_t>& bytes) {
-  const fs::path folder = KeyFolder(key);
+  const fs::path folder = KeyFolderPath(key);
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) Fail("cannot create", folder, error.value());
@@ -87,6 +97,8 @@ void ReplaceValue(const std::u16string& key, const std::u16string& name,
 
 }  // namespace
 
+std::string KeyFolder(const std::u16string& key) { return KeyFolderPath(key).string(); }
+
 void WriteDwordValue(const std::u16string& key, const std::u16string& name, uint32_t value) {
   ReplaceValue(key, name,
                {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
@@ -110,17 +122,17 @@ void WriteStringValue(const std::u16string& key, const std::u16string& name,
 }
 
 void DeleteValue(const std::u16string& key, const std::u16string& name) {
-  const fs::path file = KeyFolder(key) / FileName(name);
+  const fs::path file = KeyFolderPath(key) / FileName(name);
   if (unlink(file.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) {
     Fail("cannot delete", file, errno);
   }
 }
 
 void DeleteKeyTree(const std::u16string& key) {
-  const fs::path folder = KeyFolder(key);
+  const fs::path folder = KeyFolderPath(key);
   std::error_code error;
   fs::remove_all(folder, error);
   if (error) Fail("cannot delete", folder, error.value());
 }
 
-}  // namespace vxa::testing
+}  // namespace vxa::tools

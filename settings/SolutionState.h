@@ -1,9 +1,10 @@
-#ifndef VXA_HOST_SOLUTIONSTATE_H_
-#define VXA_HOST_SOLUTIONSTATE_H_
+#ifndef VXA_SETTINGS_SOLUTIONSTATE_H_
+#define VXA_SETTINGS_SOLUTIONSTATE_H_
 
 #include <cstdint>
 
 #include "engines/BackgroundEngine.h"
+#include "engines/FrameFormat.h"
 #include "engines/FramingEngine.h"
 
 namespace vxa {
@@ -17,22 +18,25 @@ constexpr uint32_t kImagePathBytes = kImagePathUnits * sizeof(char16_t);
 struct SolutionState {
   FramingEngine* framingEngine = nullptr;
   BackgroundEngine* backgroundEngine = nullptr;
-  // The format of the last SetFormat, 0 before the first.
-  uint32_t width = 0;
-  uint32_t height = 0;
-  uint32_t stride = 0;
-  uint32_t fourcc = 0;
+  // The format of the last SetFormat.
+  FrameFormat format;
   // 1 while the engine is started, else 0.
   int32_t framingState = 0;
   int32_t backgroundState = 0;
+  // The format each engine was last started with; a started engine whose
+  // format differs from |format| is restarted by the next SetFormat.
+  FrameFormat framingStartFormat;
+  FrameFormat backgroundStartFormat;
   // A record of the last settings applied; nothing reads them back.
   uint32_t backgroundMode = 0;
   uint32_t solutionBits = 0;
   uint32_t color = 0xFFFFFFFF;
   uint32_t imagePathBytes = 0xFFFFFFFF;
-  char16_t imagePath[kImagePathUnits] = {};
+  // Reads fill at most kImagePathUnits units; the one after them stays zero,
+  // so an engine that reads the path as a C string always finds its end.
+  char16_t imagePath[kImagePathUnits + 1] = {};
 };
 
 }  // namespace vxa
 
-#endif  // VXA_HOST_SOLUTIONSTATE_H_
+#endif  // VXA_SETTINGS_SOLUTIONSTATE_H_

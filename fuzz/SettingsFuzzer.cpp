@@ -1,0 +1,260 @@
+// Drives the settings code (reading the values, applying them to the engines,
+// the watcher loop) against a store whose every answer comes from the fuzzer:
+// any status, any reported size, any bytes, for whatever the code asks in
+// whatever order it asks. The store's functions are replaced at link time.
+// ASan catches reads and writes out of bounds; the checks below catch what
+// reaches the engines: no image size above the path buffer, no stale bytes
+// after the path, engines started and stopped only in turn.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/Platform.h"
+#include "settings/ApplySettings.h"
+#include "settings/SettingsWatcher.h"
+#include "settings/SolutionState.h"
+
+#define FUZZ_CHECK(condition)                                                            \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+      std::abort();                                                                      \
+    }                                                                                    \
+  } while (0)
+
+namespace {
+
+FuzzedDataProvider* g_input = nullptr;
+// What the store last handed out for "ImagePath" with a successful read.
+uint32_t g_lastPathSize = 0;
+bool g_lastPathRead = false;
+
+struct FakeKey {
+  int opened = 0;
+};
+
+bool IsImagePath(const char16_t* name) {
+  const char16_t expected[] = u"ImagePath";
+  for (size_t i = 0; i < sizeof(expected) / sizeof(expected[0]); ++i) {
+    if (name[i] != expected[i]) return false;
+  }
+  return true;
+}
+
+int32_t ConsumeStatus() {
+  switch (g_input->ConsumeIntegralInRange<int>(0, 7)) {
+    case 0:
+      return static_cast<int32_t>(vxa::platform::kErrorFileNotFound);
+    case 1:
+      return static_cast<int32_t>(vxa::platform::kErrorMoreData);
+    case 2:
+      return g_input->ConsumeIntegral<int32_t>();
+    default:
+      return 0;
+  }
+}
+
+uint32_t ConsumeSize() {
+  return g_input->ConsumeBool() ? g_input->ConsumeIntegralInRange<uint32_t>(0, 600)
+                                : g_input->ConsumeIntegral<uint32_t>();
+}
+
+class CheckedFramingEngine final : public vxa::FramingEngine {
+ public:
+  void Reserved0() override { std::abort(); }
+  int32_t Start(uint32_t, uint32_t) override {
+    FUZZ_CHECK(!started);
+    MaybeThrow();
+    started = true;
+    return 0;
+  }
+  int32_t Stop() override {
+    FUZZ_CHECK(started);
+    started = false;
+    MaybeThrow();
+    return 0;
+  }
+  int32_t Process(vxa::PixelRect*, void*, void*, uint32_t, vxa::PixelRect*) override {
+    std::abort();
+  }
+  bool started = false;
+
+ private:
+  static void MaybeThrow() {
+    if (g_input->ConsumeIntegralInRange<int>(0, 15) == 0) throw std::runtime_error("engine");
+  }
+};
+
+class CheckedBackgroundEngine final : public vxa::BackgroundEngine {
+ public:
+  explicit CheckedBackgroundEngine(const vxa::SolutionState& state) : state_(state) {}
+  void Reserved0() override { std::abort(); }
+  int32_t Start(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc,
+                uint64_t) override {
+    FUZZ_CHECK(!started);
+    // Always the host's latest format, never one an earlier Start kept.
+    FUZZ_CHECK(width == state_.format.width && height == state_.format.height &&
+               stride == state_.format.stride && fourcc == state_.format.fourcc);
+    MaybeThrow();
+    started = true;
+    return 0;
+  }
+  int32_t Stop() override {
+    FUZZ_CHECK(started);
+    started = false;
+    MaybeThrow();
+    return 0;
+  }
+  int32_t Process(void*, void*, FrameMetadata*) override { std::abort(); }
+  void Reserved4() override { std::abort(); }
+  int32_t SetBackground(uint32_t mode, const void* data, uint32_t size) override {
+    FUZZ_CHECK(started);
+    FUZZ_CHECK(mode >= 1 && mode <= 3);
+    if (mode == 1) FUZZ_CHECK(data == nullptr && size == 0);
+    if (mode == 2) FUZZ_CHECK(data != nullptr && size == 3);
+    if (mode == 3) CheckImagePath(static_cast<const char16_t*>(data), size);
+    MaybeThrow();
+    return 0;
+  }
+  bool started = false;
+
+ private:
+  void CheckImagePath(const char16_t* path, uint32_t size) {
+    FUZZ_CHECK(path == state_.imagePath);
+    FUZZ_CHECK(size <= vxa::kImagePathBytes);
+    FUZZ_CHECK(size == 0 || (g_lastPathRead && size == g_lastPathSize));
+    // Every byte after the ones handed on is zero, one unit past the
+    // longest path included: nothing of an earlier read shows through.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(path);
+    for (uint32_t i = size; i < sizeof(state_.imagePath); ++i) FUZZ_CHECK(bytes[i] == 0);
+  }
+  static void MaybeThrow() {
+    if (g_input->ConsumeIntegralInRange<int>(0, 15) == 0) throw std::runtime_error("engine");
+  }
+  const vxa::SolutionState& state_;
+};
+
+}  // namespace
+
+// The store, as the settings code sees it through the platform header.
+namespace vxa::platform {
+
+int32_t OpenSettingsKey(const char16_t*, SettingsKeyHandle* key) noexcept {
+  const int32_t status = ConsumeStatus();
+  if (status != 0) return status;
+  *key = reinterpret_cast<SettingsKeyHandle>(new FakeKey{1});
+  return 0;
+}
+
+void CloseSettingsKey(SettingsKeyHandle key) noexcept {
+  auto* fake = reinterpret_cast<FakeKey*>(key);
+  FUZZ_CHECK(fake->opened == 1);
+  delete fake;
+}
+
+int32_t QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* data,
+                           uint32_t* size) noexcept {
+  FUZZ_CHECK(key != nullptr && size != nullptr);
+  const bool path = IsImagePath(name);
+  if (data != nullptr) {
+    // The room the code offers must fit the buffer it reads into.
+    FUZZ_CHECK(*size <= (path ? kImagePathBytes : sizeof(uint32_t)));
+  }
+  const int32_t status = ConsumeStatus();
+  const uint32_t room = data != nullptr ? *size : 0;
+  const uint32_t reported = ConsumeSize();
+  // A store fills at most the room it was given, whatever it reports.
+  if (data != nullptr) {
+    const uint32_t filled = g_input->ConsumeIntegralInRange<uint32_t>(0, room);
+    auto* bytes = static_cast<uint8_t*>(data);
+    for (uint32_t i = 0; i < filled; ++i) bytes[i] = g_input->ConsumeIntegral<uint8_t>() | 1u;
+  }
+  *size = reported;
+  if (path && data != nullptr) {
+    g_lastPathRead = status == 0;
+    g_lastPathSize = reported;
+  }
+  return status;
+}
+
+int32_t ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept {
+  FUZZ_CHECK(key != nullptr && event != nullptr);
+  return g_input->ConsumeIntegralInRange<int>(0, 9) == 0 ? ConsumeStatus() : 0;
+}
+
+bool WaitForEvent(EventHandle event, uint32_t* error) noexcept {
+  FUZZ_CHECK(event != nullptr);
+  // An exhausted input ends the watcher.
+  if (g_input->remaining_bytes() == 0 || g_input->ConsumeIntegralInRange<int>(0, 15) == 0) {
+    *error = kErrorInvalidParameter;
+    return false;
+  }
+  return true;
+}
+
+void SleepMilliseconds(uint32_t) noexcept {}
+void WriteDebugLine(const char*) noexcept {}
+
+}  // namespace vxa::platform
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider input(data, size);
+  g_input = &input;
+  g_lastPathRead = false;
+  g_lastPathSize = 0;
+
+  // On the heap, so ASan sees the end of the path buffer's object.
+  auto state = std::make_unique<vxa::SolutionState>();
+  CheckedFramingEngine framing;
+  CheckedBackgroundEngine background(*state);
+  const uint8_t engines = input.ConsumeIntegral<uint8_t>();
+  state->framingEngine = (engines & 1) != 0 ? &framing : nullptr;
+  state->backgroundEngine = (engines & 2) != 0 ? &background : nullptr;
+
+  std::atomic<bool> stopRequested{false};
+  int applied = 0;
+  vxa::WatcherLink link;
+  static int eventObject = 0;
+  link.changeEvent = reinterpret_cast<vxa::platform::EventHandle>(&eventObject);
+  link.stopRequested = &stopRequested;
+  link.apply = [&] {
+    vxa::ApplySettings(*state);
+    if (++applied >= 16) stopRequested = true;
+  };
+  link.ready = [] {};
+
+  for (int round = 0; round < 32 && input.remaining_bytes() > 0; ++round) {
+    switch (input.ConsumeIntegralInRange<int>(0, 2)) {
+      case 0: {
+        vxa::FrameFormat format;
+        format.width = input.ConsumeIntegralInRange<uint32_t>(0, 3);
+        format.height = input.ConsumeIntegralInRange<uint32_t>(0, 3);
+        format.stride = input.ConsumeIntegralInRange<uint32_t>(0, 3);
+        format.fourcc = input.ConsumeBool() ? kVxaFourccNv12 : kVxaFourccYuy2;
+        vxa::ApplyFormat(*state, format);
+        break;
+      }
+      case 1:
+        vxa::ApplySettings(*state);
+        break;
+      default:
+        stopRequested = false;
+        applied = 0;
+        vxa::SettingsWatcher(link);
+        break;
+    }
+    FUZZ_CHECK((state->framingState == 1) == framing.started);
+    FUZZ_CHECK((state->backgroundState == 1) == background.started);
+    FUZZ_CHECK(state->imagePathBytes == 0xFFFFFFFF ||
+               state->imagePathBytes <= vxa::kImagePathBytes);
+    FUZZ_CHECK(state->imagePath[vxa::kImagePathUnits] == 0);
+  }
+  g_input = nullptr;
+  return 0;
+}

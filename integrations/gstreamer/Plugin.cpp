@@ -1,0 +1,34 @@
+// The "vxasolution" plugin: the library's host element and, where the build
+// has OpenCV, a face detector to feed it.
+#include <gst/gst.h>
+
+#include "integrations/gstreamer/VxaSolutionFilter.h"
+#if defined(VXA_GST_WITH_FACE_DETECT)
+#include "integrations/gstreamer/VxaFaceDetect.h"
+#endif
+
+#define PACKAGE "VXASolution"
+#define GST_PACKAGE_NAME "VXASolution"
+#define GST_PACKAGE_ORIGIN "VXASolution project"
+
+namespace {
+
+gboolean InitPlugin(GstPlugin* plugin) {
+  gboolean registered =
+      gst_element_register(plugin, "vxasolution", GST_RANK_NONE, VXA_TYPE_SOLUTION);
+#if defined(VXA_GST_WITH_FACE_DETECT)
+  registered = gst_element_register(plugin, "vxafacedetect", GST_RANK_NONE, VXA_TYPE_FACE_DETECT) &&
+               registered;
+#endif
+  return registered;
+}
+
+}  // namespace
+
+// GStreamer's macro casts its string literals to char* (clang warns).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wcast-qual"
+GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, vxasolution,
+                  "Automatic framing and background replacement through VXASolution", InitPlugin,
+                  VXA_GST_VERSION, "Proprietary", GST_PACKAGE_NAME, GST_PACKAGE_ORIGIN)
+#pragma GCC diagnostic pop

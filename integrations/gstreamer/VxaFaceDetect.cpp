@@ -1,0 +1,223 @@
+#include "integrations/gstreamer/VxaFaceDetect.h"
+
+#include <gst/video/gstvideofilter.h>
+#include <gst/video/video.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "integrations/gstreamer/FaceDetector.h"
+
+GST_DEBUG_CATEGORY_STATIC(vxa_face_detect_debug);
+#define GST_CAT_DEFAULT vxa_face_detect_debug
+
+namespace {
+
+constexpr guint kDefaultMinFaceSize = 32;
+constexpr guint kDefaultInterval = 5;
+constexpr guint kDefaultDetectionWidth = 320;
+
+struct DetectState {
+  // Properties, under the object lock.
+  std::string cascadePath = VXA_GST_FACE_CASCADE;
+  vxa::gst::DetectionSettings settings{kDefaultDetectionWidth, kDefaultMinFaceSize};
+  guint interval = kDefaultInterval;
+
+  // Streaming thread only.
+  vxa::gst::FaceDetector detector;
+  std::vector<vxa::gst::PixelBox> faces;
+  guint64 frameNumber = 0;
+};
+
+}  // namespace
+
+struct VxaFaceDetect {
+  GstVideoFilter parent;
+  DetectState* state;
+};
+
+struct VxaFaceDetectClass {
+  GstVideoFilterClass parent_class;
+};
+
+G_DEFINE_TYPE(VxaFaceDetect, vxa_face_detect, GST_TYPE_VIDEO_FILTER)
+
+namespace {
+
+enum { kPropCascade = 1, kPropMinFaceSize, kPropInterval, kPropDetectionWidth };
+
+VxaFaceDetect* Self(gpointer object) {
+  return G_TYPE_CHECK_INSTANCE_CAST(object, VXA_TYPE_FACE_DETECT, VxaFaceDetect);
+}
+
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+  VxaFaceDetect* self = Self(object);
+  DetectState& state = *self->state;
+  GST_OBJECT_LOCK(self);
+  switch (id) {
+    case kPropCascade: {
+      const gchar* path = g_value_get_string(value);
+      state.cascadePath = path != nullptr ? path : "";
+      break;
+    }
+    case kPropMinFaceSize:
+      state.settings.minFaceSize = g_value_get_uint(value);
+      break;
+    case kPropInterval:
+      state.interval = g_value_get_uint(value);
+      break;
+    case kPropDetectionWidth:
+      state.settings.detectionWidth = g_value_get_uint(value);
+      break;
+    default:
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+      break;
+  }
+  GST_OBJECT_UNLOCK(self);
+}
+
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+  VxaFaceDetect* self = Self(object);
+  const DetectState& state = *self->state;
+  GST_OBJECT_LOCK(self);
+  switch (id) {
+    case kPropCascade:
+      g_value_set_string(value, state.cascadePath.c_str());
+      break;
+    case kPropMinFaceSize:
+      g_value_set_uint(value, state.settings.minFaceSize);
+      break;
+    case kPropInterval:
+      g_value_set_uint(value, state.interval);
+      break;
+    case kPropDetectionWidth:
+      g_value_set_uint(value, state.settings.detectionWidth);
+      break;
+    default:
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+      break;
+  }
+  GST_OBJECT_UNLOCK(self);
+}
+
+// The cascade is read when streaming starts, so a wrong path fails there.
+gboolean Start(GstBaseTransform* transform) {
+  VxaFaceDetect* self = Self(transform);
+  DetectState& state = *self->state;
+  GST_OBJECT_LOCK(self);
+  const std::string path = state.cascadePath;
+  GST_OBJECT_UNLOCK(self);
+  std::string reason;
+  if (!state.detector.Load(path, &reason)) {
+    GST_ELEMENT_ERROR(self, RESOURCE, OPEN_READ,
+                      ("Cannot read the face cascade \"%s\" (property cascade).", path.c_str()),
+                      ("%s", reason.c_str()));
+    return FALSE;
+  }
+  state.faces.clear();
+  state.frameNumber = 0;
+  return TRUE;
+}
+
+// In place, but the pixels are only read: mapping for reading keeps a frame
+// whose memory is shared (a frozen image, a tee) from being copied.
+GstFlowReturn TransformInPlace(GstBaseTransform* transform, GstBuffer* buffer) {
+  VxaFaceDetect* self = Self(transform);
+  DetectState& state = *self->state;
+  GstVideoFilter* filter = GST_VIDEO_FILTER(transform);
+  if (!filter->negotiated) return GST_FLOW_NOT_NEGOTIATED;
+
+  GST_OBJECT_LOCK(self);
+  const vxa::gst::DetectionSettings settings = state.settings;
+  const guint interval = state.interval;
+  GST_OBJECT_UNLOCK(self);
+
+  if (state.frameNumber++ % (interval == 0 ? 1 : interval) == 0) {
+    GstVideoFrame frame;
+    if (!gst_video_frame_map(&frame, &filter->in_info, buffer, GST_MAP_READ)) {
+      GST_ELEMENT_ERROR(self, STREAM, FAILED, ("Cannot map a frame for reading."), (nullptr));
+      return GST_FLOW_ERROR;
+    }
+    vxa::gst::LumaView luma;
+    luma.data = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    luma.stride = static_cast<size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0));
+    luma.sampleStep = GST_VIDEO_FRAME_FORMAT(&frame) == GST_VIDEO_FORMAT_YUY2 ? 2 : 1;
+    luma.width = static_cast<uint32_t>(GST_VIDEO_FRAME_WIDTH(&frame));
+    luma.height = static_cast<uint32_t>(GST_VIDEO_FRAME_HEIGHT(&frame));
+    std::string reason;
+    if (!state.detector.Detect(luma, settings, &state.faces, &reason)) {
+      GST_WARNING_OBJECT(self, "face detection failed: %s", reason.c_str());
+    }
+    gst_video_frame_unmap(&frame);
+  }
+  for (const vxa::gst::PixelBox& face : state.faces) {
+    gst_buffer_add_video_region_of_interest_meta(buffer, "face", face.x, face.y, face.width,
+                                                 face.height);
+  }
+  return GST_FLOW_OK;
+}
+
+void Finalize(GObject* object) {
+  VxaFaceDetect* self = Self(object);
+  delete self->state;
+  self->state = nullptr;
+  G_OBJECT_CLASS(vxa_face_detect_parent_class)->finalize(object);
+}
+
+GParamFlags ReadWrite() {
+  return static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS);
+}
+
+}  // namespace
+
+static void vxa_face_detect_class_init(VxaFaceDetectClass* klass) {
+  GST_DEBUG_CATEGORY_INIT(vxa_face_detect_debug, "vxafacedetect", 0, "VXASolution face detector");
+  GObjectClass* objectClass = G_OBJECT_CLASS(klass);
+  objectClass->set_property = SetProperty;
+  objectClass->get_property = GetProperty;
+  objectClass->finalize = Finalize;
+  g_object_class_install_property(
+      objectClass, kPropCascade,
+      g_param_spec_string("cascade", "Cascade file",
+                          "OpenCV face cascade (XML), read when streaming starts",
+                          VXA_GST_FACE_CASCADE, ReadWrite()));
+  g_object_class_install_property(
+      objectClass, kPropMinFaceSize,
+      g_param_spec_uint("min-face-size", "Smallest face",
+                        "Width in pixels of the input frame below which no face is reported", 1,
+                        G_MAXINT, kDefaultMinFaceSize, ReadWrite()));
+  g_object_class_install_property(
+      objectClass, kPropInterval,
+      g_param_spec_uint("interval", "Detection interval",
+                        "Detect on every Nth frame; the frames between carry the last faces found",
+                        1, G_MAXINT, kDefaultInterval, ReadWrite()));
+  g_object_class_install_property(
+      objectClass, kPropDetectionWidth,
+      g_param_spec_uint("detection-width", "Detection width",
+                        "Width the luma is scaled down to before detection (0: full width)", 0,
+                        G_MAXINT, kDefaultDetectionWidth, ReadWrite()));
+
+  GstElementClass* elementClass = GST_ELEMENT_CLASS(klass);
+  gst_element_class_set_static_metadata(
+      elementClass, "VXASolution face detector", "Filter/Analyzer/Video",
+      "Finds faces with an OpenCV cascade and attaches them as \"face\" region-of-interest metas",
+      "VXASolution developers");
+  GstCaps* caps = gst_caps_from_string(GST_VIDEO_CAPS_MAKE("{ NV12, YUY2 }"));
+  gst_element_class_add_pad_template(
+      elementClass, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps));
+  gst_element_class_add_pad_template(
+      elementClass, gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, caps));
+  gst_caps_unref(caps);
+
+  GstBaseTransformClass* transformClass = GST_BASE_TRANSFORM_CLASS(klass);
+  transformClass->start = Start;
+  transformClass->transform_ip = TransformInPlace;
+  transformClass->transform_ip_on_passthrough = FALSE;
+}
+
+static void vxa_face_detect_init(VxaFaceDetect* self) {
+  self->state = new (std::nothrow) DetectState();
+  if (self->state == nullptr) g_error("vxafacedetect: out of memory");
+  gst_base_transform_set_in_place(GST_BASE_TRANSFORM(self), TRUE);
+}

@@ -1,0 +1,223 @@
+#include "platform/posix/SettingsMonitor.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/posix/ErrnoStatus.h"
+#include "platform/posix/EventPosix.h"
+#include "platform/posix/SettingsWatches.h"
+
+namespace vxa::platform {
+namespace {
+
+int32_t StatusFromErrno(int error) { return static_cast<int32_t>(ErrorFromErrno(error)); }
+
+// One life of the monitor thread, from the first armed key to the last one
+// closed. A later arming starts a new run.
+struct MonitorRun {
+  int inotify = -1;
+  int stopSignal = -1;
+  std::thread thread;
+  bool stopping = false;  // Guarded by the monitor lock: set when the run is detached.
+};
+
+struct Monitor {
+  std::mutex mutex;
+  // Guarded by |mutex|.
+  MonitorRun* run = nullptr;
+  WatchTable watches;
+};
+
+Monitor& TheMonitor() {
+  static Monitor monitor;
+  return monitor;
+}
+
+// Signals and forgets every armed event of |key|; the caller holds the lock.
+void SignalArmedEvents(SettingsKeyObject& key) {
+  for (EventHandle event : key.armedEvents) SignalEvent(event);
+  key.armedEvents.clear();
+}
+
+void ReportFailure(SettingsKeyObject& key, int32_t status) {
+  if (status != 0 && key.monitorError == 0) key.monitorError = status;
+  SignalArmedEvents(key);
+}
+
+// Hands each change to the keys it concerns; the caller holds the lock.
+void TakeEvents(Monitor& monitor, const char* buffer, ssize_t length) {
+  ChangedKeys changed;
+  try {
+    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= length;) {
+      inotify_event event;
+      std::memcpy(&event, buffer + at, sizeof event);
+      const char* name = event.len != 0 ? buffer + at + sizeof event : "";
+      monitor.watches.Classify(event, name, &changed);
+      at += static_cast<ssize_t>(sizeof event + event.len);
+    }
+  } catch (const std::bad_alloc&) {
+    // Changes may have been missed: every key's next arming reports it.
+    changed.Clear();
+    for (SettingsKeyObject* key : monitor.watches.Keys()) {
+      ReportFailure(*key, kErrorNotEnoughMemory);
+    }
+    return;
+  }
+  // New folders are watched before anyone is told, so a client that re-arms
+  // on the signal cannot miss a write into them.
+  for (SettingsKeyObject* key : changed.moved) {
+    const int32_t status = monitor.watches.Sync(*key);
+    if (status != 0) ReportFailure(*key, status);
+  }
+  for (SettingsKeyObject* key : changed.changed) SignalArmedEvents(*key);
+  changed.Clear();
+}
+
+void RunMonitor(MonitorRun* run) {
+  Monitor& monitor = TheMonitor();
+  alignas(inotify_event) char buffer[16 * 1024];
+  pollfd waits[2] = {{run->stopSignal, POLLIN, 0}, {run->inotify, POLLIN, 0}};
+  int error = 0;
+  for (;;) {
+    if (poll(waits, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      break;
+    }
+    if (waits[0].revents != 0) return;
+    if (waits[1].revents == 0) continue;
+    const ssize_t length = read(run->inotify, buffer, sizeof buffer);
+    if (length < 0 && errno != EAGAIN && errno != EINTR) {
+      error = errno;
+      break;
+    }
+    std::lock_guard<std::mutex> lock(monitor.mutex);
+    if (run->stopping) return;
+    if (length > 0) TakeEvents(monitor, buffer, length);
+  }
+  // The monitor failed: wake every armed client, whose next arming reports it.
+  std::lock_guard<std::mutex> lock(monitor.mutex);
+  if (run->stopping) return;
+  for (SettingsKeyObject* key : monitor.watches.Keys()) {
+    ReportFailure(*key, StatusFromErrno(error != 0 ? error : EIO));
+  }
+}
+
+void CloseRun(MonitorRun* run) {
+  if (run->inotify >= 0) close(run->inotify);
+  if (run->stopSignal >= 0) close(run->stopSignal);
+  delete run;
+}
+
+// The caller holds the lock.
+int32_t StartRun(Monitor& monitor) {
+  auto* run = new (std::nothrow) MonitorRun;
+  if (run == nullptr) return kErrorNotEnoughMemory;
+  run->inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  run->stopSignal = run->inotify < 0 ? -1 : eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  int32_t status = run->stopSignal < 0 ? StatusFromErrno(errno) : 0;
+  if (status == 0) {
+    try {
+      run->thread = std::thread(RunMonitor, run);
+    } catch (const std::system_error& error) {
+      status = StatusFromErrno(error.code().value());
+    }
+  }
+  if (status != 0) {
+    CloseRun(run);
+    return status;
+  }
+  monitor.run = run;
+  monitor.watches.Reset(run->inotify);
+  return 0;
+}
+
+// Takes the run away once no key is left; the caller holds the lock and
+// stops the run after letting it go.
+MonitorRun* DetachIfIdle(Monitor& monitor) {
+  if (monitor.run == nullptr || !monitor.watches.Keys().empty()) return nullptr;
+  MonitorRun* run = monitor.run;
+  run->stopping = true;
+  monitor.run = nullptr;
+  monitor.watches.Reset(-1);
+  return run;
+}
+
+void StopRun(MonitorRun* run) {
+  if (run == nullptr) return;
+  const uint64_t stop = 1;
+  ssize_t ignored = write(run->stopSignal, &stop, sizeof stop);
+  (void)ignored;
+  run->thread.join();
+  CloseRun(run);
+}
+
+// The caller holds the lock.
+int32_t StartFollowing(Monitor& monitor, SettingsKeyObject& key) {
+  if (monitor.run == nullptr) {
+    const int32_t status = StartRun(monitor);
+    if (status != 0) return status;
+  }
+  int32_t status = monitor.watches.Add(key);
+  if (status == 0) status = monitor.watches.Sync(key);
+  if (status != 0) monitor.watches.Remove(key);
+  return status;
+}
+
+}  // namespace
+
+int32_t ArmKeyNotification(SettingsKeyObject& key, EventHandle event) noexcept {
+  Monitor& monitor = TheMonitor();
+  MonitorRun* idle = nullptr;
+  int32_t status = 0;
+  {
+    std::lock_guard<std::mutex> lock(monitor.mutex);
+    status = key.monitored ? key.monitorError : StartFollowing(monitor, key);
+    if (status == 0) {
+      // Reset and arm under the lock the monitor signals under, so a change
+      // either lands before the reset (and is reported at once, or dropped
+      // as an earlier one) or finds the event armed.
+      try {
+        if (std::find(key.armedEvents.begin(), key.armedEvents.end(), event) ==
+            key.armedEvents.end()) {
+          key.armedEvents.push_back(event);
+        }
+        ResetEvent(event);
+      } catch (const std::bad_alloc&) {
+        status = kErrorNotEnoughMemory;
+      }
+    }
+    if (!key.monitored) idle = DetachIfIdle(monitor);
+  }
+  StopRun(idle);
+  return status;
+}
+
+void ReleaseKeyNotification(SettingsKeyObject& key) noexcept {
+  // Only the key's owner sets |monitored|, so it may look without the lock;
+  // a key that was never armed (every read the settings code makes) then
+  // never waits for the monitor.
+  if (!key.monitored) return;
+  Monitor& monitor = TheMonitor();
+  MonitorRun* idle = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(monitor.mutex);
+    monitor.watches.Remove(key);
+    idle = DetachIfIdle(monitor);
+    SignalArmedEvents(key);
+  }
+  StopRun(idle);
+}
+
+}  // namespace vxa::platform

@@ -1,0 +1,64 @@
+#ifndef VXA_PLATFORM_POSIX_SETTINGSWATCHES_H_
+#define VXA_PLATFORM_POSIX_SETTINGSWATCHES_H_
+
+#include <sys/inotify.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/posix/SettingsKey.h"
+
+namespace vxa::platform {
+
+// The keys one batch of events concerns, each listed once.
+struct ChangedKeys {
+  std::vector<SettingsKeyObject*> changed;  // To be signalled.
+  std::vector<SettingsKeyObject*> moved;    // Whose tree gained or lost folders.
+
+  void Add(SettingsKeyObject* key, bool foldersMoved);  // May throw std::bad_alloc.
+  void Clear() noexcept;
+};
+
+// The watches of every followed key on one inotify descriptor. inotify gives
+// one watch per folder however often it is added, so each watch counts the
+// keys that use it and is removed with its last user. Not thread-safe: the
+// monitor's lock guards it.
+class WatchTable {
+ public:
+  // Forgets everything and works on |inotify| from now on (-1: none).
+  void Reset(int inotify) noexcept;
+
+  // Starts and ends following |key|. Remove drops every watch only |key| used.
+  int32_t Add(SettingsKeyObject& key) noexcept;
+  void Remove(SettingsKeyObject& key) noexcept;
+
+  // Brings |key|'s watches in line with its tree as it is now: every folder
+  // of it, and the folder that holds it. Returns the first folder that could
+  // not be watched or listed.
+  int32_t Sync(SettingsKeyObject& key) noexcept;
+
+  // Notes which keys |event| concerns. May throw std::bad_alloc.
+  void Classify(const inotify_event& event, const char* name, ChangedKeys* keys);
+
+  const std::vector<SettingsKeyObject*>& Keys() const { return keys_; }
+
+ private:
+  struct User {
+    SettingsKeyObject* key;
+    bool holdsKey;  // The watch is on the folder holding the key, not in its tree.
+  };
+  using UserTable = std::unordered_map<int, std::vector<User>>;
+
+  void Use(int watch, SettingsKeyObject& key, bool holdsKey);
+  void StopUsing(int watch, SettingsKeyObject& key, bool holdsKey) noexcept;
+  void Forget(UserTable::iterator entry) noexcept;  // The kernel dropped the watch.
+
+  int inotify_ = -1;
+  UserTable users_;
+  std::vector<SettingsKeyObject*> keys_;
+};
+
+}  // namespace vxa::platform
+
+#endif  // VXA_PLATFORM_POSIX_SETTINGSWATCHES_H_

@@ -1,0 +1,105 @@
+// vxafacedetect on its own: what it finds in a photo, in both formats, how
+// its properties change that, and how it fails.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/gstreamer/GstTestSupport.h"
+
+namespace vxa::testing {
+namespace {
+
+class FaceDetectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::ifstream(VXA_GST_TEST_PHOTO)) {
+      GTEST_SKIP() << VXA_GST_TEST_PHOTO << " is missing (package opencv-doc)";
+    }
+  }
+
+  // The faces vxafacedetect attaches to the photo in |format|.
+  static std::vector<Face> FacesInPhoto(GstVideoFormat format, const std::string& properties) {
+    Picture photo = DecodeJpeg(VXA_GST_TEST_PHOTO, format);
+    EXPECT_NE(photo.buffer, nullptr);
+    if (photo.buffer == nullptr) return {};
+    Harness harness("vxafacedetect " + properties);
+    harness.SetCaps(format, photo.width, photo.height);
+    GstBuffer* output = harness.PushAndPull(photo.buffer);
+    EXPECT_NE(output, nullptr);
+    if (output == nullptr) return {};
+    std::vector<Face> faces = FacesOf(output);
+    gst_buffer_unref(output);
+    return faces;
+  }
+};
+
+// The player's face in the photo, found at the defaults.
+constexpr Face kPlayersFace{223, 91, 43, 43};
+
+bool Near(const Face& a, const Face& b) {
+  const auto close = [](uint32_t x, uint32_t y) { return (x > y ? x - y : y - x) <= 6; };
+  return close(a.x, b.x) && close(a.y, b.y) && close(a.width, b.width) && close(a.height, b.height);
+}
+
+TEST_F(FaceDetectTest, FindsTheFaceInBothFormats) {
+  for (GstVideoFormat format : {GST_VIDEO_FORMAT_NV12, GST_VIDEO_FORMAT_YUY2}) {
+    SCOPED_TRACE(gst_video_format_to_string(format));
+    const std::vector<Face> faces = FacesInPhoto(format, "");
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_TRUE(Near(faces[0], kPlayersFace))
+        << faces[0].x << "," << faces[0].y << " " << faces[0].width << "x" << faces[0].height;
+  }
+}
+
+TEST_F(FaceDetectTest, SmallestFaceSizeLeavesSmallerFacesOut) {
+  EXPECT_EQ(FacesInPhoto(GST_VIDEO_FORMAT_NV12, "min-face-size=80").size(), 0u);
+  // At full width the cascade also sees the face at the photo's own scale.
+  const std::vector<Face> faces = FacesInPhoto(GST_VIDEO_FORMAT_NV12, "detection-width=0");
+  ASSERT_FALSE(faces.empty());
+  bool player = false;
+  for (const Face& face : faces) player |= Near(face, kPlayersFace);
+  EXPECT_TRUE(player);
+}
+
+// Between detections the last faces are repeated, whatever the frames show.
+TEST_F(FaceDetectTest, FramesBetweenDetectionsCarryTheLastFaces) {
+  Picture photo = DecodeJpeg(VXA_GST_TEST_PHOTO, GST_VIDEO_FORMAT_NV12);
+  ASSERT_NE(photo.buffer, nullptr);
+  Harness harness("vxafacedetect interval=3");
+  harness.SetCaps(GST_VIDEO_FORMAT_NV12, photo.width, photo.height);
+  const size_t expected[] = {1, 1, 1, 0, 0, 0};  // Photo first, then plain frames.
+  for (size_t frame = 0; frame < 6; ++frame) {
+    GstBuffer* input = frame == 0 ? gst_buffer_ref(photo.buffer)
+                                  : MakeFrame(GST_VIDEO_FORMAT_NV12, photo.width, photo.height);
+    GstBuffer* output = harness.PushAndPull(input);
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(FacesOf(output).size(), expected[frame]) << "frame " << frame;
+    gst_buffer_unref(output);
+  }
+  gst_buffer_unref(photo.buffer);
+}
+
+TEST(FaceDetectErrors, AMissingCascadeFailsNamingTheFile) {
+  const std::string cascade = "/nonexistent/cascade.xml";
+  GstElement* element = gst_element_factory_make("vxafacedetect", nullptr);
+  ASSERT_NE(element, nullptr);
+  g_object_set(element, "cascade", cascade.c_str(), nullptr);
+  GstBus* bus = gst_bus_new();
+  gst_element_set_bus(element, bus);
+  EXPECT_EQ(gst_element_set_state(element, GST_STATE_PAUSED), GST_STATE_CHANGE_FAILURE);
+  GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+  ASSERT_NE(message, nullptr);
+  GError* error = nullptr;
+  gst_message_parse_error(message, &error, nullptr);
+  EXPECT_NE(std::string(error->message).find(cascade), std::string::npos) << error->message;
+  g_error_free(error);
+  gst_message_unref(message);
+  gst_element_set_state(element, GST_STATE_NULL);
+  gst_element_set_bus(element, nullptr);
+  gst_object_unref(bus);
+  gst_object_unref(element);
+}
+
+}  // namespace
+}  // namespace vxa::testing

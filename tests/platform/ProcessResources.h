@@ -1,0 +1,88 @@
+#ifndef VXA_TESTS_PLATFORM_PROCESSRESOURCES_H_
+#define VXA_TESTS_PLATFORM_PROCESSRESOURCES_H_
+
+// What this process holds, read from /proc: the figures the store's tests
+// compare before and after.
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace vxa::testing {
+
+// The descriptor numbers open now.
+inline std::vector<int> OpenDescriptors() {
+  std::vector<int> open;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    open.push_back(std::stoi(entry.path().filename().string()));
+  }
+  return open;
+}
+
+inline std::vector<int> InotifyDescriptors() {
+  std::vector<int> found;
+  for (int fd : OpenDescriptors()) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+    if (!error && target == "anon_inode:inotify") found.push_back(fd);
+  }
+  return found;
+}
+
+// The number of watches on inotify descriptor |fd|.
+inline size_t WatchCount(int fd) {
+  std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+  size_t watches = 0;
+  for (std::string line; std::getline(info, line);) {
+    if (line.rfind("inotify wd:", 0) == 0) ++watches;
+  }
+  return watches;
+}
+
+inline size_t ThreadCount() {
+  size_t threads = 0;
+  std::error_code error;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/task", error);
+       it != std::filesystem::directory_iterator(); ++it) {
+    ++threads;
+  }
+  return threads;
+}
+
+// Lowers the soft limit on descriptor numbers for its lifetime.
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(rlim_t limit) {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = limit;
+    setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+  DescriptorLimit(const DescriptorLimit&) = delete;
+  DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+
+// The lowest limit that leaves |spare| descriptor numbers free below it.
+inline rlim_t LimitWithRoomFor(int spare) {
+  const std::vector<int> open = OpenDescriptors();
+  int limit = 0;
+  for (int free = 0; free < spare; ++limit) {
+    if (std::find(open.begin(), open.end(), limit) == open.end()) ++free;
+  }
+  return static_cast<rlim_t>(limit);
+}
+
+}  // namespace vxa::testing
+
+#endif  // VXA_TESTS_PLATFORM_PROCESSRESOURCES_H_

@@ -1,0 +1,163 @@
+// Settings that change under many objects, very fast, or lose their key,
+// followed through the built library.
+#include <atomic>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/host/SolutionTest.h"
+#include "tests/support/DebugCapture.h"
+
+#ifndef _WIN32
+#include "tests/platform/ProcessResources.h"
+#endif
+
+namespace vxa::testing {
+namespace {
+
+// How many engines of |engine| have had a call whose text is |text|.
+size_t EnginesWith(const std::string& engine, const std::string& text) {
+  std::set<const void*> engines;
+  for (const EngineCall& call : EngineJournal::Calls()) {
+    if (call.engine == engine && call.Text() == text) engines.insert(call.self);
+  }
+  return engines.size();
+}
+
+size_t ColorCallsWith(const std::vector<uint8_t>& components) {
+  std::set<const void*> engines;
+  for (const EngineCall& call : EngineJournal::Calls()) {
+    if (call.operation == "SetBackground" && call.data == components) engines.insert(call.self);
+  }
+  return engines.size();
+}
+
+// The three 16-bit components a colour reaches the engine as, in bytes.
+std::vector<uint8_t> ColorBytes(uint8_t first, uint8_t second, uint8_t third) {
+  return {first, 0, second, 0, third, 0};
+}
+
+class LiveSettingsTest : public SolutionTest {
+ protected:
+  SolutionLibrary library_{{"live_settings", EngineVariant::kFull, EngineVariant::kFull}};
+};
+
+TEST_F(LiveSettingsTest, EveryOneOfManyObjectsFollowsEveryChange) {
+  constexpr size_t kObjects = 256;
+  std::vector<IVXA_Solution*> solutions;
+  for (size_t i = 0; i < kObjects; ++i) {
+    solutions.push_back(library_.Create());
+    ASSERT_NE(solutions.back(), nullptr);
+    solutions.back()->SetFormat(640, 480, 640, kVxaFourccNv12);
+  }
+#ifndef _WIN32
+  // Far below the default per-user limit of 128 instances, whatever the count.
+  EXPECT_EQ(InotifyDescriptors().size(), 1u);
+#endif
+
+  WriteDwordValue(kSettingsKey, u"Solution", 2);
+  EXPECT_TRUE(WaitUntil([] { return EnginesWith("Orvex", "Orvex.Start(640,480)") == kObjects; }))
+      << EnginesWith("Orvex", "Orvex.Start(640,480)") << " objects started framing";
+
+  WriteDwordValue(kBackgroundKey, u"Color", 0x00FF8000);
+  WriteDwordValue(kSettingsKey, u"Solution", 8);
+  EXPECT_TRUE(WaitUntil([] { return EnginesWith("Orvex", "Orvex.Stop()") == kObjects; }));
+  EXPECT_TRUE(WaitUntil([] { return ColorCallsWith(ColorBytes(255, 128, 0)) == kObjects; }));
+
+  WriteDwordValue(kBackgroundKey, u"Color", 0x000000FF);  // In the sub-key.
+  EXPECT_TRUE(WaitUntil([] { return ColorCallsWith(ColorBytes(0, 0, 255)) == kObjects; }))
+      << ColorCallsWith(ColorBytes(0, 0, 255)) << " objects took the new colour";
+
+  for (IVXA_Solution* solution : solutions) library_.Delete(solution);
+#ifndef _WIN32
+  EXPECT_TRUE(InotifyDescriptors().empty());
+#endif
+}
+
+// Thousands of rewrites while frames flow: the last value written wins, no
+// engine call meets another, and the watcher is still following afterwards.
+TEST_F(LiveSettingsTest, RewritesAsFastAsTheyComeWhileFramesFlow) {
+  IVXA_Solution* solution = library_.Create();
+  ASSERT_NE(solution, nullptr);
+  solution->SetFormat(640, 480, 640, kVxaFourccNv12);
+  EngineJournal::SetRecording(false);
+  DebugCapture capture;
+  std::atomic<bool> flowing{true};
+  std::thread frames([&] {
+    FrameMetadata meta{};
+    char frame = 0;
+    while (flowing.load()) solution->Process(&frame, &frame, &meta);
+  });
+  const uint32_t values[] = {2, 4, 8, 0, 12, 6};
+  for (uint32_t round = 0; round < 5000; ++round) {
+    WriteDwordValue(kSettingsKey, u"Solution", values[round % 6]);
+    WriteDwordValue(kBackgroundKey, u"Color", round);
+  }
+  WriteDwordValue(kBackgroundKey, u"Color", 0x00010203);
+  WriteDwordValue(kSettingsKey, u"Solution", 8);
+  EngineJournal::SetRecording(true);
+  EXPECT_TRUE(WaitUntil([] { return ColorCallsWith(ColorBytes(1, 2, 3)) == 1; }));
+  flowing = false;
+  frames.join();
+  EXPECT_EQ(EngineJournal::Overlaps(), 0u);
+  EXPECT_EQ(EngineJournal::ProcessesWhileStopped(), 0u);
+
+  WriteDwordValue(kBackgroundKey, u"Color", 0x00040506);
+  EXPECT_TRUE(WaitUntil([] { return ColorCallsWith(ColorBytes(4, 5, 6)) == 1; }));
+  EXPECT_EQ(capture.Lines(), std::vector<std::string>{});
+  library_.Delete(solution);
+}
+
+#ifndef _WIN32
+// However the key goes, the watcher reports it and ends; the object keeps
+// applying the settings when the host asks. (Wine's registry neither signals
+// nor fails an arming on a deleted key, so this runs on the folder store.)
+struct KeyRemoval {
+  const char* name;
+  void (*remove)();
+};
+
+void PrintTo(const KeyRemoval& removal, std::ostream* out) { *out << removal.name; }
+
+const KeyRemoval kKeyRemovals[] = {
+    {"TreeRemovedAndMadeAgain",
+     [] {
+       DeleteKeyTree(kSettingsKey);
+       WriteDwordValue(kSettingsKey, u"Solution", 2);
+     }},
+    // The watcher has taken the emptied key in, and armed again, before the
+    // folder goes.
+    {"EmptiedThenRemoved",
+     [] {
+       WriteDwordValue(kSettingsKey, u"Solution", 4);
+       ASSERT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
+       DeleteValue(kSettingsKey, u"Solution");
+       ASSERT_TRUE(WaitUntil([] { return JournalHas("Brevane.Stop()"); }));
+       DeleteKeyTree(kSettingsKey);
+       WriteDwordValue(kSettingsKey, u"Solution", 2);
+     }},
+};
+
+class KeyRemovalTest : public LiveSettingsTest, public ::testing::WithParamInterface<KeyRemoval> {};
+
+TEST_P(KeyRemovalTest, EndsTheWatcherWithKeyDeleted) {
+  DebugCapture capture;
+  IVXA_Solution* solution = library_.Create();
+  ASSERT_NE(solution, nullptr);
+  solution->SetFormat(320, 240, 320, kVxaFourccNv12);
+  GetParam().remove();
+  EXPECT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Error in RegNotifyChangeKeyValue (1018)")));
+
+  solution->SetFormat(320, 240, 320, kVxaFourccNv12);
+  EXPECT_TRUE(JournalHas("Orvex.Start(320,240)"));
+  library_.Delete(solution);
+}
+
+INSTANTIATE_TEST_SUITE_P(Removals, KeyRemovalTest, ::testing::ValuesIn(kKeyRemovals),
+                         [](const auto& test) { return std::string(test.param.name); });
+#endif
+
+}  // namespace
+}  // namespace vxa::testing

@@ -1,0 +1,42 @@
+#ifndef VXA_TOOLS_VXA_SETTINGS_SETTINGSCOMMANDS_H_
+#define VXA_TOOLS_VXA_SETTINGS_SETTINGSCOMMANDS_H_
+
+// The settings as names rather than bits: reading them as the library does,
+// describing them, and turning a "set" request into the value to write.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vxa::tools {
+
+// What the library reads from the settings keys.
+struct SettingsView {
+  uint32_t solution = 0;
+  uint32_t color = 0;
+  std::u16string imagePath;  // Up to its terminator.
+
+  bool operator==(const SettingsView& other) const {
+    return solution == other.solution && color == other.color && imagePath == other.imagePath;
+  }
+  bool operator!=(const SettingsView& other) const { return !(*this == other); }
+};
+
+SettingsView ReadSettings();
+
+// "framing on, background color, color #00FF80, image C:\bg.png".
+std::string DescribeOnOneLine(const SettingsView& view);
+// The same, one "name: value" line each, with the raw "Solution" first.
+std::string DescribeOnLines(const SettingsView& view);
+
+// Carries out "set NAME VALUE". Returns an empty string when it was written,
+// else the one-line reason nothing was.
+std::string RunSet(const std::vector<std::string>& words);
+
+// UTF-8 to UTF-16 and back; false on malformed UTF-8.
+bool Utf16FromUtf8(const std::string& text, std::u16string* out);
+std::string Utf8FromUtf16(const std::u16string& text);
+
+}  // namespace vxa::tools
+
+#endif  // VXA_TOOLS_VXA_SETTINGS_SETTINGSCOMMANDS_H_

@@ -1,0 +1,68 @@
+#include "tools/vxa-settings/WatchSettings.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/Platform.h"
+#include "settings/SettingsValues.h"
+#include "tools/vxa-settings/SettingsCommands.h"
+#include "tools/vxa-settings/ToolPlatform.h"
+
+namespace vxa::tools {
+namespace {
+
+std::atomic<bool> interrupted{false};
+std::atomic<platform::EventHandle> wakeUp{nullptr};
+
+void OnInterrupt() {
+  interrupted = true;
+  if (platform::EventHandle event = wakeUp.load()) platform::SignalEvent(event);
+}
+
+int Fail(const std::string& what, uint32_t code) {
+  std::fprintf(stderr, "vxa-settings: %s (%u)\n", what.c_str(), static_cast<unsigned>(code));
+  return 1;
+}
+
+}  // namespace
+
+int WatchSettings() {
+  CallOnInterrupt(OnInterrupt);
+  uint32_t error = 0;
+  // Never closed: the interrupt thread may be signalling it as the tool ends.
+  platform::EventHandle event = platform::CreateManualResetEvent(&error);
+  if (event == nullptr) return Fail("cannot create an event", error);
+  wakeUp = event;
+  platform::SettingsKeyHandle opened = nullptr;
+  const int32_t openStatus = platform::OpenSettingsKey(kSettingsKeyPath, &opened);
+  if (openStatus == static_cast<int32_t>(platform::kErrorFileNotFound)) {
+    return Fail("the settings key does not exist; 'set' creates it", openStatus);
+  }
+  if (openStatus != 0) return Fail("cannot open the settings key", openStatus);
+  platform::UniqueSettingsKey key(opened);
+
+  SettingsView shown = ReadSettings();
+  PrintLine(DescribeOnOneLine(shown));
+  for (;;) {
+    // Arming clears the event, an interruption's signal included: look at
+    // the flag after every arming.
+    const int32_t status = platform::ArmSettingsChangeNotification(key.get(), event);
+    if (status == static_cast<int32_t>(platform::kErrorKeyDeleted)) {
+      return Fail("the settings key was deleted", status);
+    }
+    if (status != 0) return Fail("cannot follow the settings", status);
+    if (interrupted) break;
+    if (!platform::WaitForEvent(event, &error)) return Fail("cannot wait for changes", error);
+    if (interrupted) break;
+    const SettingsView now = ReadSettings();
+    if (now != shown) {
+      shown = now;
+      PrintLine(DescribeOnOneLine(shown));
+    }
+  }
+  return 0;
+}
+
+}  // namespace vxa::tools
