@@ -25,9 +25,10 @@ struct TapLine {
 };
 TapLine SpreadOver(int64_t start, int64_t length, int32_t outputCount);
 
-// Mixes two bytes: weight 0 gives |a|, 256 gives |b|.
-inline uint8_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
-  return static_cast<uint8_t>((a * (256 - weight) + b * weight + 128) >> 8);
+// Mixes two bytes: weight 0 gives |a|, 256 gives |b|. One multiply; the sum
+// is never negative.
+inline uint8_t Mix(int32_t a, int32_t b, int32_t weight) {
+  return static_cast<uint8_t>(((a << 8) + (b - a) * weight + 128) >> 8);
 }
 
 }  // namespace vxa::samples

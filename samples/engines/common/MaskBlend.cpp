@@ -1,5 +1,7 @@
 #include "samples/engines/common/MaskBlend.h"
 
+#include <cstring>
+
 namespace vxa::samples {
 
 void BlendRow(const uint8_t* person, const uint8_t* background, const uint8_t* mask, int32_t bytes,
@@ -19,10 +21,9 @@ void ChromaMaskNv12(const uint8_t* pixelMask, int32_t pairs, uint8_t* byteMask) 
 
 void ByteMaskYuy2(const uint8_t* pixelMask, int32_t pairs, uint8_t* byteMask) {
   for (int32_t i = 0; i < pairs; ++i) {
-    byteMask[4 * i] = pixelMask[2 * i];
-    byteMask[4 * i + 1] = pixelMask[2 * i];
-    byteMask[4 * i + 2] = pixelMask[2 * i + 1];
-    byteMask[4 * i + 3] = pixelMask[2 * i];
+    const uint8_t pair[4] = {pixelMask[2 * i], pixelMask[2 * i], pixelMask[2 * i + 1],
+                             pixelMask[2 * i]};
+    std::memcpy(byteMask + 4 * i, pair, sizeof pair);
   }
 }
 
