@@ -11,6 +11,9 @@ namespace vxa::platform {
 //   UniqueLibrary library(LoadLibraryAt(path, &error));
 //   if (!library) { ... }
 //   void* entry = FindEntryPoint(library.get(), "name");
+//
+//   UniqueKey key;
+//   LONG status = RegOpenKeyExW(root, path, 0, KEY_READ, key.put());
 template <typename Handle, void (*Release)(Handle)>
 class UniqueHandle {
  public:
@@ -26,15 +29,23 @@ class UniqueHandle {
     return *this;
   }
 
-  Handle get() const noexcept { return handle_; }
+  [[nodiscard]] Handle get() const noexcept { return handle_; }
   explicit operator bool() const noexcept { return handle_ != nullptr; }
 
-  // Releases the handle held, if any, and takes |handle|.
+  // Releases the handle held, if any, and takes |handle|. Resetting to the
+  // handle already held keeps it: releasing it would leave this object
+  // holding a dead handle.
   void reset(Handle handle = nullptr) noexcept {
     Handle old = std::exchange(handle_, handle);
     if (old != nullptr && old != handle) Release(old);
   }
-  Handle release() noexcept { return std::exchange(handle_, nullptr); }
+  // For functions that return a handle through an out-parameter: releases the
+  // handle held, if any, and returns where the new one is to be written.
+  [[nodiscard]] Handle* put() noexcept {
+    reset();
+    return &handle_;
+  }
+  [[nodiscard]] Handle release() noexcept { return std::exchange(handle_, nullptr); }
 
  private:
   Handle handle_ = nullptr;

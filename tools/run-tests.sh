@@ -1,10 +1,11 @@
 #!/bin/sh
 # Builds and runs every test: natively, under ASan/UBSan, under TSan, the
-# Windows build under Wine, and the framing fuzzer for a bounded time.
+# Windows build under Wine, the framing fuzzer for a bounded time, and the
+# static checks (lint: clang-tidy and clang-format, tools/run-lint.sh).
 # tools/run-tests.sh [preset ...]   (default: all of them)
 set -eu
 cd "$(dirname "$0")/.."
-presets=${*:-native asan tsan windows fuzz}
+presets=${*:-native asan tsan windows fuzz lint}
 jobs=$(nproc)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -25,6 +26,15 @@ run_ctest() {
 }
 
 for preset in $presets; do
+  if [ "$preset" = lint ]; then
+    echo "== lint"
+    if tools/run-lint.sh; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1))
+    fi
+    continue
+  fi
   if [ "$preset" = fuzz ]; then
     echo "== fuzz"
     if tools/run-fuzz.sh "${VXA_FUZZ_SECONDS:-60}"; then

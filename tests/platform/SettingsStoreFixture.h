@@ -81,11 +81,7 @@ class SettingsStoreTest : public ::testing::Test {
 
   std::u16string SubKey(const std::u16string& path) const { return keyPath_ + u"\\" + path; }
 
-  void OpenKey() {
-    SettingsKeyHandle opened = nullptr;
-    ASSERT_EQ(OpenSettingsKey(keyPath_.c_str(), &opened), 0);
-    key_.reset(opened);
-  }
+  void OpenKey() { ASSERT_EQ(OpenSettingsKey(keyPath_.c_str(), key_.put()), 0); }
 
   std::u16string keyPath_;
   UniqueEvent event_;

@@ -60,6 +60,24 @@ TEST_F(UniqueHandleTest, NeverReleasesNull) {
   EXPECT_THAT(g_released, ElementsAre(&first_));
 }
 
+// Stands in for an API that hands out a handle through an out-parameter.
+void OpenInto(FakeHandle opened, FakeHandle* out) { *out = opened; }
+
+TEST_F(UniqueHandleTest, PutReleasesTheOldHandleAndTakesTheOneWrittenThrough) {
+  {
+    UniqueFake owner(&first_);
+    OpenInto(&second_, owner.put());
+    EXPECT_THAT(g_released, ElementsAre(&first_));
+    EXPECT_EQ(owner.get(), &second_);
+
+    // A failed open leaves null behind: nothing is released later.
+    OpenInto(nullptr, owner.put());
+    EXPECT_FALSE(owner);
+    EXPECT_THAT(g_released, ElementsAre(&first_, &second_));
+  }
+  EXPECT_THAT(g_released, ElementsAre(&first_, &second_));
+}
+
 TEST_F(UniqueHandleTest, ReleaseGivesUpOwnershipWithoutReleasing) {
   FakeHandle taken = nullptr;
   {

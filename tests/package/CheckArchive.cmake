@@ -1,0 +1,100 @@
+# Runs CPack on a configured build and checks the archive: its name carries
+# the version, it holds the header, the library, the CMake package, the tools
+# and the sample engines in a folder of their own, and nothing else but the
+# documentation and, on Linux, the GStreamer plugin; on Windows the packed DLL
+# carries the version resource.
+#
+#   cmake -DBUILD=<build folder> -DSCRATCH=<folder> -DVERSION=<a.b.c.d>
+#         -DWINDOWS=ON|OFF -DTOOLS=<names> -DENGINES=<names> -DGSTREAMER_PLUGIN=1|0
+#         [-DOBJDUMP=... -DSTRINGS=... -DCHECK_DLL=<CheckDll.cmake>] -P CheckArchive.cmake
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${SCRATCH}")
+execute_process(COMMAND cpack --config "${BUILD}/CPackConfig.cmake" -B "${SCRATCH}"
+                OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cpack failed (${status}):\n${output}\n${errors}")
+endif()
+
+if(WINDOWS)
+  set(top VXASolution-${VERSION}-win64)
+  set(archive "${SCRATCH}/${top}.zip")
+else()
+  execute_process(COMMAND uname -m OUTPUT_VARIABLE machine OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(top VXASolution-${VERSION}-Linux-${machine})
+  set(archive "${SCRATCH}/${top}.tar.gz")
+endif()
+if(NOT EXISTS "${archive}")
+  file(GLOB made "${SCRATCH}/*.zip" "${SCRATCH}/*.tar.gz")
+  message(FATAL_ERROR "expected ${archive}; cpack made: ${made}")
+endif()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf "${archive}" OUTPUT_VARIABLE listing
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cannot list ${archive}")
+endif()
+string(REPLACE "\n" ";" entries "${listing}")
+
+set(expected include/VXASolution.h
+    lib/cmake/VXASolution/VXASolutionConfig.cmake
+    lib/cmake/VXASolution/VXASolutionConfigVersion.cmake
+    lib/cmake/VXASolution/VXASolutionTargets.cmake)
+if(WINDOWS)
+  list(APPEND expected bin/VXASolution.dll lib/libVXASolution.dll.a)
+  set(program_suffix .exe)
+  set(engine_suffix .dll)
+else()
+  list(APPEND expected lib/VXASolution.so)
+  set(program_suffix "")
+  set(engine_suffix .so)
+endif()
+# TOOLS and ENGINES come as "a|b|".
+string(REGEX REPLACE "\\|$" "" TOOLS "${TOOLS}")
+string(REGEX REPLACE "\\|$" "" ENGINES "${ENGINES}")
+string(REPLACE "|" ";" TOOLS "${TOOLS}")
+string(REPLACE "|" ";" ENGINES "${ENGINES}")
+foreach(tool IN LISTS TOOLS)
+  list(APPEND expected bin/${tool}${program_suffix})
+endforeach()
+if(GSTREAMER_PLUGIN)
+  list(APPEND expected lib/gstreamer-1.0/libgstvxasolution.so)
+endif()
+foreach(engine IN LISTS ENGINES)
+  list(APPEND expected samples/engines/${engine}${engine_suffix})
+endforeach()
+
+set(problems "")
+foreach(file IN LISTS expected)
+  if(NOT "${top}/${file}" IN_LIST entries)
+    list(APPEND problems "missing ${file}")
+  endif()
+endforeach()
+foreach(entry IN LISTS entries)
+  string(REGEX REPLACE "^${top}/" "" file "${entry}")
+  if(file STREQUAL entry AND NOT entry STREQUAL "")
+    list(APPEND problems "outside the top folder: ${entry}")
+  elseif(NOT file STREQUAL "" AND NOT file MATCHES "/$" AND NOT file IN_LIST expected
+         AND NOT file MATCHES "^lib/cmake/VXASolution/VXASolutionTargets-[a-z]+\\.cmake$"
+         AND NOT file MATCHES "^share/doc/VXASolution/[A-Za-z]+\\.md$")
+    list(APPEND problems "unexpected ${file}")
+  endif()
+endforeach()
+if(problems)
+  string(REPLACE ";" "\n  " problems "${problems}")
+  message(FATAL_ERROR "${archive}:\n  ${problems}\nlisting:\n${listing}")
+endif()
+
+if(WINDOWS)
+  file(ARCHIVE_EXTRACT INPUT "${archive}" DESTINATION "${SCRATCH}/unpacked"
+       PATTERNS ${top}/bin/VXASolution.dll)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DCHECK=version
+                          -DDLL=${SCRATCH}/unpacked/${top}/bin/VXASolution.dll
+                          -DOBJDUMP=${OBJDUMP} -DSTRINGS=${STRINGS} -DVERSION=${VERSION}
+                          -P ${CHECK_DLL}
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the packed DLL's version resource is wrong")
+  endif()
+endif()
+message(STATUS "${archive} holds the release layout")
