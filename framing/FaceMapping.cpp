@@ -43,7 +43,7 @@ int32_t TruncateToInt32(double value) {
 }
 
 int32_t NarrowTo16(int32_t value) {
-  const int32_t low = static_cast<int32_t>(static_cast<uint32_t>(value) & 0xFFFFu);
+  const auto low = static_cast<int32_t>(static_cast<uint32_t>(value) & 0xFFFFu);
   return low >= 0x8000 ? low - 0x10000 : low;
 }
 
@@ -56,7 +56,7 @@ int32_t WrappingSubtract(int32_t a, int32_t b) {
 }
 
 PixelRect FaceToPixels(const FaceRect& face, double width, double height) {
-  PixelRect pixels;
+  PixelRect pixels{};
   pixels.left = Q31ToPixels(face.left, width);
   pixels.right =
       WrappingAdd(WrappingAdd(pixels.left, Q31SpanToPixels(face.left, face.right, width)), -1);

@@ -37,12 +37,11 @@ bool DetectAvx() {
 
 bool MappingFormRuns(MappingForm form) {
   switch (form) {
+#if defined(VXA_FACE_MAPPING_SSE2)
+    case MappingForm::kSse2:  // The baseline of every x64 processor.
+#endif
     case MappingForm::kScalar:
       return true;
-#if defined(VXA_FACE_MAPPING_SSE2)
-    case MappingForm::kSse2:
-      return true;
-#endif
     case MappingForm::kAvx: {
       static const bool hasAvx = DetectAvx();
       return hasAvx;

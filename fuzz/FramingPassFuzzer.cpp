@@ -2,22 +2,21 @@
 // with an engine that may also move the faces, and aborts when the pass
 // touches anything outside the face edges and the count it owns. The
 // sanitizers catch undefined arithmetic on the way.
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include "framing/FramingPass.h"
 
-#define FUZZ_CHECK(condition)                                              \
-  do {                                                                     \
-    if (!(condition)) {                                                    \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, \
-                   #condition);                                            \
-      std::abort();                                                        \
-    }                                                                      \
+#define FUZZ_CHECK(condition)                                                            \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+      std::abort();                                                                      \
+    }                                                                                    \
   } while (0)
 
 namespace {
@@ -88,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool withMeta = (shape & 0x03) != 0x03;
   // Small frames keep the arithmetic in range, any size reaches the edges.
   const bool anySize = input.ConsumeBool();
-  format.width = anySize ? input.ConsumeIntegral<uint32_t>()
-                        : input.ConsumeIntegralInRange<uint32_t>(0, 4096);
-  format.height = anySize ? input.ConsumeIntegral<uint32_t>()
-                         : input.ConsumeIntegralInRange<uint32_t>(0, 4096);
+  format.width =
+      anySize ? input.ConsumeIntegral<uint32_t>() : input.ConsumeIntegralInRange<uint32_t>(0, 4096);
+  format.height =
+      anySize ? input.ConsumeIntegral<uint32_t>() : input.ConsumeIntegralInRange<uint32_t>(0, 4096);
   const uint32_t faceCount = input.ConsumeBool() ? input.ConsumeIntegral<uint32_t>()
                                                  : input.ConsumeIntegralInRange<uint32_t>(0, 15);
   engine.cropToReport = ConsumeRect(input);
@@ -127,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(engine.seenSrc == src && engine.seenDst == dst);
   FUZZ_CHECK(engine.seenFaceCount == used);
   FUZZ_CHECK(record.meta.faceCount == used);
-  FUZZ_CHECK(std::memcmp(record.meta.hostData, before.meta.hostData,
-                         sizeof(before.meta.hostData)) == 0);
+  FUZZ_CHECK(
+      std::memcmp(record.meta.hostData, before.meta.hostData, sizeof(before.meta.hostData)) == 0);
   for (size_t i = 0; i < kHostEntries; ++i) {
     FUZZ_CHECK(EntryAt(record, i).reserved == EntryAt(before, i).reserved);
     if (i >= used) {

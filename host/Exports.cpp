@@ -5,5 +5,6 @@
 VXA_EXPORT IVXA_Solution* createSolution() { return vxa::SolutionImpl::Create(); }
 
 VXA_EXPORT void deleteSolution(IVXA_Solution* solution) {
-  delete static_cast<vxa::SolutionImpl*>(solution);
+  // Every IVXA_Solution is a SolutionImpl made by createSolution.
+  delete static_cast<vxa::SolutionImpl*>(solution);  // NOLINT(*-static-cast-downcast)
 }

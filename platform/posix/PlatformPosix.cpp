@@ -1,6 +1,5 @@
 // POSIX implementation of Platform.h, apart from the settings store.
 #include <dlfcn.h>
-#include <limits.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -8,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -147,7 +147,9 @@ void SleepMilliseconds(uint32_t milliseconds) noexcept {
 void WriteDebugLine(const char* text) noexcept {
   // One write per line, so lines from several threads do not mix.
   char newline = '\n';
-  iovec parts[2] = {{const_cast<char*>(text), std::strlen(text)}, {&newline, 1}};
+  // writev only reads the parts; iovec has no const member.
+  iovec parts[2] = {{const_cast<char*>(text), std::strlen(text)},  // NOLINT(*-const-cast)
+                    {&newline, 1}};
   ssize_t ignored = writev(STDERR_FILENO, parts, 2);
   (void)ignored;
 }

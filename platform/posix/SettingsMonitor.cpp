@@ -60,7 +60,7 @@ void TakeEvents(Monitor& monitor, const char* buffer, ssize_t length) {
   ChangedKeys changed;
   try {
     for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= length;) {
-      inotify_event event;
+      inotify_event event{};
       std::memcpy(&event, buffer + at, sizeof event);
       const char* name = event.len != 0 ? buffer + at + sizeof event : "";
       monitor.watches.Classify(event, name, &changed);

@@ -63,7 +63,8 @@ int32_t OpenValueFile(int folder, const char* fileName, int* file, struct stat* 
   const int located = openat(folder, fileName, O_PATH | O_CLOEXEC);
   if (located < 0) {
     const int error = errno;
-    return error == ENOENT && IsFolderDeleted(folder) ? kErrorKeyDeleted : StatusFromErrno(error);
+    return error == ENOENT && IsFolderDeleted(folder) ? static_cast<int32_t>(kErrorKeyDeleted)
+                                                      : StatusFromErrno(error);
   }
   int32_t status = 0;
   if (fstat(located, info) != 0) {
@@ -90,7 +91,8 @@ int32_t OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept {
   std::string folderPath;
   try {
     if (!KeyFolderPath(path != nullptr ? path : u"", &folderPath)) {
-      return SettingsRoot() == nullptr ? kErrorFileNameTooLong : kErrorFileNotFound;
+      return static_cast<int32_t>(SettingsRoot() == nullptr ? kErrorFileNameTooLong
+                                                            : kErrorFileNotFound);
     }
   } catch (const std::bad_alloc&) {
     return kErrorNotEnoughMemory;

@@ -71,15 +71,17 @@ struct TreeChange {
 
 TreeChange ClassifyTreeEvent(const inotify_event& event, const char* name) {
   TreeChange change;
-  if (event.mask & IN_DELETE_SELF) {
-    change.values = true;  // The folder went, and its values with it.
-  } else if (event.mask & IN_ISDIR) {
+  if (event.mask & IN_ISDIR) {
     if (event.mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)) {
       change.values = true;
       // A deleted folder's watch ends by itself; other moves need new watches.
       change.folders = (event.mask & IN_DELETE) == 0;
     }
-  } else if (name[0] != '\0' && name[0] != '.') {
+  }
+  // A folder that went takes its values with it; a file that is not a
+  // writer's unfinished one is a value.
+  if ((event.mask & IN_DELETE_SELF) != 0 ||
+      ((event.mask & IN_ISDIR) == 0 && name[0] != '\0' && name[0] != '.')) {
     change.values = true;
   }
   return change;

@@ -6,8 +6,9 @@
 // every object they make. The runtime's own release routine (the one memory
 // checkers call at exit) gives it back when the DLL is unloaded; no
 // exception is thrown after that point.
-namespace __gnu_cxx {
-void __freeres() noexcept;
+// The runtime's own names.
+namespace __gnu_cxx {       // NOLINT(bugprone-reserved-identifier)
+void __freeres() noexcept;  // NOLINT(bugprone-reserved-identifier)
 }  // namespace __gnu_cxx
 
 namespace {

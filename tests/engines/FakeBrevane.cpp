@@ -19,8 +19,7 @@ struct BackgroundTable {
   int32_t (*stop)(FakeBackgroundEngine*);
   int32_t (*process)(FakeBackgroundEngine*, void* src, void* dst, FrameMetadata* meta);
   void (*reserved4)(FakeBackgroundEngine*);
-  int32_t (*setBackground)(FakeBackgroundEngine*, uint32_t mode, const void* data,
-                           uint32_t size);
+  int32_t (*setBackground)(FakeBackgroundEngine*, uint32_t mode, const void* data, uint32_t size);
 };
 
 struct FakeBackgroundEngine {
@@ -73,8 +72,7 @@ int64_t TextUnits(const char16_t* text) {
   return -1;
 }
 
-int32_t SetBackground(FakeBackgroundEngine* self, uint32_t mode, const void* data,
-                      uint32_t size) {
+int32_t SetBackground(FakeBackgroundEngine* self, uint32_t mode, const void* data, uint32_t size) {
   ProbedCall probed(self->probe);
   EngineCall call = Call(self, "SetBackground", {mode, data == nullptr ? 0u : 1u, size});
   // Mode 2 passes three 16-bit values and the count 3; mode 3 a byte size.

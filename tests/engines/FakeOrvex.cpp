@@ -24,8 +24,8 @@ struct FramingTable {
   void (*reserved0)(FakeFramingEngine*);
   int32_t (*start)(FakeFramingEngine*, uint32_t width, uint32_t height);
   int32_t (*stop)(FakeFramingEngine*);
-  int32_t (*process)(FakeFramingEngine*, PixelRect* crop, void* src, void* dst,
-                     uint32_t faceCount, PixelRect* faces);
+  int32_t (*process)(FakeFramingEngine*, PixelRect* crop, void* src, void* dst, uint32_t faceCount,
+                     PixelRect* faces);
 };
 
 struct FakeFramingEngine {
@@ -57,13 +57,13 @@ int32_t Stop(FakeFramingEngine* self) {
   return 0;
 }
 
-int32_t Process(FakeFramingEngine* self, PixelRect* crop, void* src, void* dst,
-                uint32_t faceCount, PixelRect* faces) {
+int32_t Process(FakeFramingEngine* self, PixelRect* crop, void* src, void* dst, uint32_t faceCount,
+                PixelRect* faces) {
   ProbedCall probed(self->probe);
   if (!self->probe.started) EngineJournal::CountProcessWhileStopped();
-  EngineCall call = Call(self, "Process",
-                         {reinterpret_cast<uintptr_t>(src), reinterpret_cast<uintptr_t>(dst),
-                          faceCount});
+  EngineCall call =
+      Call(self, "Process",
+           {reinterpret_cast<uintptr_t>(src), reinterpret_cast<uintptr_t>(dst), faceCount});
   // Every one of the ten entries is recorded: those past faceCount must be zero.
   call.data.resize(10 * sizeof(PixelRect));
   std::memcpy(call.data.data(), faces, call.data.size());

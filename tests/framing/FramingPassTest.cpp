@@ -1,4 +1,4 @@
-#include "framing/FramingPass.h"
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstddef>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include <gtest/gtest.h>
+#include "framing/FramingPass.h"
 
 namespace vxa {
 namespace {
@@ -85,19 +85,20 @@ class FramingPassTest : public ::testing::Test {
     }
   }
 
-  int32_t Run(FrameMetadata* meta) { return RunFramingPass(framingEngine_, format_, src_, dst_, meta); }
+  int32_t Run(FrameMetadata* meta) {
+    return RunFramingPass(framingEngine_, format_, src_, dst_, meta);
+  }
 
   // Only the edges of the first |rewritten| entries and, for a larger count,
   // faceCount may differ from |before|.
   void ExpectOnlyEdgesRewritten(const HostRecord& before, uint32_t rewritten) {
-    EXPECT_EQ(0, std::memcmp(record_.meta.hostData, before.meta.hostData,
-                             sizeof(before.meta.hostData)));
+    EXPECT_EQ(
+        0, std::memcmp(record_.meta.hostData, before.meta.hostData, sizeof(before.meta.hostData)));
     for (uint32_t i = 0; i < kHostEntries; ++i) {
       const FaceRect& entry = EntryAt(record_, i);
       EXPECT_EQ(entry.reserved, EntryAt(before, i).reserved) << "entry " << i;
       if (i >= rewritten) {
-        EXPECT_EQ(0, std::memcmp(&entry, &EntryAt(before, i), sizeof(FaceRect)))
-            << "entry " << i;
+        EXPECT_EQ(0, std::memcmp(&entry, &EntryAt(before, i), sizeof(FaceRect))) << "entry " << i;
       }
     }
   }

@@ -72,11 +72,11 @@ TEST_F(LifecycleTest, TableSlotsAreTheSameForEveryCompiler) {
                               std::to_string(reinterpret_cast<uintptr_t>(&src)) + "," +
                               std::to_string(reinterpret_cast<uintptr_t>(&dst)) + "," +
                               std::to_string(reinterpret_cast<uintptr_t>(&meta)) + ")";
-  EXPECT_THAT(EngineJournal::Texts(),
-              ElementsAre("Orvex.create()", "Brevane.create()",
-                          "Brevane.Start(640,480,704,842094158,460800)",
-                          "Brevane.SetBackground(1,0,0)", process, "Brevane.Stop()",
-                          "Orvex.destroy()", "Brevane.destroy()"));
+  EXPECT_THAT(
+      EngineJournal::Texts(),
+      ElementsAre("Orvex.create()", "Brevane.create()",
+                  "Brevane.Start(640,480,704,842094158,460800)", "Brevane.SetBackground(1,0,0)",
+                  process, "Brevane.Stop()", "Orvex.destroy()", "Brevane.destroy()"));
 }
 
 }  // namespace

@@ -10,14 +10,22 @@ namespace fs = std::filesystem;
 
 const char* VariantFolder(EngineVariant variant) {
   switch (variant) {
-    case EngineVariant::kFull: return "full";
-    case EngineVariant::kNoCreate: return "no_create";
-    case EngineVariant::kNoDestroy: return "no_destroy";
-    case EngineVariant::kThrowOnCreate: return "throw_on_create";
-    case EngineVariant::kNullOnCreate: return "null_on_create";
-    case EngineVariant::kThrowOnDestroy: return "throw_on_destroy";
-    case EngineVariant::kWithHelper: return "with_helper";
-    case EngineVariant::kMissing: break;
+    case EngineVariant::kFull:
+      return "full";
+    case EngineVariant::kNoCreate:
+      return "no_create";
+    case EngineVariant::kNoDestroy:
+      return "no_destroy";
+    case EngineVariant::kThrowOnCreate:
+      return "throw_on_create";
+    case EngineVariant::kNullOnCreate:
+      return "null_on_create";
+    case EngineVariant::kThrowOnDestroy:
+      return "throw_on_destroy";
+    case EngineVariant::kWithHelper:
+      return "with_helper";
+    case EngineVariant::kMissing:
+      break;
   }
   return nullptr;
 }

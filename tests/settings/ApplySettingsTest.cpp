@@ -38,7 +38,8 @@ class ApplySettingsTest : public SolutionTest {
  protected:
   void Open(EngineVariant orvex = EngineVariant::kFull,
             EngineVariant brevane = EngineVariant::kFull) {
-    if (!library_) library_ = std::make_unique<SolutionLibrary>(CaseLayout{"apply", orvex, brevane});
+    if (!library_)
+      library_ = std::make_unique<SolutionLibrary>(CaseLayout{"apply", orvex, brevane});
     DeleteKeyTree(kSettingsKey);
     DebugCapture capture;
     solution_ = library_->Create();
@@ -80,36 +81,86 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SolutionCase{"off", [] { Solution(0); }, 640, 480, 704, kVxaFourccNv12, {}},
         SolutionCase{"bit0_only", [] { Solution(1); }, 640, 480, 704, kVxaFourccNv12, {}},
-        SolutionCase{"high_bits_only", [] { Solution(0xFFFFFFF1u); }, 640, 480, 704,
-                     kVxaFourccNv12, {}},
-        SolutionCase{"missing", [] { DeleteValue(kSettingsKey, u"Solution"); }, 640, 480, 704,
-                     kVxaFourccNv12, {}},
-        SolutionCase{"key_missing", [] { DeleteKeyTree(kSettingsKey); }, 640, 480, 704,
-                     kVxaFourccNv12, {}},
-        SolutionCase{"framing", [] { Solution(2); }, 640, 480, 704, kVxaFourccNv12,
+        SolutionCase{
+            "high_bits_only", [] { Solution(0xFFFFFFF1u); }, 640, 480, 704, kVxaFourccNv12, {}},
+        SolutionCase{"missing",
+                     [] { DeleteValue(kSettingsKey, u"Solution"); },
+                     640,
+                     480,
+                     704,
+                     kVxaFourccNv12,
+                     {}},
+        SolutionCase{
+            "key_missing", [] { DeleteKeyTree(kSettingsKey); }, 640, 480, 704, kVxaFourccNv12, {}},
+        SolutionCase{"framing",
+                     [] { Solution(2); },
+                     640,
+                     480,
+                     704,
+                     kVxaFourccNv12,
                      {"Orvex.Start(640,480)"}},
-        SolutionCase{"effect", [] { Solution(4); }, 640, 480, 704, kVxaFourccNv12,
-                     {"Brevane.Start(640,480,704,842094158,460800)", "Brevane.SetBackground(1,0,0)"}},
-        SolutionCase{"color", [] { Solution(8); }, 640, 480, 1280, kVxaFourccYuy2,
-                     {"Brevane.Start(640,480,1280,844715353,614400)",
-                      "Brevane.SetBackground(2,1,3)"}},
-        SolutionCase{"image", [] { Solution(12); }, 320, 240, 320, 0,
+        SolutionCase{
+            "effect",
+            [] { Solution(4); },
+            640,
+            480,
+            704,
+            kVxaFourccNv12,
+            {"Brevane.Start(640,480,704,842094158,460800)", "Brevane.SetBackground(1,0,0)"}},
+        SolutionCase{
+            "color",
+            [] { Solution(8); },
+            640,
+            480,
+            1280,
+            kVxaFourccYuy2,
+            {"Brevane.Start(640,480,1280,844715353,614400)", "Brevane.SetBackground(2,1,3)"}},
+        SolutionCase{"image",
+                     [] { Solution(12); },
+                     320,
+                     240,
+                     320,
+                     0,
                      {"Brevane.Start(320,240,320,0,115200)", "Brevane.SetBackground(3,1,0)"}},
-        SolutionCase{"both", [] { Solution(6); }, 640, 480, 704, kVxaFourccNv12,
+        SolutionCase{"both",
+                     [] { Solution(6); },
+                     640,
+                     480,
+                     704,
+                     kVxaFourccNv12,
                      {"Orvex.Start(640,480)", "Brevane.Start(640,480,704,842094158,460800)",
                       "Brevane.SetBackground(1,0,0)"}},
-        SolutionCase{"wrapping_size", [] { Solution(4); }, 0x10000, 0x8000, 0, kVxaFourccNv12,
-                     {"Brevane.Start(65536,32768,0,842094158,1073741824)",
-                      "Brevane.SetBackground(1,0,0)"}},
+        SolutionCase{
+            "wrapping_size",
+            [] { Solution(4); },
+            0x10000,
+            0x8000,
+            0,
+            kVxaFourccNv12,
+            {"Brevane.Start(65536,32768,0,842094158,1073741824)", "Brevane.SetBackground(1,0,0)"}},
         // A value of the wrong size: a short one fills the low bytes, a long
         // one does not fit and counts as missing.
         SolutionCase{"two_bytes",
-                     [] { WriteBinaryValue(kSettingsKey, u"Solution", {2, 0}); }, 640, 480, 704,
-                     kVxaFourccNv12, {"Orvex.Start(640,480)"}},
+                     [] {
+                       WriteBinaryValue(kSettingsKey, u"Solution", {2, 0});
+                     },
+                     640,
+                     480,
+                     704,
+                     kVxaFourccNv12,
+                     {"Orvex.Start(640,480)"}},
         SolutionCase{"eight_bytes",
-                     [] { WriteBinaryValue(kSettingsKey, u"Solution", {2, 0, 0, 0, 0, 0, 0, 0}); },
-                     640, 480, 704, kVxaFourccNv12, {}}),
-    [](const ::testing::TestParamInfo<SolutionCase>& param) { return std::string(param.param.name); });
+                     [] {
+                       WriteBinaryValue(kSettingsKey, u"Solution", {2, 0, 0, 0, 0, 0, 0, 0});
+                     },
+                     640,
+                     480,
+                     704,
+                     kVxaFourccNv12,
+                     {}}),
+    [](const ::testing::TestParamInfo<SolutionCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST_F(ApplySettingsTest, ProcessGoesToTheOneActiveEngineOnly) {
   struct Case {
@@ -163,10 +214,9 @@ TEST_F(ApplySettingsTest, ColourToImageSwitchesOnlyTheBackground) {
   SetNv12();
   Solution(0);
   SetNv12();
-  EXPECT_THAT(CallsSinceCreation(),
-              ElementsAre("Brevane.Start(640,480,704,842094158,460800)",
-                          "Brevane.SetBackground(2,1,3)", "Brevane.SetBackground(3,1,24)",
-                          "Brevane.Stop()"));
+  EXPECT_THAT(CallsSinceCreation(), ElementsAre("Brevane.Start(640,480,704,842094158,460800)",
+                                                "Brevane.SetBackground(2,1,3)",
+                                                "Brevane.SetBackground(3,1,24)", "Brevane.Stop()"));
 }
 
 // Each case follows a path that fills the whole buffer, so bytes left behind
@@ -239,7 +289,9 @@ TEST_F(ApplySettingsTest, ColourOfAMissingOrOversizedValueIsBlack) {
   Solution(8);
   const std::function<void()> writes[] = {
       [] { DeleteValue(kBackgroundKey, u"Color"); },
-      [] { WriteBinaryValue(kBackgroundKey, u"Color", {1, 2, 3, 4, 5}); },
+      [] {
+        WriteBinaryValue(kBackgroundKey, u"Color", {1, 2, 3, 4, 5});
+      },
       [] { DeleteKeyTree(kBackgroundKey); },
   };
   for (const auto& write : writes) {

@@ -15,12 +15,13 @@ TEST(DecodeSolutionBitsTest, FramingIsBitOneAndTheModeBitsTwoAndThree) {
     bool framing;
     uint32_t mode;
   };
-  const Case cases[] = {
-      {0, false, 0},  {1, false, 0},  {2, true, 0},  {4, false, 1},
-      {8, false, 2},  {12, false, 3}, {6, true, 1},  {14, true, 3},
-      {0xFFFFFFF1u, false, 0},  // bits 0 and 4-31 are ignored
-      {0xFFFFFFFFu, true, 3},
-  };
+  const Case cases[] =
+      {
+          {0, false, 0},           {1, false, 0},  {2, true, 0}, {4, false, 1},
+          {8, false, 2},           {12, false, 3}, {6, true, 1}, {14, true, 3},
+          {0xFFFFFFF1u, false, 0},  // bits 0 and 4-31 are ignored
+          {0xFFFFFFFFu, true, 3},
+      };
   for (const Case& c : cases) {
     FeatureSelection selection = DecodeSolutionBits(c.bits);
     EXPECT_EQ(selection.framingWanted, c.framing) << c.bits;

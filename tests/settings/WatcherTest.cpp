@@ -184,9 +184,9 @@ TEST_F(WatcherTest, FramesAndSettingChangesNeverMeetInsideAnEngine) {
   EngineJournal::Reset();
   FrameMetadata meta{};
   solution_->Process(nullptr, nullptr, &meta);
-  EXPECT_THAT(EngineJournal::Texts(), ElementsAre("Brevane.Process(0,0," +
-                                                  std::to_string(reinterpret_cast<uintptr_t>(&meta)) +
-                                                  ")"));
+  EXPECT_THAT(EngineJournal::Texts(),
+              ElementsAre("Brevane.Process(0,0," +
+                          std::to_string(reinterpret_cast<uintptr_t>(&meta)) + ")"));
 }
 
 }  // namespace

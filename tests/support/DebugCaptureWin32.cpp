@@ -56,7 +56,9 @@ using UniqueBufferView = platform::UniqueHandle<const DbwinBuffer*, &UnmapBuffer
 
 // Starts every sync line; no message of the code under test starts with a
 // control character.
-constexpr char kSyncPrefix[] = "\x1f" "DebugCapture sync ";
+constexpr char kSyncPrefix[] =
+    "\x1f"
+    "DebugCapture sync ";
 constexpr size_t kSyncPrefixLength = sizeof(kSyncPrefix) - 1;
 
 // Held by every process while it captures; only captures open it, so it
