@@ -48,9 +48,7 @@ class SettingsMonitorTest : public SettingsStoreTest {
     for (ArmedKey& armed : keys) {
       uint32_t error = 0;
       armed.event.reset(CreateManualResetEvent(&error));
-      SettingsKeyHandle opened = nullptr;
-      EXPECT_EQ(OpenSettingsKey(keyPath_.c_str(), &opened), 0);
-      armed.key.reset(opened);
+      EXPECT_EQ(OpenSettingsKey(keyPath_.c_str(), armed.key.put()), 0);
       EXPECT_EQ(ArmSettingsChangeNotification(armed.key.get(), armed.event.get()), 0);
     }
     return keys;

@@ -82,9 +82,7 @@ TEST_F(SettingsTreeTest, ASubKeyThatCannotBeListedFailsToArm) {
   WriteDwordValue(SubKey(u"Hidden"), u"Inner", 0);
   ASSERT_EQ(chmod(KeyFolder(SubKey(u"Hidden")).c_str(), 0711), 0);
   auto openAndArm = [this] {
-    SettingsKeyHandle opened = nullptr;
-    if (OpenSettingsKey(keyPath_.c_str(), &opened) != 0) return -1;
-    key_.reset(opened);
+    if (OpenSettingsKey(keyPath_.c_str(), key_.put()) != 0) return -1;
     return static_cast<int>(Arm());
   };
   if (geteuid() != 0) {
