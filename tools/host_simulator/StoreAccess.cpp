@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "platform/Platform.h"
-#include "tests/support/SettingsWriter.h"
+#include "tools/common/SettingsWriter.h"
 
 namespace vxa::simulator {
 namespace {
@@ -15,7 +15,7 @@ const char16_t kBackgroundKey[] = u"SOFTWARE\\Vellmar\\VXASolution\\Brevane";
 
 bool StoreSolution(uint32_t solution, std::string* error) {
   try {
-    testing::WriteDwordValue(kSettingsKey, u"Solution", solution);
+    tools::WriteDwordValue(kSettingsKey, u"Solution", solution);
     return true;
   } catch (const std::exception& e) {
     *error = std::string("cannot write the settings: ") + e.what();
@@ -25,8 +25,8 @@ bool StoreSolution(uint32_t solution, std::string* error) {
 
 bool StoreBackgroundData(uint32_t colour, const std::u16string& imagePath, std::string* error) {
   try {
-    testing::WriteDwordValue(kBackgroundKey, u"Color", colour);
-    testing::WriteStringValue(kBackgroundKey, u"ImagePath", imagePath, true);
+    tools::WriteDwordValue(kBackgroundKey, u"Color", colour);
+    tools::WriteStringValue(kBackgroundKey, u"ImagePath", imagePath, true);
     return true;
   } catch (const std::exception& e) {
     *error = std::string("cannot write the settings: ") + e.what();
