@@ -10,6 +10,15 @@ namespace {
 using CreateEngineFunction = void* (*)();
 using DestroyEngineFunction = void (*)(void*);
 
+// The position of the last |separator| in |path|, or -1.
+int32_t LastSeparator(const platform::PathChar* path, uint32_t length, char separator) {
+  for (uint32_t at = length; at > 0; --at) {
+    if (path[at - 1] == static_cast<platform::PathChar>(separator))
+      return static_cast<int32_t>(at - 1);
+  }
+  return -1;
+}
+
 }  // namespace
 
 const EngineLibraryInfo kFramingLibrary = {
@@ -19,6 +28,7 @@ const EngineLibraryInfo kFramingLibrary = {
     "[jxv] Orvex.dll handle == false (%d)",
     "[jxv] qelOrvexInit == false",
     "[jxv] qelOrvexDestroy == false",
+    "[jxv] qelOrvexInit returned null",
 };
 
 const EngineLibraryInfo kBackgroundLibrary = {
@@ -28,6 +38,7 @@ const EngineLibraryInfo kBackgroundLibrary = {
     "[jxv] Brevne.dll handle == false (%d)",
     "[jxv] qelBrevaneInit == false",
     "[jxv] qelBrevaneDestroy == false",
+    "[jxv] qelBrevaneInit returned null",
 };
 
 LibraryFolderPath::LibraryFolderPath() noexcept {
@@ -37,16 +48,16 @@ LibraryFolderPath::LibraryFolderPath() noexcept {
     if (readError_ == 0) readError_ = platform::kErrorInsufficientBuffer;
     return;
   }
-  const char* separator = std::strrchr(path_, platform::kPathSeparator);
-  if (separator == nullptr) {
+  int32_t separator = LastSeparator(path_, length, platform::kPathSeparator);
+  if (separator < 0) {
     readError_ = platform::kErrorFileNotFound;  // Not a full path.
     return;
   }
-  nameOffset_ = static_cast<uint32_t>(separator - path_) + 1;
+  nameOffset_ = static_cast<uint32_t>(separator) + 1;
 }
 
-const char* LibraryFolderPath::PathOf(const char* baseName, const char* suffix,
-                                      uint32_t* error) noexcept {
+const platform::PathChar* LibraryFolderPath::PathOf(const char* baseName, const char* suffix,
+                                                    uint32_t* error) noexcept {
   if (readError_ != 0) {
     *error = readError_;
     return nullptr;
@@ -58,9 +69,11 @@ const char* LibraryFolderPath::PathOf(const char* baseName, const char* suffix,
     *error = platform::kErrorFileNameTooLong;
     return nullptr;
   }
-  char* name = path_ + nameOffset_;
-  std::memcpy(name, baseName, baseLength);
-  std::memcpy(name + baseLength, suffix, suffixLength + 1);
+  platform::PathChar* name = path_ + nameOffset_;
+  for (size_t at = 0; at < baseLength; ++at)
+    *name++ = static_cast<platform::PathChar>(baseName[at]);
+  for (size_t at = 0; at <= suffixLength; ++at)
+    *name++ = static_cast<platform::PathChar>(suffix[at]);
   *error = 0;
   return path_;
 }
@@ -69,10 +82,14 @@ void* LoadEngine(const EngineLibraryInfo& info, LibraryFolderPath& folder,
                  platform::UniqueLibrary& library, bool* createFailed) noexcept {
   *createFailed = false;
   uint32_t error = 0;
-  const char* path = folder.PathOf(info.baseName, platform::kLibrarySuffix, &error);
+  const platform::PathChar* path = folder.PathOf(info.baseName, platform::kLibrarySuffix, &error);
   if (path != nullptr) library.reset(platform::LoadLibraryAt(path, &error));
   if (!library) {
     LogError(info.loadFailedMessage, static_cast<int>(error));
+    // Where the loader says why (a missing dependency, a wrong architecture),
+    // that is what an administrator needs.
+    const char* reason = path != nullptr ? platform::LastLoadFailureReason() : nullptr;
+    if (reason != nullptr) LogError("[jxv] %s", reason);
     LogError("%s", info.createMissingMessage);
     return nullptr;
   }
@@ -83,7 +100,10 @@ void* LoadEngine(const EngineLibraryInfo& info, LibraryFolderPath& folder,
     return nullptr;
   }
   try {
-    return create();
+    void* engine = create();
+    // The feature stays off; say so rather than leave it silently.
+    if (engine == nullptr) LogError("%s", info.createReturnedNullMessage);
+    return engine;
   } catch (...) {
     LogError("[jxv] Error in %s", info.createEntry);
     *createFailed = true;
@@ -101,7 +121,13 @@ void DestroyEngine(const EngineLibraryInfo& info, platform::LibraryHandle librar
     LogError("%s", info.destroyMissingMessage);
     return;
   }
-  if (engine != nullptr) destroy(engine);
+  if (engine == nullptr) return;
+  try {
+    destroy(engine);
+  } catch (...) {
+    // The engine is gone as far as this library can tell; deletion goes on.
+    LogError("[jxv] Error in %s", info.destroyEntry);
+  }
 }
 
 }  // namespace vxa

@@ -15,6 +15,7 @@ struct EngineLibraryInfo {
   const char* loadFailedMessage;  // Takes the system error code.
   const char* createMissingMessage;
   const char* destroyMissingMessage;
+  const char* createReturnedNullMessage;
 };
 
 extern const EngineLibraryInfo kFramingLibrary;
@@ -22,20 +23,23 @@ extern const EngineLibraryInfo kBackgroundLibrary;
 
 // The full path of this library's file, with room to put an engine library's
 // file name in place of its own. Engine libraries are only ever loaded from
-// this folder, never through a search path.
+// this folder, never through a search path. The path is kept in the system's
+// own path units, so a folder of any name works.
 class LibraryFolderPath {
  public:
-  static constexpr uint32_t kCapacity = 256;
+  static constexpr uint32_t kCapacity = 256;  // Path units, terminator included.
 
   // Reads the module path; a path that does not fit is kept as unusable.
   LibraryFolderPath() noexcept;
 
-  // Puts |fileName| after the folder and returns the full path, or null with
-  // *error set when the folder is unknown or the name does not fit.
-  const char* PathOf(const char* baseName, const char* suffix, uint32_t* error) noexcept;
+  // Puts |baseName| and |suffix| (ASCII) after the folder and returns the
+  // full path, or null with *error set when the folder is unknown or the
+  // name does not fit.
+  const platform::PathChar* PathOf(const char* baseName, const char* suffix,
+                                   uint32_t* error) noexcept;
 
  private:
-  char path_[kCapacity] = {};
+  platform::PathChar path_[kCapacity] = {};
   uint32_t nameOffset_ = 0;
   uint32_t readError_ = 0;  // Nonzero: the module path is unusable.
 };
@@ -46,7 +50,8 @@ class LibraryFolderPath {
 void* LoadEngine(const EngineLibraryInfo& info, LibraryFolderPath& folder,
                  platform::UniqueLibrary& library, bool* createFailed) noexcept;
 
-// Destroys |engine| through |library|'s destroy entry point; logs a missing one.
+// Destroys |engine| through |library|'s destroy entry point; logs a missing
+// one, and an error the entry point raises.
 void DestroyEngine(const EngineLibraryInfo& info, platform::LibraryHandle library,
                    void* engine) noexcept;
 

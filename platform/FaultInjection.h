@@ -26,6 +26,9 @@ enum class Operation : uint32_t {
 #if defined(VXA_FAULT_INJECTION)
 // True, with *error set, when a test asked for |operation| to fail.
 bool InjectedFailure(Operation operation, uint32_t* error) noexcept;
+// Makes every later |operation| fail with |code| until it is called again
+// with 0. Test builds export it as vxaTestInjectFailure(operation, code).
+void InjectFailure(Operation operation, uint32_t code) noexcept;
 #else
 constexpr bool InjectedFailure(Operation /*operation*/, uint32_t* /*error*/) noexcept {
   return false;

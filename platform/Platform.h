@@ -31,13 +31,23 @@ constexpr uint32_t kErrorInvalidParameter = 87;     // ERROR_INVALID_PARAMETER
 constexpr uint32_t kErrorInsufficientBuffer = 122;  // ERROR_INSUFFICIENT_BUFFER
 constexpr uint32_t kErrorModuleNotFound = 126;      // ERROR_MOD_NOT_FOUND
 constexpr uint32_t kErrorFileNameTooLong = 206;     // ERROR_FILENAME_EXCED_RANGE
+constexpr uint32_t kErrorBadExeFormat = 193;        // ERROR_BAD_EXE_FORMAT
 constexpr uint32_t kErrorFileTooLarge = 223;        // ERROR_FILE_TOO_LARGE
 constexpr uint32_t kErrorMoreData = 234;            // ERROR_MORE_DATA
 constexpr uint32_t kErrorKeyDeleted = 1018;         // ERROR_KEY_DELETED
 constexpr uint32_t kErrorNoSystemResources = 1450;  // ERROR_NO_SYSTEM_RESOURCES
 
+// One unit of a file path as the system's own calls take it: UTF-16 on
+// Windows, so that any folder name works whatever the code page; bytes
+// elsewhere.
+#if defined(_WIN32)
+using PathChar = wchar_t;
+#else
+using PathChar = char;
+#endif
+
 // The separator before the file name in a module path, and the file name
-// ending of a loadable library (".dll", ".so").
+// ending of a loadable library (".dll", ".so"); both plain ASCII.
 extern const char kPathSeparator;
 extern const char kLibrarySuffix[];
 
@@ -47,15 +57,26 @@ extern const char kLibrarySuffix[];
 // A no-op where the platform finds the module from an address instead.
 void SetOwnModule(void* module) noexcept;
 
-// Writes the full path of this library's file into |buffer| (|size| bytes) and
-// returns its length. A path that does not fit comes back truncated with the
-// length |size| and *error = kErrorInsufficientBuffer; 0 means failure.
-uint32_t GetOwnModulePath(char* buffer, uint32_t size, uint32_t* error) noexcept;
+// Writes the full, absolute path of this library's file into |buffer| (|size|
+// units) and returns its length. A path that does not fit comes back
+// truncated with the length |size| and *error = kErrorInsufficientBuffer; 0
+// means failure.
+uint32_t GetOwnModulePath(PathChar* buffer, uint32_t size, uint32_t* error) noexcept;
 
 // --- Run-time libraries -----------------------------------------------------
 
-// Loads the library at a full |path|; null on failure, with *error set.
+// Loads the library at a full |path|; null on failure, with *error set. Only
+// a regular file is loaded. Its own imports are looked for in its folder and
+// the system's, never in the working directory or a search path.
+LibraryHandle LoadLibraryAt(const PathChar* path, uint32_t* error) noexcept;
+#if defined(_WIN32)
+// The same for a UTF-8 |path|, for tools and tests that keep paths as UTF-8.
 LibraryHandle LoadLibraryAt(const char* path, uint32_t* error) noexcept;
+#endif
+// The loader's own words on why the last LoadLibraryAt on this thread failed
+// (a missing dependency, a wrong architecture), or null where the system
+// gives only the error number.
+const char* LastLoadFailureReason() noexcept;
 // The address of the exported |name|, or null.
 void* FindEntryPoint(LibraryHandle library, const char* name) noexcept;
 void FreeLibraryModule(LibraryHandle library) noexcept;

@@ -1,6 +1,7 @@
 // Win32 implementation of Platform.h: one Windows call per operation.
 #include <windows.h>
 
+#include "platform/FaultInjection.h"
 #include "platform/Platform.h"
 
 namespace vxa::platform {
@@ -22,21 +23,43 @@ const char kLibrarySuffix[] = ".dll";
 
 void SetOwnModule(void* module) noexcept { g_ownModule = static_cast<HMODULE>(module); }
 
-uint32_t GetOwnModulePath(char* buffer, uint32_t size, uint32_t* error) noexcept {
-  DWORD length = GetModuleFileNameA(g_ownModule, buffer, size);
+uint32_t GetOwnModulePath(wchar_t* buffer, uint32_t size, uint32_t* error) noexcept {
+  if (InjectedFailure(Operation::kModulePath, error)) return 0;
+  DWORD length = GetModuleFileNameW(g_ownModule, buffer, size);
   // Windows XP leaves a full buffer unterminated without an error code.
   *error = (length == 0 || length >= size) ? GetLastError() : 0;
   if (length >= size && *error == 0) *error = kErrorInsufficientBuffer;
   return length;
 }
 
-LibraryHandle LoadLibraryAt(const char* path, uint32_t* error) noexcept {
-  HMODULE module = LoadLibraryA(path);
+LibraryHandle LoadLibraryAt(const wchar_t* path, uint32_t* error) noexcept {
+  if (InjectedFailure(Operation::kLoadLibrary, error)) return nullptr;
+  // The library's own imports come from its folder and the system's; the
+  // working directory and PATH are never searched, so nothing planted there
+  // is picked up.
+  HMODULE module = LoadLibraryExW(
+      path, nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   *error = module == nullptr ? GetLastError() : 0;
   return reinterpret_cast<LibraryHandle>(module);
 }
 
+LibraryHandle LoadLibraryAt(const char* path, uint32_t* error) noexcept {
+  int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+  wchar_t widePath[1024];
+  if (units <= 0 || units > 1024 ||
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, widePath, units) != units) {
+    *error = units <= 0 ? GetLastError() : kErrorFileNameTooLong;
+    return nullptr;
+  }
+  return LoadLibraryAt(widePath, error);
+}
+
+// Windows gives the error number only.
+const char* LastLoadFailureReason() noexcept { return nullptr; }
+
 void* FindEntryPoint(LibraryHandle library, const char* name) noexcept {
+  uint32_t ignored = 0;
+  if (InjectedFailure(Operation::kFindEntryPoint, &ignored)) return nullptr;
   return reinterpret_cast<void*>(GetProcAddress(AsModule(library), name));
 }
 
@@ -47,6 +70,7 @@ void FreeLibraryModule(LibraryHandle library) noexcept {
 }
 
 EventHandle CreateManualResetEvent(uint32_t* error) noexcept {
+  if (InjectedFailure(Operation::kCreateEvent, error)) return nullptr;
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   *error = event == nullptr ? GetLastError() : 0;
   return reinterpret_cast<EventHandle>(event);
@@ -55,6 +79,7 @@ EventHandle CreateManualResetEvent(uint32_t* error) noexcept {
 void SignalEvent(EventHandle event) noexcept { SetEvent(AsHandle(event)); }
 
 bool WaitForEvent(EventHandle event, uint32_t* error) noexcept {
+  if (InjectedFailure(Operation::kWait, error)) return false;
   if (WaitForSingleObject(AsHandle(event), INFINITE) == WAIT_FAILED) {
     *error = GetLastError();
     return false;
@@ -72,6 +97,11 @@ void CloseEvent(EventHandle event) noexcept {
 void SleepMilliseconds(uint32_t milliseconds) noexcept { Sleep(milliseconds); }
 
 int32_t OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept {
+  uint32_t injected = 0;
+  if (InjectedFailure(Operation::kOpenKey, &injected)) {
+    *key = nullptr;
+    return static_cast<int32_t>(injected);
+  }
   HKEY opened = nullptr;
   LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, AsWide(path), 0, KEY_READ, &opened);
   *key = status == ERROR_SUCCESS ? reinterpret_cast<SettingsKeyHandle>(opened) : nullptr;
@@ -88,6 +118,9 @@ int32_t QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* da
 }
 
 int32_t ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept {
+  uint32_t injected = 0;
+  if (InjectedFailure(Operation::kArmNotification, &injected))
+    return static_cast<int32_t>(injected);
   return RegNotifyChangeKeyValue(AsKey(key), TRUE, REG_NOTIFY_CHANGE_LAST_SET, AsHandle(event),
                                  TRUE);
 }

@@ -101,6 +101,9 @@ using vxa::testing::FakeBackgroundEngine;
 VXA_ENGINE_EXPORT void* qelBrevaneWrapper_initialize() {
 #if defined(VXA_THROW_ON_CREATE)
   throw std::runtime_error("no background engine today");
+#elif defined(VXA_NULL_ON_CREATE)
+  EngineJournal::Record({"Brevane", "create", nullptr, {}, {}});
+  return nullptr;
 #else
   auto* engine = vxa::testing::MakeEngine<FakeBackgroundEngine>(&vxa::testing::kTable);
   EngineJournal::Record({"Brevane", "create", engine, {}, {}});
@@ -113,5 +116,8 @@ VXA_ENGINE_EXPORT void* qelBrevaneWrapper_initialize() {
 VXA_ENGINE_EXPORT void qelBrevaneWrapper_destroy(void* engine) {
   EngineJournal::Record({"Brevane", "destroy", engine, {}, {}});
   delete static_cast<FakeBackgroundEngine*>(engine);
+#if defined(VXA_THROW_ON_DESTROY)
+  throw std::runtime_error("destroyed, then failed");
+#endif
 }
 #endif

@@ -4,12 +4,16 @@
 // the slots must agree.
 //
 // Build variants leave out an entry point (VXA_OMIT_CREATE, VXA_OMIT_DESTROY)
-// or make creation fail (VXA_THROW_ON_CREATE).
+// or make creation fail (VXA_THROW_ON_CREATE) or return no engine
+// (VXA_NULL_ON_CREATE), or make destruction throw (VXA_THROW_ON_DESTROY).
+// VXA_USE_HELPER makes creation call into a helper library of the engine's
+// own, which the loader must find beside the engine.
 #include <cstring>
 #include <stdexcept>
 
 #include "engines/PixelRect.h"
 #include "tests/engines/EngineProbe.h"
+#include "tests/engines/Helper.h"
 
 namespace vxa::testing {
 namespace {
@@ -84,7 +88,13 @@ using vxa::testing::FakeFramingEngine;
 VXA_ENGINE_EXPORT void* qelOrvex_initialize() {
 #if defined(VXA_THROW_ON_CREATE)
   throw std::runtime_error("no framing engine today");
+#elif defined(VXA_NULL_ON_CREATE)
+  EngineJournal::Record({"Orvex", "create", nullptr, {}, {}});
+  return nullptr;
 #else
+#if defined(VXA_USE_HELPER)
+  if (vxaHelperAnswer() != 42) return nullptr;
+#endif
   auto* engine = vxa::testing::MakeEngine<FakeFramingEngine>(&vxa::testing::kTable);
   EngineJournal::Record({"Orvex", "create", engine, {}, {}});
   return engine;
@@ -96,5 +106,8 @@ VXA_ENGINE_EXPORT void* qelOrvex_initialize() {
 VXA_ENGINE_EXPORT void qelOrvex_destroy(void* engine) {
   EngineJournal::Record({"Orvex", "destroy", engine, {}, {}});
   delete static_cast<FakeFramingEngine*>(engine);
+#if defined(VXA_THROW_ON_DESTROY)
+  throw std::runtime_error("destroyed, then failed");
+#endif
 }
 #endif

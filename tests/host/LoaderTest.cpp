@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/faults/LoadFailureLines.h"
 #include "tests/host/SolutionTest.h"
 #include "tests/support/DebugCapture.h"
 
@@ -12,10 +13,8 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-const std::string kOrvexMissing = ErrorLine("[jxv] Orvex.dll handle == false (126)");
 const std::string kOrvexInit = ErrorLine("[jxv] qelOrvexInit == false");
 const std::string kOrvexDestroy = ErrorLine("[jxv] qelOrvexDestroy == false");
-const std::string kBrevaneMissing = ErrorLine("[jxv] Brevne.dll handle == false (126)");
 const std::string kBrevaneInit = ErrorLine("[jxv] qelBrevaneInit == false");
 const std::string kBrevaneDestroy = ErrorLine("[jxv] qelBrevaneDestroy == false");
 
@@ -23,7 +22,7 @@ struct LayoutCase {
   const char* name;
   EngineVariant orvex;
   EngineVariant brevane;
-  std::vector<std::string> creationLines;
+  LineMatchers creationLines;
   std::vector<std::string> deletionLines;
   std::vector<std::string> calls;  // Create and delete, engine pointers left out.
 };
@@ -48,26 +47,85 @@ TEST_P(LoaderLayoutTest, LoadsWhatLiesBesideTheLibraryAndLogsWhatIsMissing) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, LoaderLayoutTest,
     ::testing::Values(
-        LayoutCase{"both", EngineVariant::kFull, EngineVariant::kFull, {}, {},
+        LayoutCase{"both",
+                   EngineVariant::kFull,
+                   EngineVariant::kFull,
+                   {},
+                   {},
                    {"Orvex.create()", "Brevane.create()", "Orvex.destroy()", "Brevane.destroy()"}},
-        LayoutCase{"no_orvex", EngineVariant::kMissing, EngineVariant::kFull,
-                   {kOrvexMissing, kOrvexInit}, {kOrvexDestroy},
+        LayoutCase{"no_orvex",
+                   EngineVariant::kMissing,
+                   EngineVariant::kFull,
+                   LoadFailure("Orvex", 126),
+                   {kOrvexDestroy},
                    {"Brevane.create()", "Brevane.destroy()"}},
-        LayoutCase{"no_brevane", EngineVariant::kFull, EngineVariant::kMissing,
-                   {kBrevaneMissing, kBrevaneInit}, {kBrevaneDestroy},
+        LayoutCase{"no_brevane",
+                   EngineVariant::kFull,
+                   EngineVariant::kMissing,
+                   LoadFailure("Brevane", 126),
+                   {kBrevaneDestroy},
                    {"Orvex.create()", "Orvex.destroy()"}},
-        LayoutCase{"neither", EngineVariant::kMissing, EngineVariant::kMissing,
-                   {kOrvexMissing, kOrvexInit, kBrevaneMissing, kBrevaneInit},
-                   {kOrvexDestroy, kBrevaneDestroy}, {}},
-        LayoutCase{"orvex_no_create", EngineVariant::kNoCreate, EngineVariant::kFull,
-                   {kOrvexInit}, {}, {"Brevane.create()", "Brevane.destroy()"}},
-        LayoutCase{"brevane_no_create", EngineVariant::kFull, EngineVariant::kNoCreate,
-                   {kBrevaneInit}, {}, {"Orvex.create()", "Orvex.destroy()"}},
-        LayoutCase{"orvex_no_destroy", EngineVariant::kNoDestroy, EngineVariant::kFull, {},
-                   {kOrvexDestroy}, {"Orvex.create()", "Brevane.create()", "Brevane.destroy()"}},
-        LayoutCase{"brevane_no_destroy", EngineVariant::kFull, EngineVariant::kNoDestroy, {},
-                   {kBrevaneDestroy}, {"Orvex.create()", "Brevane.create()", "Orvex.destroy()"}}),
-    [](const ::testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.name); });
+        LayoutCase{"neither",
+                   EngineVariant::kMissing,
+                   EngineVariant::kMissing,
+                   Lines({LoadFailure("Orvex", 126), LoadFailure("Brevane", 126)}),
+                   {kOrvexDestroy, kBrevaneDestroy},
+                   {}},
+        LayoutCase{"orvex_no_create",
+                   EngineVariant::kNoCreate,
+                   EngineVariant::kFull,
+                   {kOrvexInit},
+                   {},
+                   {"Brevane.create()", "Brevane.destroy()"}},
+        LayoutCase{"brevane_no_create",
+                   EngineVariant::kFull,
+                   EngineVariant::kNoCreate,
+                   {kBrevaneInit},
+                   {},
+                   {"Orvex.create()", "Orvex.destroy()"}},
+        LayoutCase{"orvex_no_destroy",
+                   EngineVariant::kNoDestroy,
+                   EngineVariant::kFull,
+                   {},
+                   {kOrvexDestroy},
+                   {"Orvex.create()", "Brevane.create()", "Brevane.destroy()"}},
+        LayoutCase{"brevane_no_destroy",
+                   EngineVariant::kFull,
+                   EngineVariant::kNoDestroy,
+                   {},
+                   {kBrevaneDestroy},
+                   {"Orvex.create()", "Brevane.create()", "Orvex.destroy()"}},
+        // A create entry point that gives no engine leaves that feature off,
+        // said once; there is nothing to destroy.
+        LayoutCase{"orvex_null",
+                   EngineVariant::kNullOnCreate,
+                   EngineVariant::kFull,
+                   {ErrorLine("[jxv] qelOrvexInit returned null")},
+                   {},
+                   {"Orvex.create()", "Brevane.create()", "Brevane.destroy()"}},
+        LayoutCase{"brevane_null",
+                   EngineVariant::kFull,
+                   EngineVariant::kNullOnCreate,
+                   {ErrorLine("[jxv] qelBrevaneInit returned null")},
+                   {},
+                   {"Orvex.create()", "Brevane.create()", "Orvex.destroy()"}},
+        // A destroy entry point that throws is logged; the other engine is
+        // still given back and deletion completes.
+        LayoutCase{"orvex_destroy_throws",
+                   EngineVariant::kThrowOnDestroy,
+                   EngineVariant::kFull,
+                   {},
+                   {ErrorLine("[jxv] Error in qelOrvex_destroy")},
+                   {"Orvex.create()", "Brevane.create()", "Orvex.destroy()", "Brevane.destroy()"}},
+        LayoutCase{"brevane_destroy_throws",
+                   EngineVariant::kFull,
+                   EngineVariant::kThrowOnDestroy,
+                   {},
+                   {ErrorLine("[jxv] Error in qelBrevaneWrapper_destroy")},
+                   {"Orvex.create()", "Brevane.create()", "Orvex.destroy()", "Brevane.destroy()"}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST_F(SolutionTest, DestroysTheEnginesItMadeInOrderWithoutStoppingThem) {
   WriteDwordValue(kSettingsKey, u"Solution", 6);  // Both engines started.
@@ -93,9 +151,12 @@ TEST_F(SolutionTest, CreationFailsWhenAnEngineCannotBeMadeAndGivesBackTheOtherEn
     std::vector<std::string> calls;
   };
   const FailureCase cases[] = {
-      {EngineVariant::kThrowOnCreate, EngineVariant::kFull,
-       {ErrorLine("[jxv] Error in qelOrvex_initialize")}, {}},
-      {EngineVariant::kFull, EngineVariant::kThrowOnCreate,
+      {EngineVariant::kThrowOnCreate,
+       EngineVariant::kFull,
+       {ErrorLine("[jxv] Error in qelOrvex_initialize")},
+       {}},
+      {EngineVariant::kFull,
+       EngineVariant::kThrowOnCreate,
        {ErrorLine("[jxv] Error in qelBrevaneWrapper_initialize")},
        {"Orvex.create()", "Orvex.destroy()"}},
   };
@@ -115,9 +176,8 @@ TEST_F(SolutionTest, FindsTheEnginesInAFolderWhoseNameHasDots) {
   IVXA_Solution* solution = library.Create();
   library.Delete(solution);
   EXPECT_THAT(capture.Lines(), IsEmpty());
-  EXPECT_THAT(EngineJournal::Texts(),
-              ElementsAre("Orvex.create()", "Brevane.create()", "Orvex.destroy()",
-                          "Brevane.destroy()"));
+  EXPECT_THAT(EngineJournal::Texts(), ElementsAre("Orvex.create()", "Brevane.create()",
+                                                  "Orvex.destroy()", "Brevane.destroy()"));
 }
 
 // The library's path is read into 256 bytes. A path that does not fit, or
@@ -147,18 +207,19 @@ TEST_F(SolutionTest, NeverLoadsFromAPathThatDoesNotFit) {
     folderName[0] = 'L';
     std::string libraryFileName =
         *longPath.libraryFileName == '\0' ? "" : longPath.libraryFileName + suffix;
-    SolutionLibrary library({folderName, EngineVariant::kFull, EngineVariant::kFull,
-                             libraryFileName});
+    SolutionLibrary library(
+        {folderName, EngineVariant::kFull, EngineVariant::kFull, libraryFileName});
 
     DebugCapture capture;
     IVXA_Solution* solution = library.Create();
     ASSERT_NE(solution, nullptr);
     library.Delete(solution);
 
+    // Nothing was handed to the loader, so there is no reason line.
     std::vector<std::string> expected;
     if (longPath.orvexCode != 0) {
-      expected.push_back(
-          ErrorLine("[jxv] Orvex.dll handle == false (" + std::to_string(longPath.orvexCode) + ")"));
+      expected.push_back(ErrorLine("[jxv] Orvex.dll handle == false (" +
+                                   std::to_string(longPath.orvexCode) + ")"));
       expected.push_back(kOrvexInit);
     }
     expected.push_back(ErrorLine("[jxv] Brevne.dll handle == false (" +
@@ -166,7 +227,8 @@ TEST_F(SolutionTest, NeverLoadsFromAPathThatDoesNotFit) {
     expected.push_back(kBrevaneInit);
     if (longPath.orvexCode != 0) expected.push_back(kOrvexDestroy);
     expected.push_back(kBrevaneDestroy);
-    EXPECT_THAT(capture.Lines(), ElementsAreArray(expected)) << "folder length " << longPath.folderLength;
+    EXPECT_THAT(capture.Lines(), ElementsAreArray(expected))
+        << "folder length " << longPath.folderLength;
     std::vector<std::string> calls;
     if (longPath.orvexCode == 0) calls = {"Orvex.create()", "Orvex.destroy()"};
     EXPECT_THAT(EngineJournal::Texts(), ElementsAreArray(calls));

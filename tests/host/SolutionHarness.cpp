@@ -14,6 +14,9 @@ const char* VariantFolder(EngineVariant variant) {
     case EngineVariant::kNoCreate: return "no_create";
     case EngineVariant::kNoDestroy: return "no_destroy";
     case EngineVariant::kThrowOnCreate: return "throw_on_create";
+    case EngineVariant::kNullOnCreate: return "null_on_create";
+    case EngineVariant::kThrowOnDestroy: return "throw_on_destroy";
+    case EngineVariant::kWithHelper: return "with_helper";
     case EngineVariant::kMissing: break;
   }
   return nullptr;
@@ -23,7 +26,12 @@ void PlaceEngine(const fs::path& folder, const char* baseName, EngineVariant var
   const char* variantFolder = VariantFolder(variant);
   if (variantFolder == nullptr) return;
   std::string fileName = std::string(baseName) + platform::kLibrarySuffix;
-  fs::copy_file(fs::path(VXA_TEST_ENGINES_DIR) / variantFolder / fileName, folder / fileName);
+  const fs::path from = fs::path(VXA_TEST_ENGINES_DIR) / variantFolder;
+  fs::copy_file(from / fileName, folder / fileName);
+  if (variant == EngineVariant::kWithHelper) {
+    const std::string helper = std::string("Helper") + platform::kLibrarySuffix;
+    fs::copy_file(from / helper, folder / helper);
+  }
 }
 
 }  // namespace
@@ -31,19 +39,19 @@ void PlaceEngine(const fs::path& folder, const char* baseName, EngineVariant var
 std::string CasesRoot() { return VXA_TEST_CASES_DIR; }
 
 SolutionLibrary::SolutionLibrary(const CaseLayout& layout) {
-  const fs::path built(VXA_SOLUTION_FILE);
-  const fs::path folder = fs::path(CasesRoot()) / layout.folderName;
+  const fs::path built(layout.builtLibrary.empty() ? VXA_SOLUTION_FILE : layout.builtLibrary);
+  const fs::path folder = fs::path(CasesRoot()) / fs::u8path(layout.folderName);
   fs::remove_all(folder);
   fs::create_directories(folder);
-  const fs::path library =
-      folder / (layout.libraryFileName.empty() ? built.filename().string() : layout.libraryFileName);
+  const fs::path library = folder / (layout.libraryFileName.empty() ? built.filename().string()
+                                                                    : layout.libraryFileName);
   fs::copy_file(built, library);
   PlaceEngine(folder, "Orvex", layout.orvex);
   PlaceEngine(folder, "Brevane", layout.brevane);
 
-  libraryPath_ = library.string();
+  libraryPath_ = library.u8string();
   uint32_t error = 0;
-  library_.reset(platform::LoadLibraryAt(libraryPath_.c_str(), &error));
+  library_.reset(platform::LoadLibraryAt(library.c_str(), &error));
   if (!library_) throw std::runtime_error("cannot load " + libraryPath_);
   create_ = reinterpret_cast<IVXA_Solution* (*)()>(
       platform::FindEntryPoint(library_.get(), "createSolution"));

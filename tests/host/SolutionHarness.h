@@ -13,20 +13,32 @@
 namespace vxa::testing {
 
 // Which build of a test engine lies beside the library.
-enum class EngineVariant { kMissing, kFull, kNoCreate, kNoDestroy, kThrowOnCreate };
+enum class EngineVariant {
+  kMissing,
+  kFull,
+  kNoCreate,
+  kNoDestroy,
+  kThrowOnCreate,
+  kNullOnCreate,
+  kThrowOnDestroy,
+  kWithHelper,  // Orvex only: it imports a Helper library placed beside it.
+};
 
 struct CaseLayout {
   CaseLayout(std::string folder, EngineVariant orvexVariant = EngineVariant::kFull,
-             EngineVariant brevaneVariant = EngineVariant::kFull, std::string fileName = "")
+             EngineVariant brevaneVariant = EngineVariant::kFull, std::string fileName = "",
+             std::string builtFile = "")
       : folderName(std::move(folder)),
         orvex(orvexVariant),
         brevane(brevaneVariant),
-        libraryFileName(std::move(fileName)) {}
+        libraryFileName(std::move(fileName)),
+        builtLibrary(std::move(builtFile)) {}
 
   std::string folderName;  // Below the build's case folder; may hold dots.
   EngineVariant orvex;
   EngineVariant brevane;
   std::string libraryFileName;  // Empty: the library's own file name.
+  std::string builtLibrary;     // The build to copy; empty: the product.
 };
 
 // The folder that holds every case folder.

@@ -1,154 +1,14 @@
-// The background sample through its library's entry points.
-#include <gtest/gtest.h>
-
-#include <cstring>
+// The background sample's three modes, through its library's entry points.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-
-#include "VXASolution.h"
-#include "engines/BackgroundEngine.h"
-#include "engines/PixelRect.h"
-#include "tests/samples/SampleLibrary.h"
+#include "tests/samples/BackgroundSampleFixture.h"
 
 namespace vxa::testing {
 namespace {
-
-constexpr int32_t kWidth = 320;
-constexpr int32_t kHeight = 180;
-
-struct Rgb {
-  int r, g, b;
-};
-
-// BT.601 limited range from its defining coefficients.
-struct YuvValue {
-  double y, u, v;
-};
-YuvValue Reference(Rgb c) {
-  double r = c.r / 255.0, g = c.g / 255.0, b = c.b / 255.0;
-  return {16 + 65.481 * r + 128.553 * g + 24.966 * b, 128 - 37.797 * r - 74.203 * g + 112.0 * b,
-          128 + 112.0 * r - 93.786 * g - 18.214 * b};
-}
-
-// One frame in either format, with pixel access by (x, y).
-class Frame {
- public:
-  Frame(uint32_t fourcc, uint8_t fill)
-      : fourcc_(fourcc),
-        stride_(fourcc == kVxaFourccYuy2 ? kWidth * 2 + 8 : kWidth + 8),
-        bytes_(
-            static_cast<size_t>(stride_) * (fourcc == kVxaFourccYuy2 ? kHeight : kHeight * 3 / 2),
-            fill) {}
-
-  uint32_t fourcc() const { return fourcc_; }
-  uint32_t stride() const { return static_cast<uint32_t>(stride_); }
-  uint8_t* data() { return bytes_.data(); }
-  std::vector<uint8_t>& bytes() { return bytes_; }
-
-  uint8_t& Y(int32_t x, int32_t y) {
-    return fourcc_ == kVxaFourccYuy2 ? bytes_[y * stride_ + 2 * x] : bytes_[y * stride_ + x];
-  }
-  uint8_t& U(int32_t x, int32_t y) {
-    return fourcc_ == kVxaFourccYuy2 ? bytes_[y * stride_ + 4 * (x / 2) + 1]
-                                     : bytes_[(kHeight + y / 2) * stride_ + 2 * (x / 2)];
-  }
-  uint8_t& V(int32_t x, int32_t y) { return *(&U(x, y) + (fourcc_ == kVxaFourccYuy2 ? 2 : 1)); }
-
- private:
-  uint32_t fourcc_;
-  int32_t stride_;
-  std::vector<uint8_t> bytes_;
-};
-
-// Fine texture: neighbouring pixels differ strongly, in every plane.
-void Texture(Frame& frame) {
-  for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x) {
-      bool on = ((x / 2) + (y / 2)) % 2 == 0;
-      frame.Y(x, y) = on ? 200 : 40;
-      frame.U(x, y) = on ? 180 : 90;
-      frame.V(x, y) = on ? 70 : 160;
-    }
-  }
-}
-
-constexpr PixelRect kFace{130, 40, 189, 109};
-
-FrameMetadata MetaWith(std::vector<PixelRect> faces) {
-  FrameMetadata meta{};
-  meta.faceCount = static_cast<uint32_t>(faces.size());
-  auto q31 = [](int32_t pixels, int32_t side) {
-    return static_cast<int32_t>((static_cast<int64_t>(pixels) << 31) / side);
-  };
-  for (size_t i = 0; i < faces.size(); ++i) {
-    meta.faces[i] = FaceRect{q31(faces[i].left, kWidth), q31(faces[i].top, kHeight),
-                             q31(faces[i].right + 1, kWidth), q31(faces[i].bottom + 1, kHeight), 0};
-  }
-  return meta;
-}
-
-template <typename Check>
-void ForEachPixelIn(const PixelRect& area, Check check) {
-  for (int32_t y = area.top; y <= area.bottom; ++y) {
-    for (int32_t x = area.left; x <= area.right; ++x) check(x, y);
-  }
-}
-
-// Far from the one person the tests place at kFace: the top corners.
-const PixelRect kFarAreas[] = {{0, 0, 40, 20}, {279, 0, 319, 20}};
-
-class BackgroundSample : public ::testing::TestWithParam<uint32_t> {
- protected:
-  BackgroundSample()
-      : library_(VXA_SAMPLE_BREVANE),
-        engine_(library_, "qelBrevaneWrapper_initialize", "qelBrevaneWrapper_destroy") {}
-
-  void Start(const Frame& frame) {
-    engine_->Start(kWidth, kHeight, frame.stride(), frame.fourcc(),
-                   uint64_t{kWidth} * kHeight * 3 / 2);
-  }
-  void SetColour(Rgb c) {
-    uint16_t data[3] = {static_cast<uint16_t>(c.r), static_cast<uint16_t>(c.g),
-                        static_cast<uint16_t>(c.b)};
-    engine_->SetBackground(2, data, 3);
-  }
-  void SetImagePath(const std::filesystem::path& path) {
-    std::u16string text = path.u16string();
-    engine_->SetBackground(3, text.c_str(), static_cast<uint32_t>((text.size() + 1) * 2));
-  }
-  // Runs |source| with one person at kFace and returns the output.
-  Frame Run(Frame& source, std::vector<PixelRect> faces = {kFace}) {
-    Frame output(source.fourcc(), 0);
-    FrameMetadata meta = MetaWith(std::move(faces));
-    engine_->Process(source.data(), output.data(), &meta);
-    return output;
-  }
-
-  SampleLibrary library_;
-  EngineFromLibrary<BackgroundEngine> engine_;
-};
-
-void ExpectFaceUnchanged(Frame& output, Frame& source) {
-  ForEachPixelIn(kFace, [&](int32_t x, int32_t y) {
-    ASSERT_EQ(output.Y(x, y), source.Y(x, y)) << "Y at " << x << "," << y;
-    ASSERT_EQ(output.U(x, y), source.U(x, y)) << "U at " << x << "," << y;
-    ASSERT_EQ(output.V(x, y), source.V(x, y)) << "V at " << x << "," << y;
-  });
-}
-
-void ExpectColourIn(Frame& output, const PixelRect& area, Rgb colour, double tolerance) {
-  YuvValue expected = Reference(colour);
-  ForEachPixelIn(area, [&](int32_t x, int32_t y) {
-    ASSERT_NEAR(output.Y(x, y), expected.y, tolerance) << "Y at " << x << "," << y;
-    ASSERT_NEAR(output.U(x, y), expected.u, tolerance) << "U at " << x << "," << y;
-    ASSERT_NEAR(output.V(x, y), expected.v, tolerance) << "V at " << x << "," << y;
-  });
-}
 
 TEST_P(BackgroundSample, ColourFillsTheBackgroundAndKeepsTheFace) {
   ASSERT_TRUE(engine_);
@@ -187,53 +47,6 @@ TEST_P(BackgroundSample, BlurSmoothsTheBackgroundAndKeepsTheFace) {
   }
   ExpectFaceUnchanged(output, source);
 }
-
-// Writes a picture of |width| x |height|, left half |left|, right half
-// |right|, as PNG or JPEG, to |path|.
-void WritePicture(const std::filesystem::path& path, int width, int height, Rgb left, Rgb right,
-                  bool jpeg) {
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      Rgb c = x < width / 2 ? left : right;
-      uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-      p[0] = static_cast<uint8_t>(c.r);
-      p[1] = static_cast<uint8_t>(c.g);
-      p[2] = static_cast<uint8_t>(c.b);
-    }
-  }
-  std::string encoded;
-  auto append = [](void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
-  };
-  if (jpeg) {
-    stbi_write_jpg_to_func(append, &encoded, width, height, 3, rgb.data(), 95);
-  } else {
-    stbi_write_png_to_func(append, &encoded, width, height, 3, rgb.data(), width * 3);
-  }
-  std::ofstream(path, std::ios::binary)
-      .write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
-}
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "-" + test->name();
-    for (char& c : name) c = (c == '/') ? '-' : c;
-    path_ = std::filesystem::temp_directory_path() / ("vxa-samples-" + name);
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 TEST_P(BackgroundSample, PictureCoversTheBackground) {
   ASSERT_TRUE(engine_);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "VXASolution.h"
@@ -179,6 +180,24 @@ TEST_F(FramingSample, OddCallsLeaveBuffersAloneAndStillGiveACrop) {
   ExpectFramedWell(crop, kWidth, kHeight);
   crop = Run({{10, 10, 40, 40}}, nullptr, nullptr);
   ExpectFramedWell(crop, kWidth, kHeight);
+}
+
+// The watcher thread may stop and restart the engine while the host's thread
+// sends frames.
+TEST_F(FramingSample, MayBeRestartedWhileFramesFlow) {
+  ASSERT_TRUE(engine_);
+  engine_->Start(kWidth, kHeight);
+  // Fixed counts on both sides: a thread that waits for the other could
+  // starve it of the engine's lock.
+  std::thread settings([&] {
+    for (int round = 0; round < 200; ++round) {
+      engine_->Stop();
+      engine_->Start(kWidth, kHeight);
+    }
+  });
+  for (int frame = 0; frame < 100; ++frame)
+    ExpectFramedWell(Run({{100, 50, 140, 100}}), kWidth, kHeight);
+  settings.join();
 }
 
 TEST_F(FramingSample, DiagnosticExportsReportFramesAndTheLastCrop) {

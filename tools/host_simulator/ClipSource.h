@@ -18,6 +18,8 @@ class ClipSource {
   virtual ~ClipSource() = default;
   // Fills |frame| with the next picture at the clip's size; false at the end.
   virtual bool Next(ClipFrame* frame) = 0;
+  // Frames the clip has, or 0 when it goes on for as long as it is asked.
+  virtual int Length() const { return 0; }
 };
 
 }  // namespace vxa::simulator

@@ -5,6 +5,7 @@
 
 #include "tools/host_simulator/Drawing.h"
 #include "tools/host_simulator/FaceQ31.h"
+#include "tools/host_simulator/TextLabel.h"
 
 namespace vxa::simulator {
 namespace {
@@ -13,8 +14,13 @@ constexpr int kPairsPerRow = 2;
 constexpr int kGap = 10;
 constexpr int kPairGap = 4;
 constexpr int kBorder = 3;
+constexpr int kLabelScale = 2;
 constexpr Rgb kSheetColour = {32, 32, 36};
 constexpr Rgb kFaceBoxColour = {0, 255, 64};
+constexpr Rgb kLabelColour = {220, 220, 220};
+
+// Each row of pictures has a line of text above it.
+int RowHeight(int thumbHeight) { return LabelHeight(kLabelScale) + thumbHeight + kGap; }
 
 Rgb EngineColour(Engine engine) {
   switch (engine) {
@@ -35,7 +41,8 @@ ContactSheet::ContactSheet(int frameWidth, int frameHeight, int slots)
       thumbHeight_(std::max(1, frameHeight * std::min(frameWidth, 320) / frameWidth)) {
   const int rows = (slots + kPairsPerRow - 1) / kPairsPerRow;
   const int pairWidth = 2 * thumbWidth_ + kPairGap;
-  sheet_ = RgbImage(kGap + kPairsPerRow * (pairWidth + kGap), kGap + rows * (thumbHeight_ + kGap));
+  sheet_ =
+      RgbImage(kGap + kPairsPerRow * (pairWidth + kGap), kGap + rows * RowHeight(thumbHeight_));
   FillRect(&sheet_, {0, 0, sheet_.width, sheet_.height}, kSheetColour);
 }
 
@@ -54,11 +61,13 @@ void ContactSheet::PlaceThumbnail(const RgbImage& frame, const std::vector<FaceR
 }
 
 void ContactSheet::Add(int slot, const RgbImage& input, const std::vector<FaceRect>& facesIn,
-                       const RgbImage& output, const std::vector<FaceRect>& facesOut,
-                       Engine engine) {
+                       const RgbImage& output, const std::vector<FaceRect>& facesOut, Engine engine,
+                       const std::string& label) {
   const int pairWidth = 2 * thumbWidth_ + kPairGap;
   const int x = kGap + (slot % kPairsPerRow) * (pairWidth + kGap);
-  const int y = kGap + (slot / kPairsPerRow) * (thumbHeight_ + kGap);
+  const int labelY = kGap + (slot / kPairsPerRow) * RowHeight(thumbHeight_);
+  DrawLabel(&sheet_, x, labelY, label, kLabelScale, kLabelColour);
+  const int y = labelY + LabelHeight(kLabelScale);
   PlaceThumbnail(input, facesIn, x, y);
   const int outputX = x + thumbWidth_ + kPairGap;
   FillRect(

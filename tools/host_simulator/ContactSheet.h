@@ -4,8 +4,10 @@
 // One picture that shows the run: for each sampled frame the input beside the
 // output, faces boxed on both (on the output from the metadata the library
 // returned), and the output framed in the colour of the engine that made it:
-// yellow for framing, magenta for the background, grey for none.
+// yellow for framing, magenta for the background, grey for none, under a
+// line of text that says which frame it is and what ran.
 
+#include <string>
 #include <vector>
 
 #include "VXASolution.h"
@@ -18,7 +20,8 @@ class ContactSheet {
  public:
   ContactSheet(int frameWidth, int frameHeight, int slots);
   void Add(int slot, const RgbImage& input, const std::vector<FaceRect>& facesIn,
-           const RgbImage& output, const std::vector<FaceRect>& facesOut, Engine engine);
+           const RgbImage& output, const std::vector<FaceRect>& facesOut, Engine engine,
+           const std::string& label);
   const RgbImage& image() const { return sheet_; }
 
  private:

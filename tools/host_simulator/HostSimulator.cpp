@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -12,7 +11,7 @@
 #include "tools/host_simulator/Arguments.h"
 #include "tools/host_simulator/BackgroundPicture.h"
 #include "tools/host_simulator/ClipSource.h"
-#include "tools/host_simulator/FaceQ31.h"
+#include "tools/host_simulator/FrameDriver.h"
 #include "tools/host_simulator/FrameRecord.h"
 #include "tools/host_simulator/LoadedLibrary.h"
 #include "tools/host_simulator/OutputWriter.h"
@@ -79,20 +78,8 @@ bool PrepareBackgroundData(const Options& options, std::string* error) {
   return StoreBackgroundData(kDemoColour, storedPath, error);
 }
 
-void FillMetadata(const ClipFrame& clip, int width, int height, FrameMetadata* meta,
-                  std::vector<FaceRect>* facesIn) {
-  std::memset(meta, 0, sizeof(*meta));
-  facesIn->clear();
-  for (const PixelBox& box : clip.faces) {
-    if (facesIn->size() == kVxaMaxFaces) break;
-    facesIn->push_back(FaceRectFromPixels(box, width, height));
-  }
-  meta->faceCount = static_cast<uint32_t>(facesIn->size());
-  std::copy(facesIn->begin(), facesIn->end(), meta->faces);
-}
-
-void PrintSummary(std::FILE* out, const Options& options, const std::vector<FrameRecord>& records,
-                  const std::string& sheetPath) {
+void PrintSummary(std::FILE* out, const Options& options, const std::vector<ScheduleStep>& schedule,
+                  const std::vector<FrameRecord>& records, const std::string& sheetPath) {
   std::string switches;
   int switchCount = 0;
   for (size_t i = 0; i < records.size(); ++i) {
@@ -110,6 +97,13 @@ void PrintSummary(std::FILE* out, const Options& options, const std::vector<Fram
                options.format == PixelFormat::kNv12 ? "NV12" : "YUY2", options.width,
                options.height,
                options.fps > 0 ? (std::to_string(options.fps) + " fps").c_str() : "unpaced");
+  std::string written;
+  for (const ScheduleStep& step : schedule) {
+    if (step.frame >= static_cast<int>(records.size())) break;
+    written += std::string(written.empty() ? "" : ", ") + step.label + " at frame " +
+               std::to_string(step.frame);
+  }
+  std::fprintf(out, "settings: %s\n", written.empty() ? "kept as stored" : written.c_str());
   std::fprintf(out, "engine switches seen: %d (%s)\n", switchCount, switches.c_str());
   std::fprintf(out, "time per frame through the library: median %lld us, worst %lld us\n",
                static_cast<long long>(median), static_cast<long long>(worst));
@@ -133,6 +127,8 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
 
   std::unique_ptr<ClipSource> clip = OpenClip(options, &error);
   if (!clip) return fail(error);
+  // A short video ends the run early; the switches are spread over what it has.
+  if (clip->Length() > 0) options.frames = std::min(options.frames, clip->Length());
   const std::vector<ScheduleStep> schedule =
       options.keepSettings ? std::vector<ScheduleStep>() : LiveSchedule(options.frames);
   OutputWriter writer(options.outDir, options.width, options.height, options.format,
@@ -154,14 +150,12 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   solution->SetFormat(static_cast<uint32_t>(options.width), static_cast<uint32_t>(options.height),
                       stride, FourccOf(options.format));
 
-  std::vector<uint8_t> src;
-  std::vector<uint8_t> dst;
+  FrameDriver driver(solution, counters, options.format);
   std::vector<FrameRecord> records;
   records.reserve(static_cast<size_t>(options.frames));
   ClipFrame clipFrame;
-  FrameMetadata meta;
   ProgressBar progress(err, options.frames);
-  size_t nextStep = options.keepSettings ? schedule.size() : 1;
+  size_t nextStep = 1;  // The first was written before SetFormat.
   const Clock::time_point start = Clock::now();
   bool storeFailed = false;
   for (int frame = 0; frame < options.frames; ++frame) {
@@ -174,36 +168,11 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
       if (!StoreSolution(schedule[nextStep++].solution, &error)) storeFailed = true;
     }
     if (storeFailed || !clip->Next(&clipFrame)) break;
-
-    FrameRecord record;
-    record.frame = frame;
     // Read back rather than taken from the schedule, so --settings keep and
     // changes made by someone else during the run show as well.
-    record.solution = ReadStoredSolution();
-    RgbToFrame(clipFrame.picture, options.format, &src);
-    dst = src;  // A frame no engine touches comes out as it went in.
-    FillMetadata(clipFrame, options.width, options.height, &meta, &record.facesIn);
-
-    const bool counted = counters.available();
-    const int32_t framingBefore = counted ? counters.FramingFrames() : 0;
-    const int32_t backgroundBefore = counted ? counters.BackgroundFrames() : 0;
-    const Clock::time_point processStart = Clock::now();
-    solution->Process(src.data(), dst.data(), &meta);
-    record.processMicroseconds =
-        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - processStart).count();
-    if (counted) {
-      record.engine = counters.FramingFrames() != framingBefore         ? Engine::kFraming
-                      : counters.BackgroundFrames() != backgroundBefore ? Engine::kBackground
-                                                                        : Engine::kNone;
-    } else {
-      record.engine = EngineForSolution(record.solution);
-    }
-    if (record.engine == Engine::kFraming) record.hasCrop = counters.LastCrop(record.crop);
-    const uint32_t facesOut = std::min(meta.faceCount, kVxaMaxFaces);
-    record.facesOut.assign(meta.faces, meta.faces + facesOut);
-
+    FrameRecord record = driver.Process(frame, clipFrame, ReadStoredSolution());
     records.push_back(record);
-    writer.Add(std::move(record), clipFrame.picture, dst);
+    writer.Add(std::move(record), clipFrame.picture, driver.output());
     progress.Update(frame + 1);
   }
   progress.Close();
@@ -212,7 +181,7 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
 
   if (storeFailed) return fail(error);
   if (!writer.Finish(&error)) return fail(error);
-  PrintSummary(out, options, records, writer.ContactSheetPath());
+  PrintSummary(out, options, schedule, records, writer.ContactSheetPath());
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
@@ -35,6 +36,8 @@ class OpenCvClip : public ClipSource {
   OpenCvClip(int width, int height, int frames) : width_(width), height_(height), frames_(frames) {}
 
   bool Init(const std::string& path, std::string* error) {
+    // A file OpenCV cannot read gets this tool's one-line error, not its log.
+    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
     if (!cascade_.load(VXA_FACE_CASCADE)) {
       *error = std::string("cannot load the face cascade ") + VXA_FACE_CASCADE;
       return false;
@@ -44,6 +47,10 @@ class OpenCvClip : public ClipSource {
     if (video_.open(path) && video_.isOpened()) return true;
     *error = "cannot read " + path + " as a picture or a video";
     return false;
+  }
+
+  int Length() const override {
+    return still_.empty() ? static_cast<int>(video_.get(cv::CAP_PROP_FRAME_COUNT)) : 0;
   }
 
   bool Next(ClipFrame* frame) override {
@@ -77,7 +84,7 @@ class OpenCvClip : public ClipSource {
     cv::equalizeHist(gray, gray);
     std::vector<cv::Rect> found;
     const int smallest = std::max(12, std::min(width_, height_) / 16);
-    cascade_.detectMultiScale(gray, found, 1.1, 5, 0, cv::Size(smallest, smallest));
+    cascade_.detectMultiScale(gray, found, 1.1, 7, 0, cv::Size(smallest, smallest));
     frame->faces.clear();
     for (const cv::Rect& face : found) {
       frame->faces.push_back({face.x, face.y, face.x + face.width, face.y + face.height});

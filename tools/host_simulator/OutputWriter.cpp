@@ -97,8 +97,13 @@ void OutputWriter::Write(const Item& item) {
   const bool lineWritten = std::fwrite(line.data(), 1, line.size(), jsonl_) == line.size();
   const int slot = SlotOf(item.record.frame);
   if (slot >= 0) {
+    std::string label =
+        "frame " + std::to_string(item.record.frame) + ": " + EngineName(item.record.engine);
+    if (item.record.engine == Engine::kBackground) {
+      label += std::string(" ") + BackgroundModeName(item.record.solution);
+    }
     sheet_.Add(slot, item.input, item.record.facesIn, output, item.record.facesOut,
-               item.record.engine);
+               item.record.engine, label);
   }
   if (!pngWritten || !lineWritten) {
     std::lock_guard<std::mutex> lock(mutex_);

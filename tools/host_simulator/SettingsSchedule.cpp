@@ -16,6 +16,11 @@ const char* EngineName(Engine engine) {
   return "none";
 }
 
+const char* BackgroundModeName(uint32_t solution) {
+  static const char* const kNames[] = {"off", "blur", "colour", "image"};
+  return kNames[(solution >> 2) & 3];
+}
+
 Engine EngineForSolution(uint32_t solution) {
   const bool framing = (solution & 2) != 0;
   const bool background = ((solution >> 2) & 3) != 0;

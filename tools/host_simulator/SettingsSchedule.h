@@ -12,6 +12,10 @@ namespace vxa::simulator {
 enum class Engine { kNone, kFraming, kBackground };
 const char* EngineName(Engine engine);
 
+// The background mode in a "Solution" value: "blur", "colour", "image" or
+// "off".
+const char* BackgroundModeName(uint32_t solution);
+
 // Which engine the library runs for a "Solution" value: exactly one feature on.
 Engine EngineForSolution(uint32_t solution);
 

@@ -28,31 +28,33 @@ bool BackgroundCompositor::Configure(uint32_t width, uint32_t height, uint32_t s
   width_ = static_cast<int32_t>(width);
   height_ = static_cast<int32_t>(height);
   stride_ = static_cast<int32_t>(stride);
-  const size_t rowBytes = static_cast<size_t>(width) * 2;
+  const int32_t rowBytes = nv12 ? width_ : width_ * 2;
 
   mask_.Configure(width_, height_);
   pixelMask_.assign(width, 0);
   evenRowMask_.assign(width, 0);
-  byteMask_.assign(rowBytes, 0);
-  backgroundRow_.assign(rowBytes, 0);
-  rowSums_.assign(rowBytes, 0);
+  byteMask_.assign(static_cast<size_t>(rowBytes), 0);
+  backgroundRow_.assign(static_cast<size_t>(rowBytes), 0);
+  rowSums_.assign(static_cast<size_t>(rowBytes), 0);
 
-  lumaUp_.Configure(width_, height_, kReduction, kReduction);
-  if (nv12) {
-    chromaUp_.Configure(width_ / 2, height_ / 2, kReduction / 2, kReduction / 2);
-  } else {
-    chromaUp_.Configure(width_ / 2, height_, kReduction / 2, kReduction);
-  }
-  size_t lumaCells = static_cast<size_t>(lumaUp_.lowSamples()) * lumaUp_.lowRows();
-  size_t chromaCells = static_cast<size_t>(chromaUp_.lowSamples()) * chromaUp_.lowRows();
-  lowLuma_.assign(lumaCells, 0);
-  lowU_.assign(chromaCells, 0);
-  lowV_.assign(chromaCells, 0);
-  blurScratch_.assign(std::max(lumaCells, chromaCells), 0);
-  columnSums_.assign(static_cast<size_t>(std::max(lumaUp_.lowSamples(), chromaUp_.lowSamples())),
-                     0);
+  // Every small plane is a quarter of the luma size each way.
+  const int32_t chromaRows = nv12 ? height_ / 2 : height_;
+  const int32_t chromaRowFactor = nv12 ? kReduction / 2 : kReduction;
+  auto shape = [](LowPlane& plane, int32_t samples, int32_t sampleFactor, int32_t rows,
+                  int32_t rowFactor) {
+    plane.columns = ReducedCount(samples, sampleFactor);
+    plane.rows = ReducedCount(rows, rowFactor);
+    plane.samples.assign(static_cast<size_t>(plane.columns) * plane.rows, 0);
+  };
+  shape(lowLuma_, width_, kReduction, height_, kReduction);
+  shape(lowU_, width_ / 2, kReduction / 2, chromaRows, chromaRowFactor);
+  shape(lowV_, width_ / 2, kReduction / 2, chromaRows, chromaRowFactor);
+  blurScratch_.assign(lowLuma_.samples.size(), 0);
+  columnSums_.assign(static_cast<size_t>(lowLuma_.columns), 0);
+  lumaRows_.Configure(rowBytes);
+  chromaRows_.Configure(width_);
 
-  colourRows_.assign(rowBytes, 0);
+  colourRows_.assign(static_cast<size_t>(width_) * 2, 0);
   imageFrame_.clear();
   fourcc_ = fourcc;
   backdrop_ = Backdrop::kBlur;  // A colour or picture is redone for the new format.
@@ -102,34 +104,69 @@ void BackgroundCompositor::Compose(const uint8_t* src, uint8_t* dst, const Pixel
 }
 
 void BackgroundCompositor::ReduceAndBlur(const uint8_t* src) {
-  const int32_t lumaColumns = lumaUp_.lowSamples();
-  const int32_t chromaColumns = chromaUp_.lowSamples();
   if (fourcc_ == kVxaFourccNv12) {
-    ReducedChannel luma{0, 1, width_, kReduction, lowLuma_.data(), lumaColumns};
+    ReducedChannel luma{0, 1, width_, kReduction, lowLuma_.samples.data(), lowLuma_.columns};
     ReduceBlocks(src, stride_, width_, height_, kReduction, &luma, 1, rowSums_.data());
     const ReducedChannel chroma[2] = {
-        {0, 2, width_ / 2, kReduction / 2, lowU_.data(), chromaColumns},
-        {1, 2, width_ / 2, kReduction / 2, lowV_.data(), chromaColumns}};
+        {0, 2, width_ / 2, kReduction / 2, lowU_.samples.data(), lowU_.columns},
+        {1, 2, width_ / 2, kReduction / 2, lowV_.samples.data(), lowV_.columns}};
     const uint8_t* uvPlane = src + static_cast<int64_t>(stride_) * height_;
     ReduceBlocks(uvPlane, stride_, width_, height_ / 2, kReduction / 2, chroma, 2, rowSums_.data());
   } else {
     const ReducedChannel channels[3] = {
-        {0, 2, width_, kReduction, lowLuma_.data(), lumaColumns},
-        {1, 4, width_ / 2, kReduction / 2, lowU_.data(), chromaColumns},
-        {3, 4, width_ / 2, kReduction / 2, lowV_.data(), chromaColumns}};
+        {0, 2, width_, kReduction, lowLuma_.samples.data(), lowLuma_.columns},
+        {1, 4, width_ / 2, kReduction / 2, lowU_.samples.data(), lowU_.columns},
+        {3, 4, width_ / 2, kReduction / 2, lowV_.samples.data(), lowV_.columns}};
     ReduceBlocks(src, stride_, width_ * 2, height_, kReduction, channels, 3, rowSums_.data());
   }
-  BlurLowPlane(lowLuma_.data(), lumaUp_);
-  BlurLowPlane(lowU_.data(), chromaUp_);
-  BlurLowPlane(lowV_.data(), chromaUp_);
+  for (LowPlane* plane : {&lowLuma_, &lowU_, &lowV_}) {
+    BoxBlurPlane(plane->samples.data(), plane->columns, plane->rows, plane->columns, kBlurRadius,
+                 kBlurPasses, blurScratch_.data(), columnSums_.data());
+  }
+  lumaRows_.Forget();
+  chromaRows_.Forget();
 }
 
-void BackgroundCompositor::BlurLowPlane(uint8_t* plane, const PlaneUpsampler& shape) {
-  BoxBlurPlane(plane, shape.lowSamples(), shape.lowRows(), shape.lowSamples(), kBlurRadius,
-               kBlurPasses, blurScratch_.data(), columnSums_.data());
+const uint8_t* BackgroundCompositor::BlurredLumaRow(int32_t y) {
+  const LowPlane& plane = lowLuma_;
+  lumaRows_.Put(
+      RowMixFor(y, kReduction, plane.rows),
+      [&](int32_t row, uint8_t* out) {
+        ExpandRow(&plane.samples[static_cast<size_t>(row) * plane.columns], plane.columns,
+                  kReduction, 0, width_, out, 1);
+      },
+      backgroundRow_.data());
+  return backgroundRow_.data();
 }
 
-void BackgroundCompositor::PutRow(RowCoverage coverage, const uint8_t* person,
+const uint8_t* BackgroundCompositor::BlurredChromaRow(int32_t chromaRow) {
+  chromaRows_.Put(
+      RowMixFor(chromaRow, kReduction / 2, lowU_.rows),
+      [&](int32_t row, uint8_t* out) {
+        size_t at = static_cast<size_t>(row) * lowU_.columns;
+        ExpandRow(&lowU_.samples[at], lowU_.columns, kReduction / 2, 0, width_ / 2, out, 2);
+        ExpandRow(&lowV_.samples[at], lowV_.columns, kReduction / 2, 0, width_ / 2, out + 1, 2);
+      },
+      backgroundRow_.data());
+  return backgroundRow_.data();
+}
+
+const uint8_t* BackgroundCompositor::BlurredYuy2Row(int32_t y) {
+  // All three small planes have the same rows here.
+  lumaRows_.Put(
+      RowMixFor(y, kReduction, lowLuma_.rows),
+      [&](int32_t row, uint8_t* out) {
+        size_t luma = static_cast<size_t>(row) * lowLuma_.columns;
+        size_t chroma = static_cast<size_t>(row) * lowU_.columns;
+        ExpandRow(&lowLuma_.samples[luma], lowLuma_.columns, kReduction, 0, width_, out, 2);
+        ExpandRow(&lowU_.samples[chroma], lowU_.columns, kReduction / 2, 0, width_ / 2, out + 1, 4);
+        ExpandRow(&lowV_.samples[chroma], lowV_.columns, kReduction / 2, 0, width_ / 2, out + 3, 4);
+      },
+      backgroundRow_.data());
+  return backgroundRow_.data();
+}
+
+void BackgroundCompositor::PutRow(RowCoverage coverage, PixelSpan span, const uint8_t* person,
                                   const uint8_t* background, const uint8_t* byteMask, int32_t bytes,
                                   uint8_t* out) {
   switch (coverage) {
@@ -140,35 +177,43 @@ void BackgroundCompositor::PutRow(RowCoverage coverage, const uint8_t* person,
       std::memcpy(out, background, static_cast<size_t>(bytes));
       break;
     case RowCoverage::kPartial:
-      BlendRow(person, background, byteMask, bytes, out);
+      std::memcpy(out, background, static_cast<size_t>(span.begin));
+      BlendRow(person + span.begin, background + span.begin, byteMask + span.begin,
+               span.end - span.begin, out + span.begin);
+      std::memcpy(out + span.end, background + span.end, static_cast<size_t>(bytes - span.end));
       break;
   }
 }
 
 void BackgroundCompositor::ComposeNv12(const uint8_t* src, uint8_t* dst) {
   const int64_t uvOffset = static_cast<int64_t>(stride_) * height_;
-  uint8_t* background = backgroundRow_.data();
   for (int32_t chromaRow = 0; chromaRow < height_ / 2; ++chromaRow) {
     RowCoverage evenCoverage = RowCoverage::kBackground;
+    PixelSpan evenSpan{0, 0};
     for (int32_t y = 2 * chromaRow; y < 2 * chromaRow + 2; ++y) {
-      uint8_t* rowMask = y % 2 == 0 ? evenRowMask_.data() : pixelMask_.data();
-      RowCoverage coverage = mask_.Row(y, rowMask);
-      if (y % 2 == 0) evenCoverage = coverage;
-      const uint8_t* backdrop = background;
+      bool even = y % 2 == 0;
+      uint8_t* rowMask = even ? evenRowMask_.data() : pixelMask_.data();
+      PixelSpan span{0, 0};
+      RowCoverage coverage = mask_.Row(y, rowMask, &span);
+      if (even) {
+        evenCoverage = coverage;
+        evenSpan = span;
+      }
+      const uint8_t* backdrop = nullptr;
       if (coverage != RowCoverage::kPerson) {
         if (backdrop_ == Backdrop::kColour) {
           backdrop = colourRows_.data();
         } else if (backdrop_ == Backdrop::kImage) {
           backdrop = imageFrame_.data() + static_cast<int64_t>(y) * width_;
         } else {
-          lumaUp_.Row(lowLuma_.data(), lumaUp_.lowSamples(), y, background, 1);
+          backdrop = BlurredLumaRow(y);
         }
       }
-      PutRow(coverage, src + static_cast<int64_t>(y) * stride_, backdrop, rowMask, width_,
+      PutRow(coverage, span, src + static_cast<int64_t>(y) * stride_, backdrop, rowMask, width_,
              dst + static_cast<int64_t>(y) * stride_);
     }
 
-    const uint8_t* backdrop = background;
+    const uint8_t* backdrop = nullptr;
     if (evenCoverage != RowCoverage::kPerson) {
       if (backdrop_ == Backdrop::kColour) {
         backdrop = colourRows_.data() + width_;
@@ -176,39 +221,44 @@ void BackgroundCompositor::ComposeNv12(const uint8_t* src, uint8_t* dst) {
         backdrop = imageFrame_.data() + static_cast<int64_t>(width_) * height_ +
                    static_cast<int64_t>(chromaRow) * width_;
       } else {
-        chromaUp_.Row(lowU_.data(), chromaUp_.lowSamples(), chromaRow, background, 2);
-        chromaUp_.Row(lowV_.data(), chromaUp_.lowSamples(), chromaRow, background + 1, 2);
+        backdrop = BlurredChromaRow(chromaRow);
       }
     }
+    // Chroma pair i sits on pixels 2i and 2i + 1, and bytes 2i and 2i + 1.
+    PixelSpan chromaSpan = evenSpan;
     if (evenCoverage == RowCoverage::kPartial) {
-      ChromaMaskNv12(evenRowMask_.data(), width_ / 2, byteMask_.data());
+      ChromaMaskNv12(evenRowMask_.data() + chromaSpan.begin,
+                     (chromaSpan.end - chromaSpan.begin) / 2, byteMask_.data() + chromaSpan.begin);
     }
     const int64_t rowOffset = uvOffset + static_cast<int64_t>(chromaRow) * stride_;
-    PutRow(evenCoverage, src + rowOffset, backdrop, byteMask_.data(), width_, dst + rowOffset);
+    PutRow(evenCoverage, chromaSpan, src + rowOffset, backdrop, byteMask_.data(), width_,
+           dst + rowOffset);
   }
 }
 
 void BackgroundCompositor::ComposeYuy2(const uint8_t* src, uint8_t* dst) {
   const int32_t rowBytes = width_ * 2;
-  uint8_t* background = backgroundRow_.data();
   for (int32_t y = 0; y < height_; ++y) {
-    RowCoverage coverage = mask_.Row(y, pixelMask_.data());
-    const uint8_t* backdrop = background;
+    PixelSpan span{0, 0};
+    RowCoverage coverage = mask_.Row(y, pixelMask_.data(), &span);
+    const uint8_t* backdrop = nullptr;
     if (coverage != RowCoverage::kPerson) {
       if (backdrop_ == Backdrop::kColour) {
         backdrop = colourRows_.data();
       } else if (backdrop_ == Backdrop::kImage) {
         backdrop = imageFrame_.data() + static_cast<int64_t>(y) * rowBytes;
       } else {
-        lumaUp_.Row(lowLuma_.data(), lumaUp_.lowSamples(), y, background, 2);
-        chromaUp_.Row(lowU_.data(), chromaUp_.lowSamples(), y, background + 1, 4);
-        chromaUp_.Row(lowV_.data(), chromaUp_.lowSamples(), y, background + 3, 4);
+        backdrop = BlurredYuy2Row(y);
       }
     }
-    if (coverage == RowCoverage::kPartial)
-      ByteMaskYuy2(pixelMask_.data(), width_ / 2, byteMask_.data());
+    PixelSpan byteSpan{span.begin * 2, span.end * 2};
+    if (coverage == RowCoverage::kPartial) {
+      ByteMaskYuy2(pixelMask_.data() + byteSpan.begin / 2, (byteSpan.end - byteSpan.begin) / 4,
+                   byteMask_.data() + byteSpan.begin);
+    }
     const int64_t rowOffset = static_cast<int64_t>(y) * stride_;
-    PutRow(coverage, src + rowOffset, backdrop, byteMask_.data(), rowBytes, dst + rowOffset);
+    PutRow(coverage, byteSpan, src + rowOffset, backdrop, byteMask_.data(), rowBytes,
+           dst + rowOffset);
   }
 }
 

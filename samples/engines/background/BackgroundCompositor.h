@@ -16,7 +16,7 @@
 #include "samples/engines/common/Bt601.h"
 #include "samples/engines/common/CoverScale.h"
 #include "samples/engines/common/PersonMask.h"
-#include "samples/engines/common/PlaneUpsampler.h"
+#include "samples/engines/common/Upsample.h"
 
 namespace vxa::samples {
 
@@ -44,11 +44,15 @@ class BackgroundCompositor {
   void ComposeNv12(const uint8_t* src, uint8_t* dst);
   void ComposeYuy2(const uint8_t* src, uint8_t* dst);
   void ReduceAndBlur(const uint8_t* src);
-  void BlurLowPlane(uint8_t* plane, const PlaneUpsampler& shape);
   // Writes one output row: the person where the mask says so, |background|
-  // elsewhere.
-  void PutRow(RowCoverage coverage, const uint8_t* person, const uint8_t* background,
-              const uint8_t* byteMask, int32_t bytes, uint8_t* out);
+  // elsewhere. |span| is in bytes.
+  void PutRow(RowCoverage coverage, PixelSpan span, const uint8_t* person,
+              const uint8_t* background, const uint8_t* byteMask, int32_t bytes, uint8_t* out);
+  // The blurred background of an NV12 luma row, an NV12 chroma row or a
+  // YUY2 row, in |backgroundRow_|.
+  const uint8_t* BlurredLumaRow(int32_t y);
+  const uint8_t* BlurredChromaRow(int32_t chromaRow);
+  const uint8_t* BlurredYuy2Row(int32_t y);
 
   Backdrop backdrop_ = Backdrop::kBlur;
   uint32_t fourcc_ = 0;
@@ -62,11 +66,17 @@ class BackgroundCompositor {
   std::vector<uint8_t> byteMask_;     // The mask per byte of a row.
   std::vector<uint8_t> backgroundRow_;
 
-  // Blur: quarter-size planes and what turns them back into rows.
-  std::vector<uint8_t> lowLuma_, lowU_, lowV_, blurScratch_;
+  // Blur: quarter-size planes, and the rows expanded from them.
+  struct LowPlane {
+    std::vector<uint8_t> samples;
+    int32_t columns = 1;
+    int32_t rows = 1;
+  };
+  LowPlane lowLuma_, lowU_, lowV_;
+  std::vector<uint8_t> blurScratch_;
   std::vector<uint32_t> columnSums_;
   std::vector<uint16_t> rowSums_;
-  PlaneUpsampler lumaUp_, chromaUp_;
+  ExpandedRowPair lumaRows_, chromaRows_;
 
   std::vector<uint8_t> colourRows_;  // NV12: a Y row then a UV row; YUY2: one row.
   std::vector<uint8_t> imageFrame_;  // The picture in the frame's format, rows packed.

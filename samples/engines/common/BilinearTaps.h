@@ -25,19 +25,11 @@ struct TapLine {
 };
 TapLine SpreadOver(int64_t start, int64_t length, int32_t outputCount);
 
-// Mixes two bytes: weight 0 gives |a|, 256 gives |b|.
-inline uint8_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
-  return static_cast<uint8_t>((a * (256 - weight) + b * weight + 128) >> 8);
+// Mixes two bytes: weight 0 gives |a|, 256 gives |b|. One multiply; the sum
+// is never negative.
+inline uint8_t Mix(int32_t a, int32_t b, int32_t weight) {
+  return static_cast<uint8_t>(((a << 8) + (b - a) * weight + 128) >> 8);
 }
-
-// out[i * outStep] = Mix(row[index[i]], row[index[i] + 1], weight[i]) for
-// i < count; SSE2 does eight at a time where there is SSE2.
-void MixTaps(const uint8_t* row, const int32_t* index, const uint16_t* weight, int32_t count,
-             uint8_t* out, int32_t outStep);
-
-// out[i] = Mix(upper[i], lower[i], weight) for i < bytes.
-void MixRowBytes(const uint8_t* upper, const uint8_t* lower, uint32_t weight, int32_t bytes,
-                 uint8_t* out);
 
 }  // namespace vxa::samples
 

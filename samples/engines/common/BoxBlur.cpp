@@ -48,9 +48,23 @@ void BoxBlurPlane(uint8_t* plane, int32_t width, int32_t height, int32_t stride,
       uint8_t* out = scratch + static_cast<int64_t>(y) * width;
       uint32_t sum = 0;
       for (int32_t k = -radius; k <= radius; ++k) sum += in[std::clamp(k, 0, width - 1)];
-      for (int32_t x = 0; x < width; ++x) {
+      // Edges repeat the end samples; the middle needs no clamping.
+      const int32_t middleBegin = std::min(radius, width);
+      const int32_t middleEnd = std::max(width - radius - 1, middleBegin);
+      int32_t x = 0;
+      for (; x < middleBegin; ++x) {
         out[x] = average(sum);
         sum += in[std::min(x + radius + 1, width - 1)];
+        sum -= in[0];
+      }
+      for (; x < middleEnd; ++x) {
+        out[x] = average(sum);
+        sum += in[x + radius + 1];
+        sum -= in[x - radius];
+      }
+      for (; x < width; ++x) {
+        out[x] = average(sum);
+        sum += in[width - 1];
         sum -= in[std::max(x - radius, 0)];
       }
     }

@@ -1,5 +1,5 @@
 // The background blur: average the frame down into small planes, blur those
-// with running box sums, and sample them back up (PlaneUpsampler) per row.
+// with running box sums, and sample them back up per row (Upsample.h).
 // Working at a quarter of the resolution keeps a strong blur cheap.
 #ifndef VXA_SAMPLES_ENGINES_COMMON_BOXBLUR_H_
 #define VXA_SAMPLES_ENGINES_COMMON_BOXBLUR_H_

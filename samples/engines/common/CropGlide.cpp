@@ -6,22 +6,23 @@
 namespace vxa::samples {
 namespace {
 
-constexpr double kEase = 0.25;  // Share of the remaining distance taken per frame.
+constexpr double kEase = 0.3;       // Share of the remaining distance taken per frame.
+constexpr double kLeastStep = 2.0;  // Pixels, so the last stretch does not crawl.
 constexpr double kCentreStepShare = 1.0 / 20;
-constexpr double kWidthStepShare = 1.0 / 30;
+constexpr double kWidthStepShare = 1.0 / 20;
 
 bool InFrame(const PixelRect& face, int32_t width, int32_t height) {
   return face.right >= face.left && face.bottom >= face.top && face.right >= 0 &&
          face.bottom >= 0 && face.left < width && face.top < height;
 }
 
-// Moves |value| towards |target| by kEase of the distance, at most |maxStep|,
-// and lands on it once within a pixel.
+// Moves |value| towards |target| by kEase of the distance, at least
+// kLeastStep and at most |maxStep|, landing on it once that close.
 double Approach(double value, double target, double maxStep) {
   double distance = target - value;
-  if (std::fabs(distance) <= 1.0) return target;
+  if (std::fabs(distance) <= kLeastStep) return target;
   double step = std::clamp(distance * kEase, -maxStep, maxStep);
-  if (std::fabs(step) < 1.0) step = distance > 0 ? 1.0 : -1.0;
+  if (std::fabs(step) < kLeastStep) step = distance > 0 ? kLeastStep : -kLeastStep;
   return value + step;
 }
 
@@ -108,7 +109,8 @@ int32_t CropGlide::MaxEdgeStep() const {
   // Centre step plus the whole width step (a window held at a frame edge
   // grows on one side only), plus rounding.
   double centre = std::max(width_, height_) * kCentreStepShare;
-  return static_cast<int32_t>(std::ceil(centre + width_ * kWidthStepShare)) + 2;
+  double least = 2 * kLeastStep;  // Both steps at least kLeastStep on a small frame.
+  return static_cast<int32_t>(std::ceil(std::max(centre + width_ * kWidthStepShare, least))) + 2;
 }
 
 PixelRect CropGlide::Window() const {

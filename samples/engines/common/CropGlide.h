@@ -28,10 +28,9 @@ int32_t CropHeightFor(int32_t cropWidth, int32_t width, int32_t height);
 PixelRect TargetCrop(int32_t width, int32_t height, const PixelRect* faces, uint32_t count);
 
 // Moves the window towards a target with bounded speed: each frame the
-// centre moves by at most a twentieth of the frame and the width changes by
-// at most a thirtieth, easing in as it nears the target, so a jump of the
-// faces across the whole frame is followed within about a second at 30
-// frames a second.
+// centre moves and the width changes by at most a twentieth of the frame,
+// easing in as it nears the target, so a jump of the faces across the whole
+// frame is followed within a second at 30 frames a second.
 class CropGlide {
  public:
   // Puts the window on the whole frame. |width| and |height| must be >= 1.

@@ -30,7 +30,8 @@ class Nv12CropScaler {
  private:
   std::vector<int32_t> index_;
   std::vector<uint16_t> weight_;
-  std::vector<uint8_t> mixedRow_;
+  std::vector<uint8_t> firstRow_;  // Source rows scaled across.
+  std::vector<uint8_t> secondRow_;
   int32_t maxSourceWidth_ = 0;
   int32_t maxOutputWidth_ = 0;
 };

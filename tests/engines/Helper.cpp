@@ -1,0 +1,3 @@
+#include "tests/engines/Helper.h"
+
+VXA_HELPER_API int vxaHelperAnswer() { return 42; }

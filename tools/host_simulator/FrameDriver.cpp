@@ -1,0 +1,54 @@
+#include "tools/host_simulator/FrameDriver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "tools/host_simulator/FaceQ31.h"
+
+namespace vxa::simulator {
+
+FrameDriver::FrameDriver(IVXA_Solution* solution, const EngineCounters& counters,
+                         PixelFormat format)
+    : solution_(solution), counters_(counters), format_(format) {}
+
+FrameRecord FrameDriver::Process(int frame, const ClipFrame& clip, uint32_t storedSolution) {
+  using Clock = std::chrono::steady_clock;
+  FrameRecord record;
+  record.frame = frame;
+  record.solution = storedSolution;
+  const int width = clip.picture.width;
+  const int height = clip.picture.height;
+  RgbToFrame(clip.picture, format_, &src_);
+  dst_ = src_;  // A frame no engine touches comes out as it went in.
+
+  std::memset(&meta_, 0, sizeof(meta_));
+  for (const PixelBox& box : clip.faces) {
+    if (record.facesIn.size() == kVxaMaxFaces) break;
+    record.facesIn.push_back(FaceRectFromPixels(box, width, height));
+  }
+  meta_.faceCount = static_cast<uint32_t>(record.facesIn.size());
+  std::copy(record.facesIn.begin(), record.facesIn.end(), meta_.faces);
+
+  const bool counted = counters_.available();
+  const int32_t framingBefore = counted ? counters_.FramingFrames() : 0;
+  const int32_t backgroundBefore = counted ? counters_.BackgroundFrames() : 0;
+  const Clock::time_point start = Clock::now();
+  solution_->Process(src_.data(), dst_.data(), &meta_);
+  record.processMicroseconds =
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+
+  if (!counted) {
+    record.engine = EngineForSolution(storedSolution);
+  } else if (counters_.FramingFrames() != framingBefore) {
+    record.engine = Engine::kFraming;
+  } else if (counters_.BackgroundFrames() != backgroundBefore) {
+    record.engine = Engine::kBackground;
+  }
+  if (record.engine == Engine::kFraming) record.hasCrop = counters_.LastCrop(record.crop);
+  const uint32_t facesOut = std::min(meta_.faceCount, kVxaMaxFaces);
+  record.facesOut.assign(meta_.faces, meta_.faces + facesOut);
+  return record;
+}
+
+}  // namespace vxa::simulator
