@@ -33,6 +33,22 @@ bool DetectAvx() {
 #endif
 }
 
+// Asked once when the library loads. Namespace-scope constants rather than
+// function-local statics: those take the C++ runtime's guard lock, which a
+// statically linked runtime never frees when the library is unloaded.
+const bool kProcessorHasAvx = DetectAvx();
+
+MappingForm ChooseFastestForm() {
+  if (kProcessorHasAvx) return MappingForm::kAvx;
+#if defined(VXA_FACE_MAPPING_SSE2)
+  return MappingForm::kSse2;
+#else
+  return MappingForm::kScalar;
+#endif
+}
+
+const MappingForm kFastestForm = ChooseFastestForm();
+
 }  // namespace
 
 bool MappingFormRuns(MappingForm form) {
@@ -42,21 +58,14 @@ bool MappingFormRuns(MappingForm form) {
 #endif
     case MappingForm::kScalar:
       return true;
-    case MappingForm::kAvx: {
-      static const bool hasAvx = DetectAvx();
-      return hasAvx;
-    }
+    case MappingForm::kAvx:
+      return kProcessorHasAvx;
     default:
       return false;
   }
 }
 
-MappingForm FastestMappingForm() {
-  static const MappingForm fastest = MappingFormRuns(MappingForm::kAvx)    ? MappingForm::kAvx
-                                     : MappingFormRuns(MappingForm::kSse2) ? MappingForm::kSse2
-                                                                           : MappingForm::kScalar;
-  return fastest;
-}
+MappingForm FastestMappingForm() { return kFastestForm; }
 
 void FacesToPixelsIn(MappingForm form, const FaceRect* entries, uint32_t count, double width,
                      double height, PixelRect (&pixels)[kVxaMaxFaces]) {
