@@ -55,6 +55,29 @@ if [ -n "$windows_sources" ]; then
   fi
 fi
 
+echo "== layering"
+# Each product folder includes only from itself and the folders below it:
+# platform, diag, engines, then framing and settings, then host. The host's
+# header (include/) is reachable from every folder.
+allowed_platform="platform"
+allowed_diag="diag platform"
+allowed_engines="engines diag platform"
+allowed_framing="framing engines diag platform"
+allowed_settings="settings engines diag platform"
+allowed_host="host framing settings engines diag platform"
+for folder in platform diag engines framing settings host; do
+  eval "allowed=\$allowed_$folder"
+  for used in $(git grep -hoE '^#include "[A-Za-z0-9_]+/' -- "$folder" | sed 's/^#include "//; s/\/$//' | sort -u); do
+    case " $allowed " in
+      *" $used "*) ;;
+      *)
+        git grep -n "^#include \"$used/" -- "$folder" | sed "s/$/  <- $folder may not include from $used/"
+        status=1
+        ;;
+    esac
+  done
+done
+
 echo "== clang-format"
 if ! git ls-files --cached --others --exclude-standard -z '*.cpp' '*.cc' '*.h' '*.hpp' |
     xargs -0 clang-format --dry-run --Werror; then
