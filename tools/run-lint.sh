@@ -1,8 +1,8 @@
 #!/bin/sh
 # Static checks: clang-tidy (.clang-tidy) on the product sources through the
 # native preset's compile database and, for the Windows-only sources, the
-# windows preset's; clang-format on every C++ file of the repository. Exits
-# non-zero on any finding.
+# windows preset's; the include layering of the product folders; clang-format
+# on every C++ file of the repository. Exits non-zero on any finding.
 #   tools/run-lint.sh
 set -eu
 cd "$(dirname "$0")/.."

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds and runs every test: natively, under ASan/UBSan, under TSan, the
 # Windows build under Wine, the framing fuzzer for a bounded time, and the
-# static checks (lint: clang-tidy and clang-format, tools/run-lint.sh).
+# static checks (lint: clang-tidy, clang-format and the include layering, tools/run-lint.sh).
 # tools/run-tests.sh [preset ...]   (default: all of them)
 set -eu
 cd "$(dirname "$0")/.."
