@@ -51,7 +51,7 @@ VxaFaceDetect* Self(gpointer object) {
   return G_TYPE_CHECK_INSTANCE_CAST(object, VXA_TYPE_FACE_DETECT, VxaFaceDetect);
 }
 
-void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* property) {
   VxaFaceDetect* self = Self(object);
   DetectState& state = *self->state;
   GST_OBJECT_LOCK(self);
@@ -71,13 +71,13 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
       state.settings.detectionWidth = g_value_get_uint(value);
       break;
     default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
       break;
   }
   GST_OBJECT_UNLOCK(self);
 }
 
-void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property) {
   VxaFaceDetect* self = Self(object);
   const DetectState& state = *self->state;
   GST_OBJECT_LOCK(self);
@@ -95,7 +95,7 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
       g_value_set_uint(value, state.settings.detectionWidth);
       break;
     default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
       break;
   }
   GST_OBJECT_UNLOCK(self);

@@ -48,10 +48,10 @@ uint32_t FourccOf(GstVideoFormat format) {
   }
 }
 
-void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* property) {
   VxaSolution* self = Self(object);
   if (id != kPropLibraryDir) {
-    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
     return;
   }
   const gchar* folder = g_value_get_string(value);
@@ -60,10 +60,10 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
   GST_OBJECT_UNLOCK(self);
 }
 
-void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property) {
   VxaSolution* self = Self(object);
   if (id != kPropLibraryDir) {
-    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
     return;
   }
   GST_OBJECT_LOCK(self);
