@@ -15,18 +15,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include "fuzz/FuzzCheck.h"
 #include "platform/Platform.h"
 #include "settings/ApplySettings.h"
 #include "settings/SettingsWatcher.h"
 #include "settings/SolutionState.h"
-
-#define FUZZ_CHECK(condition)                                                            \
-  do {                                                                                   \
-    if (!(condition)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                      \
-    }                                                                                    \
-  } while (0)
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "integrations/gstreamer/FaceDetector.h"
+#include "integrations/gstreamer/VideoPads.h"
 
 GST_DEBUG_CATEGORY_STATIC(vxa_face_detect_debug);
 #define GST_CAT_DEFAULT vxa_face_detect_debug
@@ -203,12 +204,7 @@ static void vxa_face_detect_class_init(VxaFaceDetectClass* klass) {
       elementClass, "VXASolution face detector", "Filter/Analyzer/Video",
       "Finds faces with an OpenCV cascade and attaches them as \"face\" region-of-interest metas",
       "VXASolution developers");
-  GstCaps* caps = gst_caps_from_string(GST_VIDEO_CAPS_MAKE("{ NV12, YUY2 }"));
-  gst_element_class_add_pad_template(
-      elementClass, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps));
-  gst_element_class_add_pad_template(
-      elementClass, gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, caps));
-  gst_caps_unref(caps);
+  vxa::gst::AddNv12Yuy2PadTemplates(elementClass);
 
   GstBaseTransformClass* transformClass = GST_BASE_TRANSFORM_CLASS(klass);
   transformClass->start = Start;

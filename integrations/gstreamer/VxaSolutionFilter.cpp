@@ -8,6 +8,7 @@
 #include <new>
 
 #include "integrations/gstreamer/FilterState.h"
+#include "integrations/gstreamer/VideoPads.h"
 
 GST_DEBUG_CATEGORY_STATIC(vxa_solution_debug);
 #define GST_CAT_DEFAULT vxa_solution_debug
@@ -273,12 +274,7 @@ static void vxa_solution_class_init(VxaSolutionClass* klass) {
       "Runs each frame through the VXASolution library: automatic framing or background "
       "replacement as the machine-wide settings say; face metas in, remapped face metas out",
       "VXASolution developers");
-  GstCaps* caps = gst_caps_from_string(GST_VIDEO_CAPS_MAKE("{ NV12, YUY2 }"));
-  gst_element_class_add_pad_template(
-      elementClass, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps));
-  gst_element_class_add_pad_template(
-      elementClass, gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, caps));
-  gst_caps_unref(caps);
+  vxa::gst::AddNv12Yuy2PadTemplates(elementClass);
 
   GstBaseTransformClass* transformClass = GST_BASE_TRANSFORM_CLASS(klass);
   transformClass->accept_caps = AcceptCaps;
