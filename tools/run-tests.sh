@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 presets=${*:-native asan tsan windows fuzz lint}
 jobs=$(nproc)
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+failures=$(mktemp)
+trap 'rm -f "$log" "$failures"' EXIT
 passed=0
 failed=0
 
@@ -17,6 +18,9 @@ run_ctest() {
   if ctest "$@" 2>&1 | tee "$log"; then :; fi
   total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
   bad=$(sed -n 's/.*, \([0-9]*\) tests failed out of .*/\1/p' "$log" | tail -n 1)
+  # Keep the names of the failed tests for the summary at the end.
+  sed -n "/The following tests FAILED:/,/^Errors while running/p" "$log" \
+    | grep -E '^[[:space:]]+[0-9]+ - ' | sed "s/^[[:space:]]*/$preset: /" >>"$failures" || true
   if [ -z "$total" ]; then
     failed=$((failed + 1))  # ctest itself failed.
   else
@@ -32,6 +36,7 @@ for preset in $presets; do
       passed=$((passed + 1))
     else
       failed=$((failed + 1))
+      echo "lint" >>"$failures"
     fi
     continue
   fi
@@ -41,6 +46,7 @@ for preset in $presets; do
       passed=$((passed + 1))
     else
       failed=$((failed + 1))
+      echo "fuzz" >>"$failures"
     fi
     continue
   fi
@@ -62,5 +68,9 @@ for preset in $presets; do
   fi
 done
 
+if [ -s "$failures" ]; then
+  echo "failed tests:"
+  cat "$failures"
+fi
 echo "tests: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

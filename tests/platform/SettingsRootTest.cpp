@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/ScratchPath.h"
 #include "tests/support/SettingsWriter.h"
 
 namespace vxa::testing {
@@ -30,7 +31,7 @@ std::string ProbeWith(const std::string& environment) {
 
 TEST(SettingsRootTest, TheEnvironmentMovesTheStoreAndAnEmptyValueDoesNot) {
   WriteDwordValue(kProbeKey, u"Value", 7);
-  const fs::path other = fs::temp_directory_path() / "vxa-settings-root-test";
+  const fs::path other = ScratchPath("vxa-settings-root-test");
   fs::remove_all(other);
   fs::create_directories(other / "SOFTWARE" / "VxaRootProbe");
   std::ofstream(other / "SOFTWARE" / "VxaRootProbe" / "Value", std::ios::binary)

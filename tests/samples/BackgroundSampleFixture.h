@@ -16,6 +16,7 @@
 #include "engines/BackgroundEngine.h"
 #include "engines/PixelRect.h"
 #include "tests/samples/SampleLibrary.h"
+#include "tests/support/ScratchPath.h"
 
 namespace vxa::testing {
 
@@ -184,7 +185,7 @@ class ScratchFolder {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "-" + test->name();
     for (char& c : name) c = (c == '/') ? '-' : c;
-    path_ = std::filesystem::temp_directory_path() / ("vxa-samples-" + name);
+    path_ = ScratchPath("vxa-samples-" + name);
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

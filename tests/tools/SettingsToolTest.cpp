@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "settings/SettingsValues.h"
+#include "tests/support/ScratchPath.h"
 #include "tests/support/SettingsWriter.h"
 #include "tests/tools/ToolProcess.h"
 
@@ -209,8 +210,7 @@ TEST_F(SettingsToolTest, WatchPrintsEachChangeUntilInterrupted) {
 TEST_F(SettingsToolTest, WritesBelowTheRootTheEnvironmentNames) {
   Store(0x00);
   ReadAsTheLibraryDoes();  // This process keeps the root it chose first.
-  const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / "vxa-settings-tool-root";
+  const std::filesystem::path root = ScratchPath("vxa-settings-tool-root");
   std::filesystem::remove_all(root);
   setenv("VXA_SETTINGS_ROOT", root.c_str(), 1);
   const ToolResult result = RunTool({"set", "framing", "on"});

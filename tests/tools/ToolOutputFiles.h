@@ -7,14 +7,15 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/ScratchPath.h"
+
 namespace vxa::testing {
 
 // A fresh pair of files for one tool run's output, removed afterwards.
 struct ToolOutputFiles {
   ToolOutputFiles() {
     static std::atomic<int> runs{0};
-    folder = std::filesystem::temp_directory_path() /
-             ("vxa-settings-tool-test-" + std::to_string(runs++));
+    folder = ScratchPath("vxa-settings-tool-test-" + std::to_string(runs++));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
   }

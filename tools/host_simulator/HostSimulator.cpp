@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -28,6 +29,25 @@ namespace vxa::simulator {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Paces frames as a camera delivers them: one per period, on the period's
+// ticks. Ticks a slow host missed are skipped, never made up for by a burst
+// of frames, so ten frames span at least nine periods.
+class CameraPacer {
+ public:
+  explicit CameraPacer(int fps) : period_(std::chrono::microseconds(1000000) / std::max(fps, 1)) {}
+
+  void WaitForNextFrame() {
+    const int64_t latestTick = (Clock::now() - start_) / period_;
+    tick_ = std::max(tick_ + 1, latestTick);
+    std::this_thread::sleep_until(start_ + tick_ * period_);
+  }
+
+ private:
+  const Clock::duration period_;
+  const Clock::time_point start_ = Clock::now();
+  int64_t tick_ = -1;
+};
 
 class Failure {
  public:
@@ -156,13 +176,10 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   ClipFrame clipFrame;
   ProgressBar progress(err, options.frames);
   size_t nextStep = 1;  // The first was written before SetFormat.
-  const Clock::time_point start = Clock::now();
+  CameraPacer pacer(options.fps);
   bool storeFailed = false;
   for (int frame = 0; frame < options.frames; ++frame) {
-    if (options.fps > 0) {
-      std::this_thread::sleep_until(
-          start + std::chrono::microseconds(int64_t{frame} * 1000000 / options.fps));
-    }
+    if (options.fps > 0) pacer.WaitForNextFrame();
     // Switches go through the store only: the library's watcher must find them.
     while (nextStep < schedule.size() && schedule[nextStep].frame <= frame) {
       if (!StoreSolution(schedule[nextStep++].solution, &error)) storeFailed = true;
