@@ -96,7 +96,7 @@ void AddFaces(GstBuffer* buffer, const std::vector<Face>& faces) {
   }
 }
 
-GstBuffer* MakeFrame(GstVideoFormat format, int width, int height, int padding, uint32_t seed) {
+GstBuffer* MakeFrame(GstVideoFormat format, int width, int height, int padding, uint32_t variant) {
   gsize offsets[GST_VIDEO_MAX_PLANES] = {};
   gint strides[GST_VIDEO_MAX_PLANES] = {};
   gsize size = 0;
@@ -120,7 +120,7 @@ GstBuffer* MakeFrame(GstVideoFormat format, int width, int height, int padding, 
     for (int row = 0; row < rows; ++row) {
       guint8* line = map.data + offsets[plane] + static_cast<gsize>(row) * strides[plane];
       for (int column = 0; column < rowBytes; ++column) {
-        line[column] = static_cast<guint8>(column * 3 + row * 7 + seed * 13 + plane * 50);
+        line[column] = static_cast<guint8>(column * 3 + row * 7 + variant * 13 + plane * 50);
       }
     }
   }

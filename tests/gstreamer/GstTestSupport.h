@@ -51,12 +51,12 @@ struct Face {
 std::vector<Face> FacesOf(GstBuffer* buffer);
 void AddFaces(GstBuffer* buffer, const std::vector<Face>& faces);
 
-// A frame of |format| whose pixels are a pattern that changes with |seed|.
+// A frame of |format| whose pixels are a pattern that changes with |variant|.
 // |padding| bytes are added to each row's stride (and rows of padding after
 // the first plane), carried in a GstVideoMeta as a pool with other strides
 // would produce.
 GstBuffer* MakeFrame(GstVideoFormat format, int width, int height, int padding = 0,
-                     uint32_t seed = 1);
+                     uint32_t variant = 1);
 // The pixel bytes of each plane, row padding left out.
 std::vector<uint8_t> PixelBytes(GstBuffer* buffer, GstVideoFormat format, int width, int height);
 std::string CapsFor(GstVideoFormat format, int width, int height);

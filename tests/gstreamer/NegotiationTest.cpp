@@ -44,8 +44,8 @@ TEST_P(FormatTest, WithNothingOnTheOutputIsTheInput) {
   const FormatCase& c = GetParam();
   Harness harness(SolutionElement());
   harness.SetCaps(c.format, c.width, c.height);
-  for (uint32_t seed = 1; seed <= 3; ++seed) {
-    GstBuffer* input = MakeFrame(c.format, c.width, c.height, c.padding, seed);
+  for (uint32_t variant = 1; variant <= 3; ++variant) {
+    GstBuffer* input = MakeFrame(c.format, c.width, c.height, c.padding, variant);
     GstBuffer* output = harness.PushAndPull(gst_buffer_ref(input));
     ASSERT_NE(output, nullptr);
     EXPECT_EQ(PixelBytes(output, c.format, c.width, c.height),
@@ -71,8 +71,9 @@ std::vector<std::vector<uint8_t>> Outputs(const FormatCase& c, int padding) {
   Harness harness(SolutionElement());
   harness.SetCaps(c.format, c.width, c.height);
   std::vector<std::vector<uint8_t>> pictures;
-  for (uint32_t seed = 1; seed <= 3; ++seed) {
-    GstBuffer* output = harness.PushAndPull(MakeFrame(c.format, c.width, c.height, padding, seed));
+  for (uint32_t variant = 1; variant <= 3; ++variant) {
+    GstBuffer* output =
+        harness.PushAndPull(MakeFrame(c.format, c.width, c.height, padding, variant));
     EXPECT_NE(output, nullptr);
     if (output == nullptr) break;
     pictures.push_back(PixelBytes(output, c.format, c.width, c.height));
