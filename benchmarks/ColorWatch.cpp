@@ -41,4 +41,15 @@ size_t ColorWatch::WaitForEngines(size_t engines, Clock::time_point deadline,
   return arrivals_.size();
 }
 
+size_t ColorWatch::TimeChange(uint32_t color, size_t engines, std::chrono::milliseconds timeout,
+                              double* milliseconds) {
+  Expect(color);
+  const Clock::time_point written = Clock::now();
+  WriteColor(color);
+  Clock::time_point last;
+  const size_t reached = WaitForEngines(engines, written + timeout, &last);
+  *milliseconds = std::chrono::duration<double, std::milli>(last - written).count();
+  return reached;
+}
+
 }  // namespace vxa::bench

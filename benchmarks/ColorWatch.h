@@ -5,10 +5,8 @@
 // engine first received a given one.
 //
 //   ColorWatch watch(folder);
-//   watch.Expect(42);
-//   const auto start = ColorWatch::Clock::now();
-//   WriteColor(42);
-//   watch.WaitForEngines(objects, deadline, &last);
+//   double milliseconds = 0;
+//   const size_t reached = watch.TimeChange(42, objects, std::chrono::seconds(5), &milliseconds);
 
 #include <chrono>
 #include <condition_variable>
@@ -29,15 +27,19 @@ class ColorWatch {
   ColorWatch(const ColorWatch&) = delete;
   ColorWatch& operator=(const ColorWatch&) = delete;
 
-  // Forgets earlier arrivals and watches for |color| (its low 24 bits).
-  void Expect(uint32_t color);
-
-  // Waits until |engines| engines have received the expected colour, or
-  // until |deadline|. Returns how many have, and the time the last of them
-  // did in *lastArrival.
-  size_t WaitForEngines(size_t engines, Clock::time_point deadline, Clock::time_point* lastArrival);
+  // Writes |color| (its low 24 bits count) to the store and waits until
+  // |engines| engines have received it, at most |timeout|. Returns how many
+  // have, and the milliseconds from the write to the last of them in
+  // *milliseconds.
+  size_t TimeChange(uint32_t color, size_t engines, std::chrono::milliseconds timeout,
+                    double* milliseconds);
 
  private:
+  // Forgets earlier arrivals and watches for |color|.
+  void Expect(uint32_t color);
+  // Waits until |engines| engines have received the expected colour, or
+  // until |deadline|. Returns how many have, and when the last of them did.
+  size_t WaitForEngines(size_t engines, Clock::time_point deadline, Clock::time_point* lastArrival);
   static void Observe(void* context, const void* engine, uint32_t mode, const void* data,
                       uint32_t size);
 

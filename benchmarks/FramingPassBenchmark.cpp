@@ -28,7 +28,9 @@ class CroppingEngine final : public FramingEngine {
   }
 };
 
-void BM_FramingPass(benchmark::State& bench) {
+// Runs |pass| on a 640x480 frame with bench.range(0) faces.
+template <typename Pass>
+void TimeFramingPass(benchmark::State& bench, Pass pass) {
   CroppingEngine engine;
   FrameFormat format;
   format.width = 640;
@@ -39,9 +41,15 @@ void BM_FramingPass(benchmark::State& bench) {
   for (auto _ : bench) {
     // The pass rewrites the entries; start every frame from the same ones.
     RestoreFaces(original, &meta);
-    benchmark::DoNotOptimize(RunFramingPass(&engine, format, nullptr, nullptr, &meta));
+    benchmark::DoNotOptimize(pass(&engine, format, &meta));
     benchmark::ClobberMemory();
   }
+}
+
+void BM_FramingPass(benchmark::State& bench) {
+  TimeFramingPass(bench, [](FramingEngine* engine, const FrameFormat& format, FrameMetadata* meta) {
+    return RunFramingPass(engine, format, nullptr, nullptr, meta);
+  });
 }
 BENCHMARK(BM_FramingPass)->Arg(0)->Arg(1)->Arg(10);
 
@@ -64,18 +72,7 @@ int32_t RunSingleFaceFramingPass(FramingEngine* engine, const FrameFormat& forma
 }
 
 void BM_FramingPassSingleFaceForm(benchmark::State& bench) {
-  CroppingEngine engine;
-  FrameFormat format;
-  format.width = 640;
-  format.height = 480;
-  format.fourcc = kVxaFourccNv12;
-  const FrameMetadata original = MetadataWithFaces(static_cast<uint32_t>(bench.range(0)));
-  FrameMetadata meta = original;
-  for (auto _ : bench) {
-    RestoreFaces(original, &meta);
-    benchmark::DoNotOptimize(RunSingleFaceFramingPass(&engine, format, &meta));
-    benchmark::ClobberMemory();
-  }
+  TimeFramingPass(bench, RunSingleFaceFramingPass);
 }
 BENCHMARK(BM_FramingPassSingleFaceForm)->Arg(0)->Arg(1)->Arg(10);
 

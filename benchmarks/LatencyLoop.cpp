@@ -38,15 +38,13 @@ int main(int argc, char** argv) {
     std::vector<double> latencies;
     int missed = 0;
     for (int change = 1; change <= changes; ++change) {
-      watch.Expect(static_cast<uint32_t>(change));
-      const ColorWatch::Clock::time_point written = ColorWatch::Clock::now();
-      vxa::bench::WriteColor(static_cast<uint32_t>(change));
-      ColorWatch::Clock::time_point arrived;
-      if (watch.WaitForEngines(1, written + std::chrono::seconds(5), &arrived) != 1) {
+      double latency = 0;
+      if (watch.TimeChange(static_cast<uint32_t>(change), 1, std::chrono::seconds(5), &latency) !=
+          1) {
         ++missed;
         continue;
       }
-      latencies.push_back(std::chrono::duration<double, std::milli>(arrived - written).count());
+      latencies.push_back(latency);
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     folder.Delete(solution);

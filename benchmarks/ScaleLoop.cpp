@@ -90,12 +90,9 @@ void RunScale(size_t objects) {
   std::vector<double> spreads;
   size_t reached = 0;
   for (uint32_t change = 1; change <= 5; ++change) {
-    watch.Expect(change);
-    const ColorWatch::Clock::time_point written = ColorWatch::Clock::now();
-    vxa::bench::WriteColor(change);
-    ColorWatch::Clock::time_point last;
-    reached = watch.WaitForEngines(solutions.size(), written + std::chrono::seconds(10), &last);
-    spreads.push_back(std::chrono::duration<double, std::milli>(last - written).count());
+    double spread = 0;
+    reached = watch.TimeChange(change, solutions.size(), std::chrono::seconds(10), &spread);
+    spreads.push_back(spread);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   std::sort(spreads.begin(), spreads.end());

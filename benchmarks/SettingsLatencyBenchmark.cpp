@@ -34,16 +34,13 @@ void BM_SettingsLatency(benchmark::State& bench) {
   int missed = 0;
   for (auto _ : bench) {
     for (int change = 1; change <= changes; ++change) {
-      const uint32_t color = static_cast<uint32_t>(change);
-      watch.Expect(color);
-      const ColorWatch::Clock::time_point written = ColorWatch::Clock::now();
-      WriteColor(color);
-      ColorWatch::Clock::time_point arrived;
-      if (watch.WaitForEngines(1, written + std::chrono::seconds(5), &arrived) != 1) {
+      double latency = 0;
+      if (watch.TimeChange(static_cast<uint32_t>(change), 1, std::chrono::seconds(5), &latency) !=
+          1) {
         ++missed;
         continue;
       }
-      latencies.push_back(std::chrono::duration<double, std::milli>(arrived - written).count());
+      latencies.push_back(latency);
       // Lets any trailing notification of this write run its course, so
       // each change is seen on its own.
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
