@@ -8,6 +8,7 @@
 #include <opencv2/objdetect.hpp>
 
 #include <cstdint>
+#include <cstdlib>
 #include <dirent.h>
 #include <random>
 #include <string>
@@ -159,6 +160,21 @@ Picture PhotoPicture(cv::Mat* bgr) {
   return picture;
 }
 
+// With VXA_OBS_PICTURES set, the tests leave the pictures they compare there
+// (the documentation shows them).
+void KeepPicture(const Picture& picture, const char* name) {
+  const char* folder = std::getenv("VXA_OBS_PICTURES");
+  if (folder == nullptr || picture.format != VIDEO_FORMAT_I420) return;
+  cv::Mat yuv(static_cast<int>(picture.height * 3 / 2), static_cast<int>(picture.width), CV_8UC1);
+  uint8_t* bytes = yuv.ptr<uint8_t>();
+  for (int plane = 0; plane < 3; ++plane) {
+    bytes = std::copy(picture.planes[plane].begin(), picture.planes[plane].end(), bytes);
+  }
+  cv::Mat bgr;
+  cv::cvtColor(yuv, bgr, cv::COLOR_YUV2BGR_I420);
+  cv::imwrite(std::string(folder) + "/" + name + ".png", bgr);
+}
+
 std::vector<cv::Rect> FacesIn(const Picture& picture) {
   static cv::CascadeClassifier cascade(VXA_OBS_TEST_CASCADE);
   cv::Mat luma(static_cast<int>(picture.height), static_cast<int>(picture.width), CV_8UC1,
@@ -177,9 +193,33 @@ TEST(ObsFilterTest, FramingZoomsInOnTheFaceOfAPhoto) {
   FilteredSource filtered;
   // The crop glides; give it a few seconds of frames.
   const Picture out = PushAndRead(filtered, in, 150);
+  KeepPicture(in, "obs-framing-before");
+  KeepPicture(out, "obs-framing-after");
   const std::vector<cv::Rect> after = FacesIn(out);
   ASSERT_FALSE(after.empty()) << "the framed picture still shows the face";
   EXPECT_GT(after[0].area(), before[0].area()) << "the crop zoomed in";
+  WriteSolution(0);
+}
+
+TEST(ObsFilterTest, BackgroundColourGoesBehindThePersonOfAPhoto) {
+  cv::Mat bgr;
+  const Picture in = PhotoPicture(&bgr);
+  vxa::testing::WriteDwordValue(kBackgroundKey, u"Color", 0x2060C0);
+  WriteSolution(kBackgroundColor);
+  FilteredSource filtered;
+  const Picture out = PushAndRead(filtered, in, 60);
+  KeepPicture(in, "obs-background-before");
+  KeepPicture(out, "obs-background-after");
+  // The face found by the filter's worker is kept; the far corner is colour.
+  const std::vector<cv::Rect> faces = FacesIn(out);
+  EXPECT_FALSE(faces.empty()) << "the person stays in front of the colour";
+  int luma = 0;
+  int u = 0;
+  int v = 0;
+  PixelAt(out, out.width - 1, out.height - 1, &luma, &u, &v);
+  EXPECT_NEAR(luma, 91, 4);
+  EXPECT_NEAR(u, 180, 4);
+  EXPECT_NEAR(v, 93, 4);
   WriteSolution(0);
 }
 
