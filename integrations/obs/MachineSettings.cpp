@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "settings/SettingsContract.h"
 #include "tools/common/SettingsWriter.h"
 #include "tools/vxa-settings/SettingsCommands.h"
 
@@ -31,8 +32,9 @@ std::string ColorWord(uint32_t rgb) {
 EffectChoice ReadMachineSettings() {
   const tools::SettingsView view = tools::ReadSettings();
   EffectChoice choice;
-  choice.framing = (view.solution & 2u) != 0;
-  choice.background = static_cast<int>((view.solution >> 2) & 3u);
+  const FeatureSelection features = DecodeSolutionBits(view.solution);
+  choice.framing = features.framingWanted;
+  choice.background = static_cast<int>(features.backgroundMode);
   choice.color = view.color & 0xFFFFFF;
   choice.image = tools::Utf8FromUtf16(view.imagePath);
   return choice;
@@ -40,7 +42,7 @@ EffectChoice ReadMachineSettings() {
 
 bool MayWriteMachineSettings() {
   // The nearest folder of the settings key that exists decides.
-  std::string folder = tools::KeyFolder(u"SOFTWARE\\Vellmar\\VXASolution");
+  std::string folder = tools::KeyFolder(kSettingsKeyPath);
   while (!folder.empty() && access(folder.c_str(), F_OK) != 0) {
     const size_t slash = folder.find_last_of('/');
     folder = slash == std::string::npos || slash == 0 ? "/" : folder.substr(0, slash);
@@ -53,7 +55,8 @@ void WriteMachineSettings(const EffectChoice& from, const EffectChoice& to) {
   if (to.framing != from.framing) Set("framing", to.framing ? "on" : "off");
   if (to.color != from.color) Set("color", ColorWord(to.color));
   if (to.image != from.image && !to.image.empty()) Set("image", to.image);
-  if (to.background != from.background && to.background >= 0 && to.background <= 3)
+  if (to.background != from.background && to.background >= 0 &&
+      to.background <= static_cast<int>(kBackgroundImage))
     Set("background", kBackgroundWords[to.background]);
 }
 

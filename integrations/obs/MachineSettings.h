@@ -13,7 +13,7 @@ namespace vxa::obs {
 
 struct EffectChoice {
   bool framing = false;
-  int background = 0;  // 0 off, 1 blur, 2 colour, 3 image.
+  int background = 0;  // A background mode of the engine contract.
   uint32_t color = 0;  // 0xRRGGBB.
   std::string image;   // UTF-8.
 

@@ -14,29 +14,26 @@
 #include <string>
 #include <thread>
 
+#include "settings/SettingsContract.h"
 #include "tests/obs/ObsTestHost.h"
 #include "tests/support/SettingsWriter.h"
 
 namespace vxa::obs_test {
 namespace {
 
-const std::u16string kSettingsKey = u"SOFTWARE\\Vellmar\\VXASolution";
-const std::u16string kBackgroundKey = u"SOFTWARE\\Vellmar\\VXASolution\\Brevane";
-constexpr uint32_t kFramingOn = 1u << 1;
-constexpr uint32_t kBackgroundColor = 2u << 2;
 
-void WriteSolution(uint32_t bits) { vxa::testing::WriteDwordValue(kSettingsKey, u"Solution", bits); }
+void WriteSolution(uint32_t bits) { vxa::testing::WriteDwordValue(kSettingsKeyPath, kSolutionValue, bits); }
 
 class ObsEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    vxa::testing::DeleteKeyTree(kSettingsKey);
+    vxa::testing::DeleteKeyTree(kSettingsKeyPath);
     std::string error;
     ASSERT_TRUE(StartObs(&error)) << error;
   }
   void TearDown() override {
     StopObs();
-    vxa::testing::DeleteKeyTree(kSettingsKey);
+    vxa::testing::DeleteKeyTree(kSettingsKeyPath);
     // libobs counts its own allocations; what is left after shutdown leaked.
     EXPECT_LE(ObsAllocations(), kAllocationsLeftByLibobsItself);
   }
@@ -100,7 +97,7 @@ struct FormatCase {
 class FormatTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatTest, WithNothingOnEveryPixelStaysAsItWas) {
-  WriteSolution(0);
+  WriteSolution(kSolutionOff);
   FilteredSource filtered;
   const FormatCase& c = GetParam();
   const Picture in = NoisePicture(c.format, c.width, c.height, 7);
@@ -112,8 +109,8 @@ TEST_P(FormatTest, BackgroundColourMakesTheCornersTheColour) {
   const FormatCase& c = GetParam();
   if (c.format != VIDEO_FORMAT_YUY2 && (c.width % 2 != 0 || c.height % 2 != 0))
     GTEST_SKIP() << "such frames pass through: the library takes NV12 of even sizes only";
-  vxa::testing::WriteDwordValue(kBackgroundKey, u"Color", 0x00FF00);
-  WriteSolution(kBackgroundColor);
+  vxa::testing::WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x00FF00);
+  WriteSolution(kSolutionColor);
   FilteredSource filtered;
   const Picture in = NoisePicture(c.format, c.width, c.height, 11);
   const Picture out = PushAndRead(filtered, in, 5);
@@ -127,7 +124,7 @@ TEST_P(FormatTest, BackgroundColourMakesTheCornersTheColour) {
         EXPECT_NEAR(pixel[channel], expected[channel], 3) << "corner " << x << "," << y;
     }
   }
-  WriteSolution(0);
+  WriteSolution(kSolutionOff);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,7 +186,7 @@ TEST(ObsFilterTest, FramingZoomsInOnTheFaceOfAPhoto) {
   const Picture in = PhotoPicture(&bgr);
   const std::vector<cv::Rect> before = FacesIn(in);
   ASSERT_FALSE(before.empty()) << "the photo shows a face";
-  WriteSolution(kFramingOn);
+  WriteSolution(kSolutionFraming);
   FilteredSource filtered;
   // The crop glides; give it a few seconds of frames.
   const Picture out = PushAndRead(filtered, in, 150);
@@ -198,14 +195,14 @@ TEST(ObsFilterTest, FramingZoomsInOnTheFaceOfAPhoto) {
   const std::vector<cv::Rect> after = FacesIn(out);
   ASSERT_FALSE(after.empty()) << "the framed picture still shows the face";
   EXPECT_GT(after[0].area(), before[0].area()) << "the crop zoomed in";
-  WriteSolution(0);
+  WriteSolution(kSolutionOff);
 }
 
 TEST(ObsFilterTest, BackgroundColourGoesBehindThePersonOfAPhoto) {
   cv::Mat bgr;
   const Picture in = PhotoPicture(&bgr);
-  vxa::testing::WriteDwordValue(kBackgroundKey, u"Color", 0x2060C0);
-  WriteSolution(kBackgroundColor);
+  vxa::testing::WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x2060C0);
+  WriteSolution(kSolutionColor);
   FilteredSource filtered;
   const Picture out = PushAndRead(filtered, in, 60);
   KeepPicture(in, "obs-background-before");
@@ -220,16 +217,16 @@ TEST(ObsFilterTest, BackgroundColourGoesBehindThePersonOfAPhoto) {
   EXPECT_NEAR(luma, 91, 4);
   EXPECT_NEAR(u, 180, 4);
   EXPECT_NEAR(v, 93, 4);
-  WriteSolution(0);
+  WriteSolution(kSolutionOff);
 }
 
 TEST(ObsFilterTest, ASettingsChangeReachesTheOutputWithinASecond) {
-  WriteSolution(0);
-  vxa::testing::WriteDwordValue(kBackgroundKey, u"Color", 0x0000FF);
+  WriteSolution(kSolutionOff);
+  vxa::testing::WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x0000FF);
   FilteredSource filtered;
   const Picture in = NoisePicture(VIDEO_FORMAT_NV12, 320, 240, 3);
   EXPECT_TRUE(PushAndRead(filtered, in, 3) == in);
-  WriteSolution(kBackgroundColor);
+  WriteSolution(kSolutionColor);
   const auto written = std::chrono::steady_clock::now();
   bool changed = false;
   while (!changed && std::chrono::steady_clock::now() - written < std::chrono::seconds(10)) {
@@ -239,7 +236,7 @@ TEST(ObsFilterTest, ASettingsChangeReachesTheOutputWithinASecond) {
   EXPECT_TRUE(changed);
   // Frames are pushed as fast as they come out; a second is generous.
   EXPECT_LT(took, std::chrono::seconds(1));
-  WriteSolution(0);
+  WriteSolution(kSolutionOff);
 }
 
 size_t ThreadCount() {
@@ -253,7 +250,7 @@ size_t ThreadCount() {
 
 // Leaks of libobs's own allocations show at shutdown (see ObsEnvironment).
 TEST(ObsFilterTest, ManyFiltersComeAndGoWithoutLeavingThreads) {
-  WriteSolution(0);
+  WriteSolution(kSolutionOff);
   const Picture in = NoisePicture(VIDEO_FORMAT_NV12, 160, 120, 5);
   { FilteredSource warmUp; PushAndRead(warmUp, in, 1); }
   obs_wait_for_destroy_queue();
@@ -269,7 +266,7 @@ TEST(ObsFilterTest, ManyFiltersComeAndGoWithoutLeavingThreads) {
 
 TEST(ObsFilterTest, OBSsMediaSourcePlaysAVideoThroughTheFilter) {
   if (!OpenSystemModule("obs-ffmpeg")) GTEST_SKIP() << "OBS's media source is not installed";
-  WriteSolution(kFramingOn);
+  WriteSolution(kSolutionFraming);
   obs_data_t* settings = obs_data_create();
   obs_data_set_bool(settings, "is_local_file", true);
   obs_data_set_string(settings, "local_file", VXA_OBS_TEST_VIDEO);
@@ -287,7 +284,7 @@ TEST(ObsFilterTest, OBSsMediaSourcePlaysAVideoThroughTheFilter) {
     if (frame % 10 == 9 && !FacesIn(out).empty()) ++framesWithAFace;
   }
   EXPECT_GE(framesWithAFace, 3) << "the framed video keeps the face in view";
-  WriteSolution(0);
+  WriteSolution(kSolutionOff);
 }
 
 }  // namespace
