@@ -11,6 +11,10 @@
 
 namespace vxa::gst {
 
+// The folder |relative| to the folder of the module this code is linked
+// into (the plugin), or |relative| as it is when that cannot be found.
+std::string FolderFromThisModule(const char* relative);
+
 class SolutionLibrary {
  public:
   SolutionLibrary() = default;
