@@ -106,9 +106,11 @@ HRESULT WriteSampleFaces(const SampleFaces& faces, const FrameMetadata& meta, IM
     }
     const UINT32 size = sizeof blob.header + count * sizeof(FaceRectInfo);
     blob.header = FaceRectInfoBlobHeader{size, count};
-    result = store->SetBlob(MF_CAPTURE_METADATA_FACEROIS, reinterpret_cast<const UINT8*>(&blob), size);
+    result =
+        store->SetBlob(MF_CAPTURE_METADATA_FACEROIS, reinterpret_cast<const UINT8*>(&blob), size);
   }
-  if (SUCCEEDED(result)) result = output->SetUnknown(MFSampleExtension_CaptureMetadata, store.Get());
+  if (SUCCEEDED(result))
+    result = output->SetUnknown(MFSampleExtension_CaptureMetadata, store.Get());
   return result;
 }
 

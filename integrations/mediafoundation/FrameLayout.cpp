@@ -22,8 +22,8 @@ bool MakeFrameLayout(uint32_t fourcc, uint32_t width, uint32_t height, uint32_t 
       fourcc == kVxaFourccNv12 ? height + (static_cast<uint64_t>(height) + 1) / 2 : height;
   const uint64_t bytes = lines * stride;
   if (bytes > UINT32_MAX) return false;
-  *layout = FrameLayout{fourcc, width, height, stride, static_cast<uint32_t>(lines),
-                        static_cast<uint32_t>(bytes)};
+  *layout = FrameLayout{
+      fourcc, width, height, stride, static_cast<uint32_t>(lines), static_cast<uint32_t>(bytes)};
   return true;
 }
 

@@ -94,7 +94,8 @@ class VideoEffect final : public IMFTransform {
   // pair and gives it the format whenever the pair changes.
   HRESULT ApplyTypePair();
   // The output sample for this call: the caller's, or a new one.
-  HRESULT OutputSampleFor(MFT_OUTPUT_DATA_BUFFER* buffer, Microsoft::WRL::ComPtr<IMFSample>* sample);
+  HRESULT OutputSampleFor(MFT_OUTPUT_DATA_BUFFER* buffer,
+                          Microsoft::WRL::ComPtr<IMFSample>* sample);
   HRESULT ProcessPendingInto(IMFSample* output);
 
   std::atomic<ULONG> references_{1};

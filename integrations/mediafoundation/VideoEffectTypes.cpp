@@ -82,7 +82,8 @@ HRESULT VideoEffect::SetStreamType(bool input, IMFMediaType* type, DWORD flags) 
   }
   // A sample may wait while the caller takes up an output type that
   // followed the input: that is no change.
-  const bool unchanged = !input && type != nullptr && outputType_ != nullptr && layout == outputLayout_;
+  const bool unchanged =
+      !input && type != nullptr && outputType_ != nullptr && layout == outputLayout_;
   if (pending_ != nullptr && !unchanged) {
     return MF_E_TRANSFORM_CANNOT_CHANGE_MEDIATYPE_WHILE_PROCESSING;
   }

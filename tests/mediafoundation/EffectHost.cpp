@@ -23,8 +23,13 @@ class MediaFoundationEnvironment : public ::testing::Environment {
 [[maybe_unused]] ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new MediaFoundationEnvironment);
 
-std::wstring Widened(const char* text) {
-  return std::wstring(text, text + std::char_traits<char>::length(text));
+// The build gives forward slashes; Windows paths have backslashes.
+std::wstring WindowsPath(const char* text) {
+  std::wstring path(text, text + std::char_traits<char>::length(text));
+  for (wchar_t& unit : path) {
+    if (unit == L'/') unit = L'\\';
+  }
+  return path;
 }
 
 using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
@@ -37,11 +42,12 @@ Function Entry(HMODULE module, const char* name) {
 
 }  // namespace
 
-const GUID kCameraOwnItem = {0x5c3a1d7e, 0x2b4f, 0x4e61, {0x9a, 0x10, 0x3d, 0x55, 0x7e, 0x21, 0x0b, 0x42}};
+const GUID kCameraOwnItem = {
+    0x5c3a1d7e, 0x2b4f, 0x4e61, {0x9a, 0x10, 0x3d, 0x55, 0x7e, 0x21, 0x0b, 0x42}};
 
 std::wstring EffectPath(EffectFolder folder) {
-  return Widened(folder == EffectFolder::kWithLibrary ? VXA_MF_EFFECT_WITH_LIBRARY
-                                                       : VXA_MF_EFFECT_WITHOUT_LIBRARY);
+  return WindowsPath(folder == EffectFolder::kWithLibrary ? VXA_MF_EFFECT_WITH_LIBRARY
+                                                          : VXA_MF_EFFECT_WITHOUT_LIBRARY);
 }
 
 EffectDll::EffectDll(EffectFolder folder) {
@@ -129,7 +135,8 @@ std::vector<uint8_t> SampleBytes(IMFSample* sample) {
 }
 
 void AttachFaces(IMFSample* sample, const std::vector<FaceRectInfo>& faces) {
-  std::vector<uint8_t> blob(sizeof(mf::FaceRectInfoBlobHeader) + faces.size() * sizeof(FaceRectInfo));
+  std::vector<uint8_t> blob(sizeof(mf::FaceRectInfoBlobHeader) +
+                            faces.size() * sizeof(FaceRectInfo));
   const mf::FaceRectInfoBlobHeader header{static_cast<ULONG>(blob.size()),
                                           static_cast<ULONG>(faces.size())};
   std::memcpy(blob.data(), &header, sizeof header);

@@ -43,8 +43,8 @@ inline void PrintTo(const FaceRectInfo& face, std::ostream* out) {
 
 namespace vxa::testing {
 
-using Microsoft::WRL::ComPtr;
 using mf::FaceRectInfo;
+using Microsoft::WRL::ComPtr;
 
 enum class EffectFolder {
   kWithLibrary,     // The effect, VXASolution.dll and the full fake engines.

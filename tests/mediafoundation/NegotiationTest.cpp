@@ -73,8 +73,9 @@ TEST_P(TypeTableTest, InputAndSameOutput) {
   EXPECT_EQ(output.cbSize, c.frameBytes);
   // It makes its own samples and takes the caller's; the two flags exclude
   // each other, and PROVIDES would refuse the caller's.
-  EXPECT_EQ(output.dwFlags & (MFT_OUTPUT_STREAM_CAN_PROVIDE_SAMPLES | MFT_OUTPUT_STREAM_PROVIDES_SAMPLES),
-            static_cast<DWORD>(MFT_OUTPUT_STREAM_CAN_PROVIDE_SAMPLES));
+  EXPECT_EQ(
+      output.dwFlags & (MFT_OUTPUT_STREAM_CAN_PROVIDE_SAMPLES | MFT_OUTPUT_STREAM_PROVIDES_SAMPLES),
+      static_cast<DWORD>(MFT_OUTPUT_STREAM_CAN_PROVIDE_SAMPLES));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TypeTableTest, ::testing::ValuesIn(kTypeCases),
@@ -121,7 +122,8 @@ TEST_F(NegotiationTest, AttributesStreamsAndDirect3D) {
   EXPECT_EQ(MFGetAttributeUINT32(attributes.Get(), MF_SA_D3D_AWARE, 7), 0u);
   EXPECT_EQ(MFGetAttributeUINT32(attributes.Get(), MFT_SUPPORT_DYNAMIC_FORMAT_CHANGE, 0), 1u);
   // A Direct3D device manager is declined; clearing one is fine.
-  EXPECT_EQ(effect_->ProcessMessage(MFT_MESSAGE_SET_D3D_MANAGER, reinterpret_cast<ULONG_PTR>(attributes.Get())),
+  EXPECT_EQ(effect_->ProcessMessage(MFT_MESSAGE_SET_D3D_MANAGER,
+                                    reinterpret_cast<ULONG_PTR>(attributes.Get())),
             E_NOTIMPL);
   EXPECT_EQ(effect_->ProcessMessage(MFT_MESSAGE_SET_D3D_MANAGER, 0), S_OK);
 
