@@ -4,8 +4,8 @@
 // psapi.h needs windows.h first.
 #include <gtest/gtest.h>
 
-#include "tools/common/ProcessResources.h"
 #include "tests/mediafoundation/EffectTest.h"
+#include "tools/common/ProcessResources.h"
 
 namespace vxa::testing {
 namespace {
