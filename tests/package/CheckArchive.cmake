@@ -7,7 +7,8 @@
 # resource.
 #
 #   cmake -DBUILD=<build folder> -DSCRATCH=<folder> -DVERSION=<a.b.c.d>
-#         -DWINDOWS=ON|OFF -DTOOLS=<names> -DENGINES=<names> -DGSTREAMER_PLUGIN=1|0
+#         -DWINDOWS=ON|OFF -DTOOLS=<names> -DENGINES=<names> -DINTEGRATIONS=<files>
+#         -DGSTREAMER_PLUGIN=1|0
 #         -DSOURCE_TREE=<folder> -DBUILD_TREE=<folder> [-DBUILD_SETTINGS_ROOT=<folder>]
 #         [-DOBJDUMP=... -DSTRINGS=... -DCHECK_DLL=<CheckDll.cmake>] -P CheckArchive.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -57,7 +58,10 @@ else()
   set(engine_suffix .so)
   set(library_dir lib/vxasolution)
 endif()
-# TOOLS and ENGINES come as "a|b|".
+# TOOLS, ENGINES and INTEGRATIONS (files below the top folder) come as "a|b|".
+string(REGEX REPLACE "\\|$" "" INTEGRATIONS "${INTEGRATIONS}")
+string(REPLACE "|" ";" INTEGRATIONS "${INTEGRATIONS}")
+list(APPEND expected ${INTEGRATIONS})
 string(REGEX REPLACE "\\|$" "" TOOLS "${TOOLS}")
 string(REGEX REPLACE "\\|$" "" ENGINES "${ENGINES}")
 string(REPLACE "|" ";" TOOLS "${TOOLS}")
