@@ -24,6 +24,8 @@ const char* VariantFolder(EngineVariant variant) {
       return "throw_on_destroy";
     case EngineVariant::kWithHelper:
       return "with_helper";
+    case EngineVariant::kMsvc:
+      return "msvc";
     case EngineVariant::kMissing:
       break;
   }

@@ -22,6 +22,7 @@ enum class EngineVariant {
   kNullOnCreate,
   kThrowOnDestroy,
   kWithHelper,  // Orvex only: it imports a Helper library placed beside it.
+  kMsvc,        // Built as MSVC builds it, without a runtime (Windows only).
 };
 
 struct CaseLayout {
