@@ -128,19 +128,39 @@ void RunOnce(const SolutionLibrary& library, InjectFunction inject, const Failur
   inject(static_cast<uint32_t>(failure.operation), 0);
 }
 
+// The test variant of the library in a case folder of its own, and its seam.
+class FaultLibrary {
+ public:
+  explicit FaultLibrary(const std::string& name)
+      : library_({"failure." + name, EngineVariant::kFull, EngineVariant::kFull, "",
+                  VXA_FAULTS_SOLUTION_FILE}) {
+    uint32_t error = 0;
+    loaded_.reset(platform::LoadLibraryAt(library_.LibraryPath().c_str(), &error));
+    EXPECT_TRUE(loaded_) << error;
+    if (loaded_) {
+      inject_ = reinterpret_cast<InjectFunction>(
+          platform::FindEntryPoint(loaded_.get(), "vxaTestInjectFailure"));
+    }
+    EXPECT_NE(inject_, nullptr);
+  }
+  const SolutionLibrary& library() const { return library_; }
+  InjectFunction inject() const { return inject_; }
+
+ private:
+  SolutionLibrary library_;
+  platform::UniqueLibrary loaded_;
+  InjectFunction inject_ = nullptr;
+};
+
 class PlatformFailureTest : public SolutionTest,
                             public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(PlatformFailureTest, LogsTheFailureKeepsWorkingAndLeavesNothingBehind) {
   const FailureCase& failure = GetParam();
   WriteDwordValue(kSettingsKey, u"Solution", 2);  // Framing on.
-  SolutionLibrary library({std::string("failure.") + failure.name, EngineVariant::kFull,
-                           EngineVariant::kFull, "", VXA_FAULTS_SOLUTION_FILE});
-  uint32_t error = 0;
-  platform::UniqueLibrary loaded(platform::LoadLibraryAt(library.LibraryPath().c_str(), &error));
-  ASSERT_TRUE(loaded) << error;
-  auto inject = reinterpret_cast<InjectFunction>(
-      platform::FindEntryPoint(loaded.get(), "vxaTestInjectFailure"));
+  FaultLibrary faults(failure.name);
+  const SolutionLibrary& library = faults.library();
+  const InjectFunction inject = faults.inject();
   ASSERT_NE(inject, nullptr);
 
   // The first rounds also pay for what the process sets up once (the
@@ -164,6 +184,39 @@ INSTANTIATE_TEST_SUITE_P(Operations, PlatformFailureTest, ::testing::ValuesIn(kC
                          [](const ::testing::TestParamInfo<FailureCase>& param) {
                            return std::string(param.param.name);
                          });
+
+#ifndef _WIN32
+// The folder store's one monitor thread fails to read its change reports:
+// it is started again, every object already made goes on following the
+// settings and a new one follows them too, without a line in the log.
+TEST_F(SolutionTest, ChangesAreFollowedAgainAfterTheStoreMonitorFails) {
+  FaultLibrary faults("monitor_read");
+  const InjectFunction inject = faults.inject();
+  ASSERT_NE(inject, nullptr);
+  DebugCapture capture;
+  IVXA_Solution* before = faults.library().Create();
+  ASSERT_NE(before, nullptr);
+  before->SetFormat(320, 240, 320, kVxaFourccNv12);
+
+  inject(static_cast<uint32_t>(Operation::kReadChanges), 31);
+  WriteDwordValue(kSettingsKey, u"Solution", 2);  // Wakes the monitor, which fails.
+  ASSERT_TRUE(WaitUntil([] { return JournalHas("Orvex.Start(320,240)"); }));
+  inject(static_cast<uint32_t>(Operation::kReadChanges), 0);
+
+  IVXA_Solution* after = faults.library().Create();
+  ASSERT_NE(after, nullptr);
+  after->SetFormat(640, 480, 640, kVxaFourccNv12);
+  WriteDwordValue(kSettingsKey, u"Solution", 8);
+  EXPECT_TRUE(WaitUntil([] { return JournalHas("Orvex.Stop()"); }));
+  EXPECT_TRUE(WaitUntil([] {
+    return JournalHas("Brevane.Start(320,240,320,842094158,115200)") &&
+           JournalHas("Brevane.Start(640,480,640,842094158,460800)");
+  }));
+  EXPECT_THAT(capture.Lines(), IsEmpty());
+  faults.library().Delete(after);
+  faults.library().Delete(before);
+}
+#endif
 
 TEST_F(SolutionTest, TheProductLibraryHasNoFailureSeam) {
   SolutionLibrary library({"failure.product"});
