@@ -10,7 +10,7 @@
 #include "diag/Log.h"
 #include "platform/FaultInjection.h"
 #include "platform/Platform.h"
-#include "settings/SettingsValues.h"
+#include "settings/SettingsContract.h"
 
 namespace vxa {
 namespace {

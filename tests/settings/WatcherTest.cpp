@@ -91,17 +91,17 @@ TEST_F(WatcherTest, FollowsEachChangeWhileFramesFlow) {
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
   FrameFlow frames(solution_, std::chrono::milliseconds(2));  // About a camera's pace.
   const auto written = Clock::now();
-  WriteDwordValue(kSettingsKey, u"Solution", 2);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   ASSERT_TRUE(WaitUntil([] { return ProcessCalls("Orvex") > 0; }));
   std::printf("change applied %.1f ms after it was written\n", MillisecondsSince(written));
   // Written once the first round is over: only a second round takes it in.
-  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   ASSERT_TRUE(WaitUntil([] { return ProcessCalls("Brevane") > 0; }));
   EXPECT_TRUE(JournalHas("Orvex.Stop()"));
 }
 
 TEST_F(WatcherTest, AChangeBeforeTheFirstFormatStartsWithAnEmptyFormatUntilTheFirst) {
-  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   ASSERT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
   EXPECT_THAT(
@@ -114,20 +114,20 @@ TEST_F(WatcherTest, AChangeBeforeTheFirstFormatStartsWithAnEmptyFormatUntilTheFi
 TEST_F(WatcherTest, GoesOnWatchingAfterAnEngineThrowsDuringItsApply) {
   DebugCapture capture;
   EngineJournal::SetThrowingCalls({"Orvex.Start"});
-  WriteDwordValue(kSettingsKey, u"Solution", 2);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   ASSERT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Exception in Orvex Start")));
   EngineJournal::SetThrowingCalls({});
-  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   EXPECT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
 }
 
 TEST_F(WatcherTest, AColourChangeReachesTheEngineWithoutARestart) {
-  WriteDwordValue(kBackgroundKey, u"Color", 0x000000FF);
-  WriteDwordValue(kSettingsKey, u"Solution", 8);
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x000000FF);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionColor);
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
   // The watcher's round for the writes above, after SetFormat's own.
   ASSERT_TRUE(WaitUntil([] { return ColorCalls(ColorBytes(0, 0, 255)) == 2; }));
-  WriteDwordValue(kBackgroundKey, u"Color", 0x0000FF00);  // In the sub-key.
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x0000FF00);  // In the sub-key.
   ASSERT_TRUE(WaitUntil([] {
     std::vector<EngineCall> calls = EngineJournal::Calls();
     return !calls.empty() && calls.back().data == ColorBytes(0, 255, 0);
@@ -143,9 +143,10 @@ TEST_F(WatcherTest, AColourChangeReachesTheEngineWithoutARestart) {
 // round has read, so a watcher that stops early misses it.
 TEST_F(WatcherTest, NoChangeIsLostWhileTheWatcherSleepsOrApplies) {
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
-  const uint32_t values[] = {2, 0, 2, 0, 2, 0, 2, 4};
+  const uint32_t values[] = {kSolutionFraming, kSolutionOff, kSolutionFraming, kSolutionOff,
+                             kSolutionFraming, kSolutionOff, kSolutionFraming, kSolutionEffect};
   for (uint32_t value : values) {
-    WriteDwordValue(kSettingsKey, u"Solution", value);
+    WriteDwordValue(kSettingsKeyPath, kSolutionValue, value);
     std::this_thread::sleep_for(std::chrono::milliseconds(37));  // Land in varied phases.
   }
   ASSERT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
@@ -161,21 +162,21 @@ TEST_F(WatcherTest, DeletionEndsTheWatcherPromptlyWhateverItIsDoing) {
 
   // Sleeping: just after a change woke it.
   solution_ = library_.Create();
-  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   std::this_thread::sleep_for(std::chrono::milliseconds(25));  // Mid-way through a slice.
   const double whileSleeping = TimedDelete();
   std::printf("delete while settling: %.1f ms\n", whileSleeping);
   EXPECT_LT(whileSleeping, 1000.0);
 
   // Applying: held inside an engine's Start.
-  WriteDwordValue(kSettingsKey, u"Solution", 0);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionOff);
   solution_ = library_.Create();
   std::atomic<bool> insideStart{false};
   EngineJournal::SetStartHook([&] {
     insideStart = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   });
-  WriteDwordValue(kSettingsKey, u"Solution", 2);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   ASSERT_TRUE(WaitUntil([&] { return insideStart.load(); }));
   const double whileApplying = TimedDelete();
   std::printf("delete while applying: %.1f ms\n", whileApplying);
@@ -188,7 +189,7 @@ TEST_F(WatcherTest, DeletionEndsTheWatcherPromptlyWhateverItIsDoing) {
   EXPECT_EQ(EngineJournal::Overlaps(), 0u);
 
   // Waiting for a missing key.
-  DeleteKeyTree(kSettingsKey);
+  DeleteKeyTree(kSettingsKeyPath);
   solution_ = library_.Create();
   const double whileKeyMissing = TimedDelete();
   std::printf("delete while the key is missing: %.1f ms\n", whileKeyMissing);
@@ -199,16 +200,16 @@ TEST_F(WatcherTest, DeletionEndsTheWatcherPromptlyWhateverItIsDoing) {
 // made its object.
 TEST_F(WatcherTest, AKeyMissingAtCreationIsFollowedOnceMade) {
   library_.Delete(solution_);
-  DeleteKeyTree(kSettingsKey);
+  DeleteKeyTree(kSettingsKeyPath);
   DebugCapture capture;
   solution_ = library_.Create();
   ASSERT_NE(solution_, nullptr);
   solution_->SetFormat(320, 240, 320, kVxaFourccNv12);
   ASSERT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Error in RegOpenKeyEx (2)")));
 
-  WriteDwordValue(kSettingsKey, u"Solution", 2);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   EXPECT_TRUE(WaitUntil([] { return JournalHas("Orvex.Start(320,240)"); }));
-  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   EXPECT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
   EXPECT_THAT(capture.Lines(), ElementsAre(ErrorLine("[jxv] Error in RegOpenKeyEx (2)")));
   EXPECT_LT(TimedDelete(), 1000.0);
@@ -221,14 +222,21 @@ TEST_F(WatcherTest, FramesAndSettingChangesNeverMeetInsideAnEngine) {
   EngineJournal::SetRecording(false);
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
   auto frames = std::make_unique<FrameFlow>(solution_, std::chrono::milliseconds(0));
-  const uint32_t values[] = {2, 4, 0, 8, 2, 12, 6, 0};
+  const uint32_t values[] = {kSolutionFraming,
+                             kSolutionEffect,
+                             kSolutionOff,
+                             kSolutionColor,
+                             kSolutionFraming,
+                             kSolutionImage,
+                             kSolutionFraming | kSolutionEffect,
+                             kSolutionOff};
   for (int round = 0; round < 200; ++round) {
     const uint32_t value = values[round % 8];
-    WriteDwordValue(kSettingsKey, u"Solution", value);
+    WriteDwordValue(kSettingsKeyPath, kSolutionValue, value);
     if (round % 2 == 0) solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
     if (round % 25 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(120));
   }
-  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
   // The watcher may apply once more, but it reads under the same lock, so it
   // can only read the last value written.
