@@ -20,7 +20,7 @@ class LifecycleTest : public SolutionTest {
 };
 
 TEST_F(LifecycleTest, DeleteIgnoresNull) {
-  WriteDwordValue(kSettingsKey, u"Solution", 4);  // Background replacement, mode 1.
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   IVXA_Solution* solution = library_.Create();
   DebugCapture capture;
   library_.Delete(nullptr);
@@ -45,7 +45,7 @@ class DeletionDuringProcessTest : public LifecycleTest,
 
 TEST_P(DeletionDuringProcessTest, WaitsForTheCallToReturnBeforeDestroyingTheEngines) {
   const BusyEngineCase& c = GetParam();
-  WriteDwordValue(kSettingsKey, u"Solution", c.solutionBits);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, c.solutionBits);
   IVXA_Solution* solution = library_.Create();
   ASSERT_EQ(solution->SetFormat(640, 480, 640, kVxaFourccNv12), 0);
 
@@ -74,12 +74,13 @@ TEST_P(DeletionDuringProcessTest, WaitsForTheCallToReturnBeforeDestroyingTheEngi
   EXPECT_EQ(texts[texts.size() - 1], "Brevane.destroy()");
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, DeletionDuringProcessTest,
-                         ::testing::Values(BusyEngineCase{"framing", 2, "Orvex.Process("},
-                                           BusyEngineCase{"background", 4, "Brevane.Process("}),
-                         [](const ::testing::TestParamInfo<BusyEngineCase>& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Engines, DeletionDuringProcessTest,
+    ::testing::Values(BusyEngineCase{"framing", kSolutionFraming, "Orvex.Process("},
+                      BusyEngineCase{"background", kSolutionEffect, "Brevane.Process("}),
+    [](const ::testing::TestParamInfo<BusyEngineCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST_F(LifecycleTest, CallsBeforeAnyFormatReachNoEngine) {
   IVXA_Solution* solution = library_.Create();
@@ -120,7 +121,7 @@ struct ForeignSolutionTable {
 };
 
 TEST_F(LifecycleTest, TableSlotsAreTheSameForEveryCompiler) {
-  WriteDwordValue(kSettingsKey, u"Solution", 4);  // Background replacement, mode 1.
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   IVXA_Solution* solution = library_.Create();
   const auto* table = *reinterpret_cast<const ForeignSolutionTable* const*>(solution);
 

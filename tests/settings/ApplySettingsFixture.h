@@ -20,7 +20,7 @@ inline std::vector<std::string> CallsSinceCreation() {
   return texts;
 }
 
-inline void Solution(uint32_t bits) { WriteDwordValue(kSettingsKey, u"Solution", bits); }
+inline void Solution(uint32_t bits) { WriteDwordValue(kSettingsKeyPath, kSolutionValue, bits); }
 
 // The object is made while the settings key is missing, so its watcher ends
 // at once and every engine call here comes from the test's own calls.
@@ -30,7 +30,7 @@ class ApplySettingsTest : public SolutionTest {
             EngineVariant brevane = EngineVariant::kFull) {
     if (!library_)
       library_ = std::make_unique<SolutionLibrary>(CaseLayout{"apply", orvex, brevane});
-    DeleteKeyTree(kSettingsKey);
+    DeleteKeyTree(kSettingsKeyPath);
     DebugCapture capture;
     solution_ = library_->Create();
     ASSERT_NE(solution_, nullptr);

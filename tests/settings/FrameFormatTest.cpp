@@ -52,7 +52,7 @@ TEST_P(RefusedFormatTest, StopsTheEnginesAndStartsNoneUntilAFormatThatFits) {
     EXPECT_THAT(ProcessedBy(), IsEmpty()) << feature.bits;
 
     // Applying the settings again starts nothing with it.
-    Solution(6);
+    Solution(kSolutionFraming | kSolutionEffect);
     solution_->SetFormat(c.width, c.height, c.stride, c.fourcc);
     EXPECT_THAT(ProcessedBy(), IsEmpty()) << feature.bits;
 
@@ -92,7 +92,7 @@ constexpr char kHeldOffLine[] =
 
 TEST_F(RefusedFormatTest, PaddedNv12RunsTheBackgroundEngineButNotTheFramingEngine) {
   Open();
-  Solution(2);
+  Solution(kSolutionFraming);
   SetNv12();
   DebugCapture capture;
   solution_->SetFormat(640, 480, 704, kVxaFourccNv12);
@@ -101,19 +101,19 @@ TEST_F(RefusedFormatTest, PaddedNv12RunsTheBackgroundEngineButNotTheFramingEngin
   solution_->SetFormat(640, 480, 704, kVxaFourccNv12);  // Held off still: no second line.
   EXPECT_THAT(capture.Lines(), ElementsAre(ErrorLine(kHeldOffLine)));
 
-  Solution(4);
+  Solution(kSolutionEffect);
   solution_->SetFormat(640, 480, 704, kVxaFourccNv12);
   EXPECT_THAT(EngineJournal::Texts(), ElementsAre("Brevane.Start(640,480,704,842094158,460800)",
                                                   "Brevane.SetBackground(1,0,0)"));
   EXPECT_THAT(ProcessedBy(), ElementsAre("Brevane"));
 
   // Both wanted: neither gets frames, as with both engines running.
-  Solution(6);
+  Solution(kSolutionFraming | kSolutionEffect);
   solution_->SetFormat(640, 480, 704, kVxaFourccNv12);
   EXPECT_THAT(ProcessedBy(), IsEmpty());
   EXPECT_THAT(capture.Lines(), ElementsAre(ErrorLine(kHeldOffLine), ErrorLine(kHeldOffLine)));
 
-  Solution(2);
+  Solution(kSolutionFraming);
   SetNv12();
   EXPECT_THAT(EngineJournal::Texts(), ElementsAre("Brevane.Stop()", "Orvex.Start(640,480)"));
   EXPECT_THAT(ProcessedBy(), ElementsAre("Orvex"));

@@ -19,15 +19,13 @@
 #include "tests/support/ScratchPath.h"
 #include "tests/support/SettingsWriter.h"
 #include "tests/tools/ToolProcess.h"
+#include "tools/common/WaitUntil.h"
 
 namespace vxa::testing {
 namespace {
 
-const std::u16string kSettingsKey = kSettingsKeyPath;
-const std::u16string kBackgroundKey = kBackgroundKeyPath;
 const std::u16string kOldImage = u"C:\\old\\image.png";
 constexpr uint32_t kOldColor = 0x00123456;
-constexpr size_t kImagePathBytes = 520;
 
 // What the library reads.
 struct Settings {
@@ -48,9 +46,10 @@ void PrintTo(const Settings& settings, std::ostream* out) {
 
 Settings ReadAsTheLibraryDoes() {
   char16_t path[kImagePathBytes / 2 + 1] = {};
-  const uint32_t bytes = ReadTextSetting(kBackgroundKeyPath, u"ImagePath", path, kImagePathBytes);
-  return {ReadDwordSetting(kSettingsKeyPath, u"Solution"),
-          ReadDwordSetting(kBackgroundKeyPath, u"Color"), std::u16string(path, bytes / 2)};
+  const uint32_t bytes =
+      ReadTextSetting(kBackgroundKeyPath, kImagePathValue, path, kImagePathBytes);
+  return {ReadDwordSetting(kSettingsKeyPath, kSolutionValue),
+          ReadDwordSetting(kBackgroundKeyPath, kColorValue), std::u16string(path, bytes / 2)};
 }
 
 std::u16string Terminated(const std::u16string& text) { return text + u'\0'; }
@@ -64,24 +63,15 @@ std::string WithoutCarriageReturns(std::string text) {
   return text;
 }
 
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 class SettingsToolTest : public ::testing::Test {
  protected:
-  void SetUp() override { DeleteKeyTree(kSettingsKey); }
-  void TearDown() override { DeleteKeyTree(kSettingsKey); }
+  void SetUp() override { DeleteKeyTree(kSettingsKeyPath); }
+  void TearDown() override { DeleteKeyTree(kSettingsKeyPath); }
 
   static void Store(uint32_t solution) {
-    WriteDwordValue(kSettingsKey, u"Solution", solution);
-    WriteDwordValue(kBackgroundKey, u"Color", kOldColor);
-    WriteStringValue(kBackgroundKey, u"ImagePath", kOldImage, true);
+    WriteDwordValue(kSettingsKeyPath, kSolutionValue, solution);
+    WriteDwordValue(kBackgroundKeyPath, kColorValue, kOldColor);
+    WriteStringValue(kBackgroundKeyPath, kImagePathValue, kOldImage, true);
   }
 };
 
@@ -192,11 +182,11 @@ TEST_F(SettingsToolTest, ShowsTheSettingsByName) {
 TEST_F(SettingsToolTest, WatchPrintsEachChangeUntilInterrupted) {
   Store(0x00);
   ToolProcess watch({"watch"});
-  ASSERT_TRUE(WaitUntil([&] { return LineCount(watch.Output()) == 1; })) << watch.Errors();
+  ASSERT_TRUE(tools::WaitUntil([&] { return LineCount(watch.Output()) == 1; })) << watch.Errors();
   ASSERT_EQ(RunTool({"set", "background", "blur"}).exitCode, 0);
-  ASSERT_TRUE(WaitUntil([&] { return LineCount(watch.Output()) == 2; })) << watch.Errors();
+  ASSERT_TRUE(tools::WaitUntil([&] { return LineCount(watch.Output()) == 2; })) << watch.Errors();
   ASSERT_EQ(RunTool({"set", "color", "#FF0000"}).exitCode, 0);
-  ASSERT_TRUE(WaitUntil([&] { return LineCount(watch.Output()) == 3; })) << watch.Errors();
+  ASSERT_TRUE(tools::WaitUntil([&] { return LineCount(watch.Output()) == 3; })) << watch.Errors();
   EXPECT_EQ(WithoutCarriageReturns(watch.Output()),
             "framing off, background off, color #123456, image C:\\old\\image.png\n"
             "framing off, background blur, color #123456, image C:\\old\\image.png\n"

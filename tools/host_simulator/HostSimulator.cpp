@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "settings/SettingsContract.h"
+#include "tools/common/SolutionLibrary.h"
 #include "tools/host_simulator/Arguments.h"
 #include "tools/host_simulator/BackgroundPicture.h"
 #include "tools/host_simulator/ClipSource.h"
@@ -91,7 +93,7 @@ bool PrepareBackgroundData(const Options& options, std::string* error) {
   std::filesystem::path absolute =
       std::filesystem::absolute(std::filesystem::u8path(picturePath), failure);
   const std::u16string storedPath = absolute.make_preferred().u16string();
-  if (failure || storedPath.size() + 1 > kMaxImagePathUnits) {
+  if (failure || storedPath.size() + 1 > kImagePathUnits) {
     *error = "the picture's path " + picturePath + " is too long for the library";
     return false;
   }
@@ -153,8 +155,8 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
       options.keepSettings ? std::vector<ScheduleStep>() : LiveSchedule(options.frames);
   OutputWriter writer(options.outDir, options.width, options.height, options.format,
                       SampleFrames(schedule, options.frames));
-  SolutionLibrary library;
-  if (!library.Load(options.libraryDir, &error)) return fail(error);
+  tools::SolutionLibrary library;
+  if (!library.Open(options.libraryDir, &error)) return fail(error);
   if (!writer.Open(&error)) return fail(error);
   if (!options.keepSettings) {
     if (!PrepareBackgroundData(options, &error)) return fail(error);

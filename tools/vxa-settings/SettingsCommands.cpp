@@ -5,26 +5,15 @@
 
 #include "settings/SettingsValues.h"
 #include "tools/common/SettingsWriter.h"
+#include "tools/common/TextConversion.h"
 
 namespace vxa::tools {
 namespace {
 
-// The library takes at most 520 bytes of "ImagePath", terminator included.
-constexpr size_t kImagePathBytes = 520;
-constexpr size_t kMaxImagePathUnits = kImagePathBytes / sizeof(char16_t) - 1;
-
-constexpr uint32_t kFramingBit = 1u << 1;
-constexpr uint32_t kBackgroundShift = 2;
-constexpr uint32_t kBackgroundBits = 3u << kBackgroundShift;
+// Room for the terminator the path is stored with.
+constexpr size_t kMaxImagePathUnits = kImagePathUnits - 1;
 
 const char* const kBackgroundNames[] = {"off", "blur", "color", "image"};
-
-std::u16string Wide(const char* text) {
-  return std::u16string(text, text + std::char_traits<char>::length(text));
-}
-
-const std::u16string kSettingsKey = Wide("SOFTWARE\\Vellmar\\VXASolution");
-const std::u16string kBackgroundKey = Wide("SOFTWARE\\Vellmar\\VXASolution\\Brevane");
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -52,8 +41,8 @@ std::string ColorText(uint32_t color) {
 
 // "Solution" as it is, with |mask| replaced by |bits|.
 void WriteSolutionBits(uint32_t mask, uint32_t bits) {
-  const uint32_t current = ReadDwordSetting(kSettingsKey.c_str(), u"Solution");
-  WriteDwordValue(kSettingsKey, u"Solution", (current & ~mask) | bits);
+  const uint32_t current = ReadDwordSetting(kSettingsKeyPath, kSolutionValue);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, (current & ~mask) | bits);
 }
 
 std::string SetSolutionWord(const std::string& name, const std::string& word) {
@@ -62,9 +51,9 @@ std::string SetSolutionWord(const std::string& name, const std::string& word) {
     WriteSolutionBits(kFramingBit, word == "on" ? kFramingBit : 0);
     return "";
   }
-  for (uint32_t mode = 0; mode < 4; ++mode) {
+  for (uint32_t mode = kBackgroundOff; mode <= kBackgroundImage; ++mode) {
     if (word == kBackgroundNames[mode]) {
-      WriteSolutionBits(kBackgroundBits, mode << kBackgroundShift);
+      WriteSolutionBits(kBackgroundModeMask, EncodeSolutionBits({false, mode}));
       return "";
     }
   }
@@ -73,71 +62,12 @@ std::string SetSolutionWord(const std::string& name, const std::string& word) {
 
 }  // namespace
 
-bool Utf16FromUtf8(const std::string& text, std::u16string* out) {
-  out->clear();
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80         ? 1
-                          : (lead >> 5) == 6  ? 2
-                          : (lead >> 4) == 14 ? 3
-                          : (lead >> 3) == 30 ? 4
-                                              : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next >> 6) != 2) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-      return false;
-    if (code >= 0x10000) {
-      out->push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
-      out->push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
-    } else {
-      out->push_back(static_cast<char16_t>(code));
-    }
-    i += length;
-  }
-  return true;
-}
-
-std::string Utf8FromUtf16(const std::u16string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t code = text[i];
-    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      code = 0xFFFD;  // A lone surrogate has no UTF-8 form.
-    }
-    if (code < 0x80) {
-      out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-  }
-  return out;
-}
-
 SettingsView ReadSettings() {
   SettingsView view;
-  view.solution = ReadDwordSetting(kSettingsKey.c_str(), u"Solution");
-  view.color = ReadDwordSetting(kBackgroundKey.c_str(), u"Color");
-  char16_t path[kImagePathBytes / sizeof(char16_t)] = {};
-  const uint32_t bytes = ReadTextSetting(kBackgroundKey.c_str(), u"ImagePath", path, sizeof path);
+  view.solution = ReadDwordSetting(kSettingsKeyPath, kSolutionValue);
+  view.color = ReadDwordSetting(kBackgroundKeyPath, kColorValue);
+  char16_t path[kImagePathUnits] = {};
+  const uint32_t bytes = ReadTextSetting(kBackgroundKeyPath, kImagePathValue, path, sizeof path);
   for (uint32_t i = 0; i < bytes / sizeof(char16_t) && path[i] != u'\0'; ++i) {
     view.imagePath.push_back(path[i]);
   }
@@ -172,7 +102,7 @@ std::string RunSet(const std::vector<std::string>& words) {
       uint32_t color = 0;
       if (!ParseColor(value, &color))
         return "color is '#RRGGBB' in hexadecimal, not '" + value + "'";
-      WriteDwordValue(kBackgroundKey, u"Color", color);
+      WriteDwordValue(kBackgroundKeyPath, kColorValue, color);
       return "";
     }
     if (name == "image") {
@@ -184,7 +114,7 @@ std::string RunSet(const std::vector<std::string>& words) {
         return "the image path is " + std::to_string(path.size()) + " UTF-16 units long; at most " +
                std::to_string(kMaxImagePathUnits) + " fit";
       }
-      WriteStringValue(kBackgroundKey, u"ImagePath", path, true);
+      WriteStringValue(kBackgroundKeyPath, kImagePathValue, path, true);
       return "";
     }
   } catch (const std::exception& error) {

@@ -73,7 +73,7 @@ class SampleBackgroundEngine final : public BackgroundEngine {
     // The picture is decoded before taking the lock so frames keep flowing.
     RgbImage picture;
     bool pictureUsable = false;
-    if (mode == 3) {
+    if (mode == kBackgroundImage) {
       std::u16string path = PathFromSettingsData(data, size);
       std::string error;
       try {
@@ -88,13 +88,13 @@ class SampleBackgroundEngine final : public BackgroundEngine {
     }
     std::lock_guard<std::mutex> lock(mutex_);
     backdrop_ = Backdrop::kBlur;
-    if (mode == 2 && data != nullptr && size >= 3) {
+    if (mode == kBackgroundColor && data != nullptr && size >= 3) {
       uint16_t rgb[3];
       std::memcpy(rgb, data, sizeof rgb);
       colour_ = RgbToYuvBt601(std::min<uint16_t>(rgb[0], 255), std::min<uint16_t>(rgb[1], 255),
                               std::min<uint16_t>(rgb[2], 255));
       backdrop_ = Backdrop::kColour;
-    } else if (mode == 3 && pictureUsable) {
+    } else if (mode == kBackgroundImage && pictureUsable) {
       picture_ = std::move(picture);
       backdrop_ = Backdrop::kImage;
     }
