@@ -46,6 +46,10 @@ bool SolutionImpl::LoadEngines() {
 
 SolutionImpl::~SolutionImpl() {
   watcher_.reset();
+  // A host call still inside an engine returns first: the engines and their
+  // libraries outlive it. Taken after the watcher has ended, since the
+  // watcher applies under the same lock.
+  std::lock_guard<std::mutex> lock(mutex_);
   // Engines go back to their libraries without a Stop, whatever their state.
   if (enginesLoaded_) {
     DestroyEngine(kFramingLibrary, framingLibrary_.get(), state_.framingEngine);
@@ -77,7 +81,7 @@ int32_t SolutionImpl::Process(void* src, void* dst, FrameMetadata* meta) {
   if (state_.framingState == 1 && state_.backgroundState == 0) {
     GuardedEngineCall(kFramingEngineName, "Process",
                       [&] { RunFramingPass(state_.framingEngine, state_.format, src, dst, meta); });
-  } else if (state_.framingState == 0 && state_.backgroundState == 1) {
+  } else if (state_.framingState == 0 && state_.backgroundState == 1 && !state_.framingHeldBack) {
     BackgroundEngine* const engine = state_.backgroundEngine;
     GuardedEngineCall(kBackgroundEngineName, "Process", [&] { engine->Process(src, dst, meta); });
   }
