@@ -1,7 +1,8 @@
 # What `cmake --install` lays out and what CPack packs from it:
 #
 #   include/VXASolution.h
-#   bin/VXASolution.dll, lib/libVXASolution.dll.a     (Windows)
+#   bin/VXASolution.dll, lib/libVXASolution.dll.a     (Windows; the import
+#   lib/VXASolution.lib                                libraries for MinGW and MSVC)
 #   lib/VXASolution.so                                 (Linux)
 #   lib/cmake/VXASolution/                             the CMake package
 #   bin/                                               the tools
@@ -23,6 +24,10 @@ install(TARGETS VXASolution EXPORT VXASolutionTargets
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/VXASolution.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+get_target_property(vxa_msvc_import_library VXASolution VXA_MSVC_IMPORT_LIBRARY)
+if(vxa_msvc_import_library)
+  install(FILES ${vxa_msvc_import_library} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 
 foreach(tool host_simulator vxa-settings vxa-log)
   if(TARGET ${tool})
