@@ -10,6 +10,7 @@
 
 #include "tests/engines/MsvcEngineControl.h"
 #include "tests/host/SolutionTest.h"
+#include "tools/common/HostLibrary.h"
 
 namespace vxa::testing {
 namespace {
@@ -40,13 +41,12 @@ class CrashesEndTheProcess : public ::testing::Environment {
 class MsvcEngineLibrary {
  public:
   MsvcEngineLibrary(const std::string& libraryPath, const char* baseName) {
-    const std::filesystem::path path =
-        std::filesystem::u8path(libraryPath).parent_path() / (std::string(baseName) + ".dll");
-    uint32_t error = 0;
-    module_.reset(platform::LoadLibraryAt(path.c_str(), &error));
-    misbehave_ = Find<MsvcEngineMisbehave>(kMsvcEngineMisbehave);
-    callCount_ = Find<MsvcEngineCallCount>(kMsvcEngineCallCount);
-    objectsDestroyed_ = Find<MsvcEngineObjectsDestroyed>(kMsvcEngineObjectsDestroyed);
+    const std::string folder = std::filesystem::u8path(libraryPath).parent_path().u8string();
+    std::string error;
+    if (!module_.Open(tools::LibraryPathIn(folder, baseName), &error)) return;
+    misbehave_ = module_.Find<MsvcEngineMisbehave>(kMsvcEngineMisbehave);
+    callCount_ = module_.Find<MsvcEngineCallCount>(kMsvcEngineCallCount);
+    objectsDestroyed_ = module_.Find<MsvcEngineObjectsDestroyed>(kMsvcEngineObjectsDestroyed);
   }
   bool Loaded() const { return misbehave_ && callCount_ && objectsDestroyed_; }
   void Misbehave(uint32_t raising, uint32_t faulting = 0) { misbehave_(raising, faulting); }
@@ -54,12 +54,7 @@ class MsvcEngineLibrary {
   uint32_t ObjectsDestroyed() const { return objectsDestroyed_(); }
 
  private:
-  template <typename Function>
-  Function Find(const char* name) {
-    return module_ ? reinterpret_cast<Function>(platform::FindEntryPoint(module_.get(), name))
-                   : nullptr;
-  }
-  platform::UniqueLibrary module_;
+  tools::HostLibrary module_;
   MsvcEngineMisbehave misbehave_ = nullptr;
   MsvcEngineCallCount callCount_ = nullptr;
   MsvcEngineObjectsDestroyed objectsDestroyed_ = nullptr;
