@@ -48,7 +48,7 @@ set(expected include/VXASolution.h
     lib/cmake/VXASolution/VXASolutionConfigVersion.cmake
     lib/cmake/VXASolution/VXASolutionTargets.cmake)
 if(WINDOWS)
-  list(APPEND expected bin/VXASolution.dll lib/libVXASolution.dll.a)
+  list(APPEND expected bin/VXASolution.dll lib/libVXASolution.dll.a lib/VXASolution.lib)
   set(program_suffix .exe)
   set(engine_suffix .dll)
   set(library_dir bin)
