@@ -40,7 +40,11 @@ TEST_F(LifetimeTest, HundredLivesGiveBackHandlesThreadsAndMemory) {
   const ResourceCount before = CountResources();
   const int64_t bytesBefore = PrivateBytes();
   for (int i = 0; i < 100; ++i) OneLife();
-  EXPECT_EQ(CountResources(), before);
+  const ResourceCount after = CountResources();
+  EXPECT_EQ(after.threads, before.threads);
+  // One handle kept a life would be 100; Media Foundation's own work queues
+  // may open one or two meanwhile, when a pipeline ran before in the process.
+  EXPECT_LE(after.handles, before.handles + 3) << before << " -> " << after;
   // Each life moves two 460 KB frames; one frame kept a life would be 46 MB.
   // What may stay is the heap's own rounding and fragmentation.
   EXPECT_LT(PrivateBytes() - bytesBefore, 2 * 1024 * 1024);
