@@ -3,21 +3,12 @@
 #include <windows.h>
 // psapi.h needs windows.h first.
 #include <gtest/gtest.h>
-#include <psapi.h>
 
-#include "tests/faults/ResourceCount.h"
 #include "tests/mediafoundation/EffectTest.h"
+#include "tools/common/ProcessResources.h"
 
 namespace vxa::testing {
 namespace {
-
-// Committed private memory; Wine fills in this figure (not PrivateUsage).
-int64_t PrivateBytes() {
-  PROCESS_MEMORY_COUNTERS counters{};
-  counters.cb = sizeof counters;
-  K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-  return static_cast<int64_t>(counters.PagefileUsage);
-}
 
 class LifetimeTest : public EffectTest {
  protected:
@@ -37,17 +28,17 @@ TEST_F(LifetimeTest, HundredLivesGiveBackHandlesThreadsAndMemory) {
   WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   EngineJournal::SetRecording(false);
   for (int i = 0; i < 20; ++i) OneLife();  // Lets the heap and Media Foundation settle.
-  const ResourceCount before = CountResources();
-  const int64_t bytesBefore = PrivateBytes();
+  const tools::ResourceCount before = tools::CountResources();
+  const double privateBefore = tools::MeasureMemory().privateKiB;
   for (int i = 0; i < 100; ++i) OneLife();
-  const ResourceCount after = CountResources();
+  const tools::ResourceCount after = tools::CountResources();
   EXPECT_EQ(after.threads, before.threads);
   // One handle kept a life would be 100; Media Foundation's own work queues
   // may open one or two meanwhile, when a pipeline ran before in the process.
   EXPECT_LE(after.handles, before.handles + 3) << before << " -> " << after;
   // Each life moves two 460 KB frames; one frame kept a life would be 46 MB.
   // What may stay is the heap's own rounding and fragmentation.
-  EXPECT_LT(PrivateBytes() - bytesBefore, 2 * 1024 * 1024);
+  EXPECT_LT(tools::MeasureMemory().privateKiB - privateBefore, 2 * 1024);
   EXPECT_EQ(dll_.CanUnloadNow(), S_OK);
 }
 

@@ -19,6 +19,7 @@
 #include "tests/support/ScratchPath.h"
 #include "tests/support/SettingsWriter.h"
 #include "tests/tools/ToolProcess.h"
+#include "tools/common/WaitUntil.h"
 
 namespace vxa::testing {
 namespace {
@@ -60,15 +61,6 @@ size_t LineCount(const std::string& text) {
 std::string WithoutCarriageReturns(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   return text;
-}
-
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 class SettingsToolTest : public ::testing::Test {
@@ -190,11 +182,11 @@ TEST_F(SettingsToolTest, ShowsTheSettingsByName) {
 TEST_F(SettingsToolTest, WatchPrintsEachChangeUntilInterrupted) {
   Store(0x00);
   ToolProcess watch({"watch"});
-  ASSERT_TRUE(WaitUntil([&] { return LineCount(watch.Output()) == 1; })) << watch.Errors();
+  ASSERT_TRUE(tools::WaitUntil([&] { return LineCount(watch.Output()) == 1; })) << watch.Errors();
   ASSERT_EQ(RunTool({"set", "background", "blur"}).exitCode, 0);
-  ASSERT_TRUE(WaitUntil([&] { return LineCount(watch.Output()) == 2; })) << watch.Errors();
+  ASSERT_TRUE(tools::WaitUntil([&] { return LineCount(watch.Output()) == 2; })) << watch.Errors();
   ASSERT_EQ(RunTool({"set", "color", "#FF0000"}).exitCode, 0);
-  ASSERT_TRUE(WaitUntil([&] { return LineCount(watch.Output()) == 3; })) << watch.Errors();
+  ASSERT_TRUE(tools::WaitUntil([&] { return LineCount(watch.Output()) == 3; })) << watch.Errors();
   EXPECT_EQ(WithoutCarriageReturns(watch.Output()),
             "framing off, background off, color #123456, image C:\\old\\image.png\n"
             "framing off, background blur, color #123456, image C:\\old\\image.png\n"

@@ -41,7 +41,9 @@ const char kUsage[] =
     "usage: host_simulator [--input FILE] [--frames N] [--size WxH] [--format nv12|yuy2]\n"
     "                      [--fps N] [--library DIR] [--settings keep] [--out DIR]\n"
     "Runs a clip through the library loaded from DIR as a video host does and\n"
-    "writes frames, frames.jsonl and contact-sheet.png into the output folder.\n"
+    "writes frames, frames.jsonl and contact-sheet.png into the output folder\n"
+    "(default: host-simulator-out in the working folder). DIR defaults to the\n"
+    "library installed with the program.\n"
     "Unless --settings keep is given, it switches the stored settings during the\n"
     "clip: framing, background colour, image, effect, then off.\n";
 

@@ -33,10 +33,6 @@ std::string DescribeOnLines(const SettingsView& view);
 // else the one-line reason nothing was.
 std::string RunSet(const std::vector<std::string>& words);
 
-// UTF-8 to UTF-16 and back; false on malformed UTF-8.
-bool Utf16FromUtf8(const std::string& text, std::u16string* out);
-std::string Utf8FromUtf16(const std::u16string& text);
-
 }  // namespace vxa::tools
 
 #endif  // VXA_TOOLS_VXA_SETTINGS_SETTINGSCOMMANDS_H_

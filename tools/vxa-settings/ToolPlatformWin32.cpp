@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "tools/common/TextConversion.h"
 #include "tools/vxa-settings/ToolPlatform.h"
 
 namespace vxa::tools {
@@ -17,15 +18,6 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
   }
   if (interruptCallback != nullptr) interruptCallback();
   return TRUE;
-}
-
-std::string Utf8FromWide(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return std::string();
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-  out.pop_back();  // The terminator.
-  return out;
 }
 
 }  // namespace
