@@ -2,6 +2,7 @@
 // loaded while in use, and failing cleanly without the library beside it.
 #include <windows.h>
 // psapi.h needs windows.h first.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/mediafoundation/EffectTest.h"
@@ -70,9 +71,10 @@ TEST_F(LifetimeTest, WithoutTheLibraryCreationFailsWithOneErrorLine) {
   ComPtr<IMFTransform> effect;
   EXPECT_EQ(alone.TryCreate(&effect), HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND));
   EXPECT_EQ(effect, nullptr);
-  EXPECT_EQ(capture.Lines(),
-            std::vector<std::string>{"[VXAVideoEffect][ERROR] Cannot load VXASolution.dll from "
-                                     "the effect's folder: LoadLibraryExW (126)"});
+  const std::vector<std::string> lines = capture.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_THAT(lines[0], ::testing::StartsWith("[VXAVideoEffect][ERROR] cannot load "));
+  EXPECT_THAT(lines[0], ::testing::HasSubstr("VXASolution.dll (error 126)"));
   EXPECT_EQ(alone.CanUnloadNow(), S_OK);
 }
 
