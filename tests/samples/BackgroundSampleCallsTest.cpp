@@ -81,6 +81,7 @@ TEST_P(BackgroundSample, PathDataIsReadBySizeWithOrWithoutTerminator) {
     SCOPED_TRACE(size);
     engine_->SetBackground(1, nullptr, 0);
     engine_->SetBackground(3, padded.data(), size);
+    ASSERT_TRUE(WaitForPictures());
     Frame output = Run(source);
     ExpectColourIn(output, kFarAreas[0], red, 1.0);
   }
@@ -88,8 +89,11 @@ TEST_P(BackgroundSample, PathDataIsReadBySizeWithOrWithoutTerminator) {
   std::vector<uint8_t> blurred = Run(source).bytes();
   ::testing::internal::CaptureStderr();
   engine_->SetBackground(3, padded.data(), 0);
+  EXPECT_TRUE(WaitForPictures());
   engine_->SetBackground(3, nullptr, 0);
+  EXPECT_TRUE(WaitForPictures());
   engine_->SetBackground(3, padded.data(), bytes - 2);  // The name cut short.
+  EXPECT_TRUE(WaitForPictures());
   std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(Run(source).bytes(), blurred);
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;

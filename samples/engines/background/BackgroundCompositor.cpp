@@ -79,16 +79,39 @@ void BackgroundCompositor::UseColour(Yuv colour) {
   backdrop_ = Backdrop::kColour;
 }
 
+std::vector<uint8_t> RenderBackdrop(const RgbImage& image, int32_t width, int32_t height,
+                                    uint32_t fourcc) {
+  std::vector<uint8_t> frame;
+  if (width <= 0 || height <= 0) return frame;
+  if (fourcc == kVxaFourccNv12) {
+    frame.assign(static_cast<size_t>(width) * height * 3 / 2, 0);
+    CoverNv12(image, PackedNv12(frame.data(), width, height));
+  } else if (fourcc == kVxaFourccYuy2) {
+    frame.assign(static_cast<size_t>(width) * height * 2, 0);
+    CoverYuy2(image, frame.data(), width * 2, width, height);
+  }
+  return frame;
+}
+
 void BackgroundCompositor::UseImage(const RgbImage& image) {
   if (!configured()) return;
-  if (fourcc_ == kVxaFourccNv12) {
-    imageFrame_.assign(static_cast<size_t>(width_) * height_ * 3 / 2, 0);
-    CoverNv12(image, PackedNv12(imageFrame_.data(), width_, height_));
-  } else {
-    imageFrame_.assign(static_cast<size_t>(width_) * height_ * 2, 0);
-    CoverYuy2(image, imageFrame_.data(), width_ * 2, width_, height_);
-  }
+  imageFrame_ = RenderBackdrop(image, width_, height_, fourcc_);
   backdrop_ = Backdrop::kImage;
+}
+
+bool BackgroundCompositor::SwapInImage(std::vector<uint8_t>* frame) {
+  const size_t bytes = fourcc_ == kVxaFourccNv12 ? static_cast<size_t>(width_) * height_ * 3 / 2
+                                                 : static_cast<size_t>(width_) * height_ * 2;
+  if (!configured() || frame->size() != bytes) return false;
+  imageFrame_.swap(*frame);
+  backdrop_ = Backdrop::kImage;
+  return true;
+}
+
+bool BackgroundCompositor::ShowImageAgain() {
+  if (!configured() || imageFrame_.empty()) return false;
+  backdrop_ = Backdrop::kImage;
+  return true;
 }
 
 void BackgroundCompositor::Compose(const uint8_t* src, uint8_t* dst, const PixelRect* faces,

@@ -1,0 +1,124 @@
+// The background sample's pictures while frames flow: SetBackground only
+// records the request, the engine's worker reads and decodes, and what the
+// worker cannot use never holds anything up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "tests/samples/BackgroundSampleFixture.h"
+
+namespace vxa::testing {
+namespace {
+
+#if !defined(_WIN32)
+// A FIFO nobody writes to: opening it for reading waits for a writer.
+TEST_P(BackgroundSample, AFifoAsThePictureNeverHangsAndGivesTheBlur) {
+  ASSERT_TRUE(engine_);
+  ScratchFolder folder;
+  const std::filesystem::path fifo = folder.path() / "picture.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Frame source(GetParam(), 0);
+  Texture(source);
+  Start(source);
+  engine_->SetBackground(1, nullptr, 0);
+  const std::vector<uint8_t> blurred = Run(source).bytes();
+
+  ::testing::internal::CaptureStderr();
+  std::u16string text = fifo.u16string();
+  auto call = std::async(std::launch::async, [&] {
+    engine_->SetBackground(3, text.c_str(), static_cast<uint32_t>((text.size() + 1) * 2));
+    return WaitForPictures();
+  });
+  const bool returned = call.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  if (!returned) {
+    // Frees the blocked open so the test can end, and fails.
+    const int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    call.wait();
+    close(writer);
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(returned) << "SetBackground or its worker blocked on the FIFO";
+  EXPECT_TRUE(call.get());
+  EXPECT_EQ(Run(source).bytes(), blurred);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("not a regular file"), std::string::npos) << said;
+}
+#endif
+
+#if defined(_WIN32)
+// A pipe whose server never writes, and device names: refused by name or by
+// the kind of handle, at once, with one line each.
+TEST_P(BackgroundSample, PipesAndDevicesAreRefusedAtOnce) {
+  ASSERT_TRUE(engine_);
+  const wchar_t* const pipeName = L"\\\\.\\pipe\\vxa-sample-picture-test";
+  HANDLE pipe = CreateNamedPipeW(pipeName, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0,
+                                 nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  Frame source(GetParam(), 0);
+  Texture(source);
+  Start(source);
+  engine_->SetBackground(1, nullptr, 0);
+  const std::vector<uint8_t> blurred = Run(source).bytes();
+  for (const std::wstring& name : {std::wstring(pipeName), std::wstring(L"CON"),
+                                   std::wstring(L"C:\\pictures\\nul.png")}) {
+    ::testing::internal::CaptureStderr();
+    SetImagePath(std::filesystem::path(name));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Run(source).bytes(), blurred);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("not a regular file"), std::string::npos) << said;
+  }
+  CloseHandle(pipe);
+}
+#endif
+
+// The same file set again is not decoded again; a file that changed is.
+TEST_P(BackgroundSample, TheSamePictureSetAgainIsNotDecodedAgain) {
+  ASSERT_TRUE(engine_);
+  auto* decoded = library_.Entry<int32_t()>("sampleBrevane_pictureCount");
+  ASSERT_NE(decoded, nullptr);
+  ScratchFolder folder;
+  const Rgb red{230, 20, 20}, blue{20, 40, 220};
+  const std::filesystem::path path = folder.path() / "picture.png";
+  WritePicture(path, 32, 18, red, red, false);
+  Frame source(GetParam(), 0);
+  Texture(source);
+  Start(source);
+  const int32_t before = decoded();
+  SetImagePath(path);
+  EXPECT_EQ(decoded(), before + 1);
+  engine_->SetBackground(1, nullptr, 0);
+  SetImagePath(path);
+  SetImagePath(path);
+  EXPECT_EQ(decoded(), before + 1);
+  Frame again = Run(source);
+  ExpectColourIn(again, kFarAreas[0], red, 1.0);
+
+  const auto written = std::filesystem::last_write_time(path);
+  WritePicture(path, 32, 18, blue, blue, false);
+  std::filesystem::last_write_time(path, written + std::chrono::seconds(5));
+  SetImagePath(path);
+  EXPECT_EQ(decoded(), before + 2);
+  Frame changed = Run(source);
+  ExpectColourIn(changed, kFarAreas[0], blue, 1.0);
+}
+
+// Instantiated in BackgroundSampleTest.cpp, with both formats.
+
+}  // namespace
+}  // namespace vxa::testing
