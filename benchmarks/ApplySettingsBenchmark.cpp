@@ -46,8 +46,8 @@ void BM_ApplySettings(benchmark::State& bench, uint32_t solutionBits) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK_CAPTURE(BM_ApplySettings, unchanged_framing_on, kFramingBits);
-BENCHMARK_CAPTURE(BM_ApplySettings, image_mode, kImageBits);
+BENCHMARK_CAPTURE(BM_ApplySettings, unchanged_framing_on, kSolutionFraming);
+BENCHMARK_CAPTURE(BM_ApplySettings, image_mode, kSolutionImage);
 
 }  // namespace
 }  // namespace vxa::bench

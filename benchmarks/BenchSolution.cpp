@@ -23,13 +23,15 @@ platform::LibraryHandle LoadOrThrow(const fs::path& path) {
 }  // namespace
 
 void WriteSolutionBits(uint32_t bits) {
-  testing::WriteDwordValue(kSettingsKeyPath, u"Solution", bits);
+  testing::WriteDwordValue(kSettingsKeyPath, kSolutionValue, bits);
 }
 
-void WriteColor(uint32_t color) { testing::WriteDwordValue(kBackgroundKeyPath, u"Color", color); }
+void WriteColor(uint32_t color) {
+  testing::WriteDwordValue(kBackgroundKeyPath, kColorValue, color);
+}
 
 void WriteImagePath(const std::u16string& path) {
-  testing::WriteStringValue(kBackgroundKeyPath, u"ImagePath", path, true);
+  testing::WriteStringValue(kBackgroundKeyPath, kImagePathValue, path, true);
 }
 
 SolutionFolder::SolutionFolder(const std::string& name) {

@@ -5,7 +5,7 @@
 // engines beside it, plus direct access to those engines for comparison.
 //
 //   SolutionFolder folder("overhead");
-//   WriteSolutionBits(kFramingBits);
+//   WriteSolutionBits(kSolutionFraming);
 //   IVXA_Solution* solution = folder.Create();
 //   solution->SetFormat(640, 480, 640, kVxaFourccNv12);  // starts framing
 
@@ -17,15 +17,9 @@
 #include "engines/BackgroundEngine.h"
 #include "engines/FramingEngine.h"
 #include "platform/Platform.h"
+#include "settings/SettingsContract.h"
 
 namespace vxa::bench {
-
-// "Solution" values: framing on, or background on in one of its modes.
-constexpr uint32_t kNothingBits = 0;
-constexpr uint32_t kFramingBits = 1u << 1;
-constexpr uint32_t kEffectBits = 1u << 2;
-constexpr uint32_t kColorBits = 2u << 2;
-constexpr uint32_t kImageBits = 3u << 2;
 
 void WriteSolutionBits(uint32_t bits);
 void WriteColor(uint32_t color);

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   try {
     const vxa::bench::SolutionFolder folder("latency-loop");
     ColorWatch watch(folder);
-    vxa::bench::WriteSolutionBits(vxa::bench::kColorBits);
+    vxa::bench::WriteSolutionBits(vxa::kSolutionColor);
     vxa::bench::WriteColor(0x00FF0000);
     IVXA_Solution* solution = folder.Create();
     if (solution == nullptr) throw std::runtime_error("createSolution failed");

@@ -67,7 +67,7 @@ void BM_Scale(benchmark::State& bench) {
   const size_t objects = static_cast<size_t>(bench.range(0));
   const SolutionFolder folder("scale-" + std::to_string(objects));
   ColorWatch watch(folder);
-  WriteSolutionBits(kColorBits);
+  WriteSolutionBits(kSolutionColor);
   WriteColor(0x00FF0000);
 
   for (auto _ : bench) {

@@ -73,7 +73,7 @@ void RunScale(size_t objects) {
   using vxa::bench::ColorWatch;
   const vxa::bench::SolutionFolder folder("scale-loop-" + std::to_string(objects));
   ColorWatch watch(folder);
-  vxa::bench::WriteSolutionBits(vxa::bench::kColorBits);
+  vxa::bench::WriteSolutionBits(vxa::kSolutionColor);
   vxa::bench::WriteColor(0x00FF0000);
 
   const Figures before = Measure();

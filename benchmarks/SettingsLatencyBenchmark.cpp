@@ -25,7 +25,7 @@ void BM_SettingsLatency(benchmark::State& bench) {
   const int changes = static_cast<int>(bench.range(0));
   const SolutionFolder folder("latency");
   ColorWatch watch(folder);
-  WriteSolutionBits(kColorBits);
+  WriteSolutionBits(kSolutionColor);
   WriteColor(0x00FF0000);
   IVXA_Solution* solution = folder.Create();
   solution->SetFormat(640, 480, 640, kVxaFourccNv12);

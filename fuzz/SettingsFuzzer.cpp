@@ -18,6 +18,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "platform/Platform.h"
 #include "settings/ApplySettings.h"
+#include "settings/SettingsContract.h"
 #include "settings/SettingsWatcher.h"
 #include "settings/SolutionState.h"
 
@@ -33,7 +34,7 @@ struct FakeKey {
 };
 
 bool IsImagePath(const char16_t* name) {
-  const char16_t expected[] = u"ImagePath";
+  const auto& expected = vxa::kImagePathValue;
   for (size_t i = 0; i < sizeof(expected) / sizeof(expected[0]); ++i) {
     if (name[i] != expected[i]) return false;
   }

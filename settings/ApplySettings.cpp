@@ -48,7 +48,7 @@ void StopBackgroundEngine(SolutionState& state) {
 }  // namespace
 
 void ApplySettings(SolutionState& state) noexcept {
-  state.solutionBits = ReadDwordSetting(kSettingsKeyPath, u"Solution");
+  state.solutionBits = ReadDwordSetting(kSettingsKeyPath, kSolutionValue);
   const FeatureSelection wanted = DecodeSolutionBits(state.solutionBits);
   const int32_t framingWanted = wanted.framingWanted ? 1 : 0;
   const int32_t backgroundWanted = wanted.backgroundMode != kBackgroundOff ? 1 : 0;
@@ -98,7 +98,7 @@ void ApplyBackgroundMode(SolutionState& state, uint32_t mode) noexcept {
     GuardedEngineCall(kBackgroundEngineName, "SetBackground",
                       [&] { engine->SetBackground(kBackgroundEffect, nullptr, 0); });
   } else if (mode == kBackgroundColor) {
-    state.color = ReadDwordSetting(kBackgroundKeyPath, u"Color");
+    state.color = ReadDwordSetting(kBackgroundKeyPath, kColorValue);
     const std::array<uint16_t, 3> components = SplitColor(state.color);
     GuardedEngineCall(kBackgroundEngineName, "SetBackground", [&] {
       engine->SetBackground(kBackgroundColor, components.data(),
@@ -106,7 +106,7 @@ void ApplyBackgroundMode(SolutionState& state, uint32_t mode) noexcept {
     });
   } else {
     state.imagePathBytes =
-        ReadTextSetting(kBackgroundKeyPath, u"ImagePath", state.imagePath, kImagePathBytes);
+        ReadTextSetting(kBackgroundKeyPath, kImagePathValue, state.imagePath, kImagePathBytes);
     GuardedEngineCall(kBackgroundEngineName, "SetBackground", [&] {
       engine->SetBackground(kBackgroundImage, state.imagePath, state.imagePathBytes);
     });

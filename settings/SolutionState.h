@@ -6,11 +6,9 @@
 #include "engines/BackgroundEngine.h"
 #include "engines/FrameFormat.h"
 #include "engines/FramingEngine.h"
+#include "settings/SettingsContract.h"
 
 namespace vxa {
-
-constexpr uint32_t kImagePathUnits = 260;
-constexpr uint32_t kImagePathBytes = kImagePathUnits * sizeof(char16_t);
 
 // What one solution object shares between the host's calls and the settings
 // watcher; always used under the object's lock. Either engine may be missing

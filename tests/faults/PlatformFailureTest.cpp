@@ -133,7 +133,7 @@ class PlatformFailureTest : public SolutionTest,
 
 TEST_P(PlatformFailureTest, LogsTheFailureKeepsWorkingAndLeavesNothingBehind) {
   const FailureCase& failure = GetParam();
-  WriteDwordValue(kSettingsKey, u"Solution", 2);  // Framing on.
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   SolutionLibrary library({std::string("failure.") + failure.name, EngineVariant::kFull,
                            EngineVariant::kFull, "", VXA_FAULTS_SOLUTION_FILE});
   uint32_t error = 0;

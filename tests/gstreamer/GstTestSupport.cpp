@@ -12,8 +12,6 @@
 namespace vxa::testing {
 namespace {
 
-const std::u16string kSettingsKey = u"SOFTWARE\\Vellmar\\VXASolution";
-
 int PlaneCount(GstVideoFormat format) { return format == GST_VIDEO_FORMAT_NV12 ? 2 : 1; }
 
 // Bytes of pixels in each row of |plane| and the number of rows.
@@ -70,11 +68,11 @@ bool SampleLastCrop(int32_t* leftTopRightBottom) {
   return lastCrop != nullptr && lastCrop(leftTopRightBottom) == 1;
 }
 
-void WriteSolution(uint32_t bits) { WriteDwordValue(kSettingsKey, u"Solution", bits); }
+void WriteSolution(uint32_t bits) { WriteDwordValue(kSettingsKeyPath, kSolutionValue, bits); }
 
-void WriteColor(uint32_t rgb) { WriteDwordValue(kSettingsKey + u"\\Brevane", u"Color", rgb); }
+void WriteColor(uint32_t rgb) { WriteDwordValue(kBackgroundKeyPath, kColorValue, rgb); }
 
-void ClearSettings() { WriteSolution(0); }
+void ClearSettings() { WriteSolution(kSolutionOff); }
 
 std::vector<Face> FacesOf(GstBuffer* buffer) {
   std::vector<Face> faces;

@@ -69,18 +69,18 @@ TEST_F(LiveSettingsTest, WrittenSettingsChangeTheEffectWhileFramesFlow) {
   const auto frames = Frames(format, 320, 240);
   ASSERT_TRUE(PushUntil(harness, frames, Unchanged(format, 320, 240), 1.0));
   // Off -> background effect -> off -> framing -> background effect.
-  WriteSolution(4);
+  WriteSolution(kSolutionEffect);
   EXPECT_TRUE(PushUntil(harness, frames, ChangedBy("Brevane", format, 320, 240)));
-  WriteSolution(0);
+  WriteSolution(kSolutionOff);
   EXPECT_TRUE(PushUntil(harness, frames, Unchanged(format, 320, 240)));
-  WriteSolution(2);
+  WriteSolution(kSolutionFraming);
   EXPECT_TRUE(PushUntil(harness, frames, ChangedBy("Orvex", format, 320, 240)));
-  WriteSolution(4);
+  WriteSolution(kSolutionEffect);
   EXPECT_TRUE(PushUntil(harness, frames, ChangedBy("Brevane", format, 320, 240)));
 }
 
 TEST_F(LiveSettingsTest, CapsChangesReachTheEngines) {
-  WriteSolution(4);
+  WriteSolution(kSolutionEffect);
   Harness harness(SolutionElement());
   struct Step {
     GstVideoFormat format;
@@ -100,7 +100,7 @@ TEST_F(LiveSettingsTest, CapsChangesReachTheEngines) {
 }
 
 TEST_F(LiveSettingsTest, CapsChangesReachTheFramingEngine) {
-  WriteSolution(2);
+  WriteSolution(kSolutionFraming);
   Harness harness(SolutionElement());
   for (const auto& size : {std::pair<int, int>{640, 480}, {160, 120}, {1280, 720}, {96, 64}}) {
     const int width = size.first;
@@ -134,7 +134,7 @@ size_t ThreadCount() {
 
 // Runs with any engines: each cycle makes and deletes a solution object.
 TEST(StateCycles, LeaveNoThreadBehind) {
-  WriteSolution(2);
+  WriteSolution(kSolutionFraming);
   Harness harness(SolutionElement());
   GstElement* element = harness.get()->element;
   const auto cycle = [&](int index) {

@@ -49,7 +49,7 @@ TEST(PhotoTest, FaceBoxLiesOnTheFramedFace) {
   ASSERT_FALSE(DetectFaces(picture.buffer, picture.width, picture.height).empty())
       << "no face in the photo itself";
 
-  WriteSolution(2);
+  WriteSolution(kSolutionFraming);
   Harness harness("vxafacedetect ! " + SolutionElement());
   harness.SetCaps(GST_VIDEO_FORMAT_NV12, picture.width, picture.height);
   GstBuffer* output = nullptr;

@@ -153,12 +153,17 @@ TEST_P(CreateDeleteCyclesTest, AThousandCyclesWithChangingSettingsGiveEverything
   EngineJournal::SetRecording(false);
   std::atomic<bool> writing{true};
   std::thread writer([&] {
-    const uint32_t values[] = {2, 4, 8, 12, 6, 0};
+    const uint32_t values[] = {kSolutionFraming,
+                               kSolutionEffect,
+                               kSolutionColor,
+                               kSolutionImage,
+                               kSolutionFraming | kSolutionEffect,
+                               kSolutionOff};
     for (uint32_t i = 0; writing.load(); ++i) {
-      WriteDwordValue(kSettingsKey, u"Solution", values[i % 6]);
-      WriteDwordValue(kBackgroundKey, u"Color", i);
-      WriteStringValue(kBackgroundKey, u"ImagePath", u"C:\\bg\\" + std::u16string(i % 40, u'x'),
-                       true);
+      WriteDwordValue(kSettingsKeyPath, kSolutionValue, values[i % 6]);
+      WriteDwordValue(kBackgroundKeyPath, kColorValue, i);
+      WriteStringValue(kBackgroundKeyPath, kImagePathValue,
+                       u"C:\\bg\\" + std::u16string(i % 40, u'x'), true);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });

@@ -56,7 +56,7 @@ struct ForeignSolutionTable {
 };
 
 TEST_F(LifecycleTest, TableSlotsAreTheSameForEveryCompiler) {
-  WriteDwordValue(kSettingsKey, u"Solution", 4);  // Background replacement, mode 1.
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   IVXA_Solution* solution = library_.Create();
   const auto* table = *reinterpret_cast<const ForeignSolutionTable* const*>(solution);
 

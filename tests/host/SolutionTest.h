@@ -9,15 +9,13 @@
 #include <string>
 #include <thread>
 
+#include "settings/SettingsContract.h"
 #include "tests/engines/EngineJournal.h"
 #include "tests/host/SolutionHarness.h"
 #include "tests/support/DebugCapture.h"
 #include "tests/support/SettingsWriter.h"
 
 namespace vxa::testing {
-
-inline const std::u16string kSettingsKey = u"SOFTWARE\\Vellmar\\VXASolution";
-inline const std::u16string kBackgroundKey = u"SOFTWARE\\Vellmar\\VXASolution\\Brevane";
 
 // "[VXASolution][ERROR]" followed by |message|: one error line as logged.
 inline std::string ErrorLine(const std::string& message) {
@@ -58,11 +56,11 @@ class SolutionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EngineJournal::Reset();
-    DeleteKeyTree(kSettingsKey);
-    WriteDwordValue(kSettingsKey, u"Solution", 0);
+    DeleteKeyTree(kSettingsKeyPath);
+    WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionOff);
   }
   void TearDown() override {
-    DeleteKeyTree(kSettingsKey);
+    DeleteKeyTree(kSettingsKeyPath);
     EngineJournal::Reset();
   }
 };

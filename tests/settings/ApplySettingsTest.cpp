@@ -40,7 +40,7 @@ class ApplySettingsTest : public SolutionTest {
             EngineVariant brevane = EngineVariant::kFull) {
     if (!library_)
       library_ = std::make_unique<SolutionLibrary>(CaseLayout{"apply", orvex, brevane});
-    DeleteKeyTree(kSettingsKey);
+    DeleteKeyTree(kSettingsKeyPath);
     DebugCapture capture;
     solution_ = library_->Create();
     ASSERT_NE(solution_, nullptr);
@@ -74,26 +74,31 @@ TEST_P(SolutionValueTest, StartsTheEnginesTheValueAsksFor) {
   EXPECT_THAT(CallsSinceCreation(), ElementsAreArray(c.calls));
 }
 
-void Solution(uint32_t bits) { WriteDwordValue(kSettingsKey, u"Solution", bits); }
+void Solution(uint32_t bits) { WriteDwordValue(kSettingsKeyPath, kSolutionValue, bits); }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SolutionValueTest,
     ::testing::Values(
-        SolutionCase{"off", [] { Solution(0); }, 640, 480, 704, kVxaFourccNv12, {}},
+        SolutionCase{"off", [] { Solution(kSolutionOff); }, 640, 480, 704, kVxaFourccNv12, {}},
         SolutionCase{"bit0_only", [] { Solution(1); }, 640, 480, 704, kVxaFourccNv12, {}},
         SolutionCase{
             "high_bits_only", [] { Solution(0xFFFFFFF1u); }, 640, 480, 704, kVxaFourccNv12, {}},
         SolutionCase{"missing",
-                     [] { DeleteValue(kSettingsKey, u"Solution"); },
+                     [] { DeleteValue(kSettingsKeyPath, kSolutionValue); },
                      640,
                      480,
                      704,
                      kVxaFourccNv12,
                      {}},
-        SolutionCase{
-            "key_missing", [] { DeleteKeyTree(kSettingsKey); }, 640, 480, 704, kVxaFourccNv12, {}},
+        SolutionCase{"key_missing",
+                     [] { DeleteKeyTree(kSettingsKeyPath); },
+                     640,
+                     480,
+                     704,
+                     kVxaFourccNv12,
+                     {}},
         SolutionCase{"framing",
-                     [] { Solution(2); },
+                     [] { Solution(kSolutionFraming); },
                      640,
                      480,
                      704,
@@ -101,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Orvex.Start(640,480)"}},
         SolutionCase{
             "effect",
-            [] { Solution(4); },
+            [] { Solution(kSolutionEffect); },
             640,
             480,
             704,
@@ -109,21 +114,21 @@ INSTANTIATE_TEST_SUITE_P(
             {"Brevane.Start(640,480,704,842094158,460800)", "Brevane.SetBackground(1,0,0)"}},
         SolutionCase{
             "color",
-            [] { Solution(8); },
+            [] { Solution(kSolutionColor); },
             640,
             480,
             1280,
             kVxaFourccYuy2,
             {"Brevane.Start(640,480,1280,844715353,614400)", "Brevane.SetBackground(2,1,3)"}},
         SolutionCase{"image",
-                     [] { Solution(12); },
+                     [] { Solution(kSolutionImage); },
                      320,
                      240,
                      320,
                      0,
                      {"Brevane.Start(320,240,320,0,115200)", "Brevane.SetBackground(3,1,0)"}},
         SolutionCase{"both",
-                     [] { Solution(6); },
+                     [] { Solution(kSolutionFraming | kSolutionEffect); },
                      640,
                      480,
                      704,
@@ -132,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Brevane.SetBackground(1,0,0)"}},
         SolutionCase{
             "wrapping_size",
-            [] { Solution(4); },
+            [] { Solution(kSolutionEffect); },
             0x10000,
             0x8000,
             0,
@@ -142,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         // one does not fit and counts as missing.
         SolutionCase{"two_bytes",
                      [] {
-                       WriteBinaryValue(kSettingsKey, u"Solution", {2, 0});
+                       WriteBinaryValue(kSettingsKeyPath, kSolutionValue, {2, 0});
                      },
                      640,
                      480,
@@ -151,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Orvex.Start(640,480)"}},
         SolutionCase{"eight_bytes",
                      [] {
-                       WriteBinaryValue(kSettingsKey, u"Solution", {2, 0, 0, 0, 0, 0, 0, 0});
+                       WriteBinaryValue(kSettingsKeyPath, kSolutionValue, {2, 0, 0, 0, 0, 0, 0, 0});
                      },
                      640,
                      480,
@@ -190,10 +195,11 @@ TEST_F(ApplySettingsTest, ProcessGoesToTheOneActiveEngineOnly) {
 
 TEST_F(ApplySettingsTest, ApplyingAgainRestartsNothingAndRereadsTheBackgroundData) {
   Open();
-  Solution(10);  // Framing and colour: neither engine gets frames, both run.
-  WriteDwordValue(kBackgroundKey, u"Color", 0x00FF8000);
+  Solution(kSolutionFraming |
+           kSolutionColor);  // Framing and colour: neither engine gets frames, both run.
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x00FF8000);
   SetNv12();
-  WriteDwordValue(kBackgroundKey, u"Color", 0x00010203);
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x00010203);
   SetNv12();
   std::vector<EngineCall> calls = EngineJournal::Calls();
   EXPECT_THAT(CallsSinceCreation(),
@@ -207,12 +213,12 @@ TEST_F(ApplySettingsTest, ApplyingAgainRestartsNothingAndRereadsTheBackgroundDat
 
 TEST_F(ApplySettingsTest, ColourToImageSwitchesOnlyTheBackground) {
   Open();
-  Solution(8);
+  Solution(kSolutionColor);
   SetNv12();
-  Solution(12);
-  WriteStringValue(kBackgroundKey, u"ImagePath", u"C:\\bg\\a.png", true);
+  Solution(kSolutionImage);
+  WriteStringValue(kBackgroundKeyPath, kImagePathValue, u"C:\\bg\\a.png", true);
   SetNv12();
-  Solution(0);
+  Solution(kSolutionOff);
   SetNv12();
   EXPECT_THAT(CallsSinceCreation(), ElementsAre("Brevane.Start(640,480,704,842094158,460800)",
                                                 "Brevane.SetBackground(2,1,3)",
@@ -231,43 +237,49 @@ TEST_F(ApplySettingsTest, PassesTheImagePathAsStoredAndNothingOfAnEarlierOne) {
     std::vector<uint8_t> data;  // What the engine got; empty: not checked.
     int64_t textUnits;          // What it reads as a C string.
   };
-  std::vector<uint8_t> oversized(522, 'a');
-  std::vector<uint8_t> largest(520, 'b');
+  std::vector<uint8_t> oversized(kImagePathBytes + 2, 'a');
+  std::vector<uint8_t> largest(kImagePathBytes, 'b');
   const Case cases[] = {
-      {"with terminator", [&] { WriteStringValue(kBackgroundKey, u"ImagePath", twelve, true); }, 26,
+      {"with terminator",
+       [&] { WriteStringValue(kBackgroundKeyPath, kImagePathValue, twelve, true); }, 26,
        Utf16Bytes(twelve, true), 12},
-      {"without terminator", [&] { WriteStringValue(kBackgroundKey, u"ImagePath", twelve, false); },
-       24, Utf16Bytes(twelve, false), 12},
+      {"without terminator",
+       [&] { WriteStringValue(kBackgroundKeyPath, kImagePathValue, twelve, false); }, 24,
+       Utf16Bytes(twelve, false), 12},
       {"six bytes",
        [] {
-         WriteBinaryValue(kBackgroundKey, u"ImagePath", {'x', 0, 'y', 0, 'z', 0});
+         WriteBinaryValue(kBackgroundKeyPath, kImagePathValue, {'x', 0, 'y', 0, 'z', 0});
        },
        6,
        {'x', 0, 'y', 0, 'z', 0},
        3},
       {"odd size",
        [] {
-         WriteBinaryValue(kBackgroundKey, u"ImagePath", {'a', 0, 'b'});
+         WriteBinaryValue(kBackgroundKeyPath, kImagePathValue, {'a', 0, 'b'});
        },
        3,
        {'a', 0, 'b'},
        2},
       {"a number",
-       [] { WriteDwordValue(kBackgroundKey, u"ImagePath", 0x00420041); },
+       [] { WriteDwordValue(kBackgroundKeyPath, kImagePathValue, 0x00420041); },
        4,
        {'A', 0, 'B', 0},
        2},
-      {"largest that fits", [&] { WriteBinaryValue(kBackgroundKey, u"ImagePath", largest); }, 520,
-       largest, 260},
-      {"too large", [&] { WriteBinaryValue(kBackgroundKey, u"ImagePath", oversized); }, 0, {}, 0},
-      {"deleted", [] { DeleteValue(kBackgroundKey, u"ImagePath"); }, 0, {}, 0},
-      {"key deleted", [] { DeleteKeyTree(kBackgroundKey); }, 0, {}, 0},
+      {"largest that fits", [&] { WriteBinaryValue(kBackgroundKeyPath, kImagePathValue, largest); },
+       kImagePathBytes, largest, kImagePathUnits},
+      {"too large",
+       [&] { WriteBinaryValue(kBackgroundKeyPath, kImagePathValue, oversized); },
+       0,
+       {},
+       0},
+      {"deleted", [] { DeleteValue(kBackgroundKeyPath, kImagePathValue); }, 0, {}, 0},
+      {"key deleted", [] { DeleteKeyTree(kBackgroundKeyPath); }, 0, {}, 0},
   };
-  const std::u16string longest(259, u'L');
+  const std::u16string longest(kImagePathUnits - 1, u'L');
   Open();
-  Solution(12);
+  Solution(kSolutionImage);
   for (const Case& c : cases) {
-    WriteStringValue(kBackgroundKey, u"ImagePath", longest, true);
+    WriteStringValue(kBackgroundKeyPath, kImagePathValue, longest, true);
     SetNv12();
     c.write();
     EngineJournal::Reset();
@@ -286,16 +298,16 @@ TEST_F(ApplySettingsTest, PassesTheImagePathAsStoredAndNothingOfAnEarlierOne) {
 
 TEST_F(ApplySettingsTest, ColourOfAMissingOrOversizedValueIsBlack) {
   Open();
-  Solution(8);
+  Solution(kSolutionColor);
   const std::function<void()> writes[] = {
-      [] { DeleteValue(kBackgroundKey, u"Color"); },
+      [] { DeleteValue(kBackgroundKeyPath, kColorValue); },
       [] {
-        WriteBinaryValue(kBackgroundKey, u"Color", {1, 2, 3, 4, 5});
+        WriteBinaryValue(kBackgroundKeyPath, kColorValue, {1, 2, 3, 4, 5});
       },
-      [] { DeleteKeyTree(kBackgroundKey); },
+      [] { DeleteKeyTree(kBackgroundKeyPath); },
   };
   for (const auto& write : writes) {
-    WriteDwordValue(kBackgroundKey, u"Color", 0x00FFFFFF);
+    WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x00FFFFFF);
     write();
     EngineJournal::Reset();
     SetNv12();
@@ -362,7 +374,7 @@ TEST_F(ApplySettingsTest, ANewFormatRestartsTheEnginesStartedWithAnother) {
 
 TEST_F(ApplySettingsTest, AnEngineTheHostStoppedIsRestartedByANewFormat) {
   Open();
-  Solution(2);
+  Solution(kSolutionFraming);
   SetNv12();
   solution_->Stop();
   solution_->SetFormat(320, 240, 320, kVxaFourccNv12);
@@ -372,7 +384,7 @@ TEST_F(ApplySettingsTest, AnEngineTheHostStoppedIsRestartedByANewFormat) {
 
 TEST_F(ApplySettingsTest, StopStopsTheStartedEnginesAndLeavesThemCountedOn) {
   Open();
-  Solution(6);
+  Solution(kSolutionFraming | kSolutionEffect);
   solution_->Stop();  // Nothing started yet: no engine is called.
   SetNv12();
   solution_->Stop();
@@ -404,7 +416,7 @@ TEST_F(ApplySettingsTest, AFeatureWhoseEngineIsMissingStaysOff) {
     FrameMetadata meta{};
     solution_->Process(nullptr, nullptr, &meta);
     solution_->Stop();
-    Solution(0);
+    Solution(kSolutionOff);
     SetNv12();
     // Only the remaining engine's create: nothing was started or stopped.
     EXPECT_EQ(EngineJournal::Calls().size(), 1u) << c.bits;

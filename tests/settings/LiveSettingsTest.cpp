@@ -57,16 +57,16 @@ TEST_F(LiveSettingsTest, EveryOneOfManyObjectsFollowsEveryChange) {
   EXPECT_EQ(InotifyDescriptors().size(), 1u);
 #endif
 
-  WriteDwordValue(kSettingsKey, u"Solution", 2);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   EXPECT_TRUE(WaitUntil([] { return EnginesWith("Orvex", "Orvex.Start(640,480)") == kObjects; }))
       << EnginesWith("Orvex", "Orvex.Start(640,480)") << " objects started framing";
 
-  WriteDwordValue(kBackgroundKey, u"Color", 0x00FF8000);
-  WriteDwordValue(kSettingsKey, u"Solution", 8);
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x00FF8000);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionColor);
   EXPECT_TRUE(WaitUntil([] { return EnginesWith("Orvex", "Orvex.Stop()") == kObjects; }));
   EXPECT_TRUE(WaitUntil([] { return ColorCallsWith(ColorBytes(255, 128, 0)) == kObjects; }));
 
-  WriteDwordValue(kBackgroundKey, u"Color", 0x000000FF);  // In the sub-key.
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x000000FF);  // In the sub-key.
   EXPECT_TRUE(WaitUntil([] { return ColorCallsWith(ColorBytes(0, 0, 255)) == kObjects; }))
       << ColorCallsWith(ColorBytes(0, 0, 255)) << " objects took the new colour";
 
@@ -90,13 +90,14 @@ TEST_F(LiveSettingsTest, RewritesAsFastAsTheyComeWhileFramesFlow) {
     char frame = 0;
     while (flowing.load()) solution->Process(&frame, &frame, &meta);
   });
-  const uint32_t values[] = {2, 4, 8, 0, 12, 6};
+  const uint32_t values[] = {kSolutionFraming, kSolutionEffect, kSolutionColor,
+                             kSolutionOff,     kSolutionImage,  kSolutionFraming | kSolutionEffect};
   for (uint32_t round = 0; round < 5000; ++round) {
-    WriteDwordValue(kSettingsKey, u"Solution", values[round % 6]);
-    WriteDwordValue(kBackgroundKey, u"Color", round);
+    WriteDwordValue(kSettingsKeyPath, kSolutionValue, values[round % 6]);
+    WriteDwordValue(kBackgroundKeyPath, kColorValue, round);
   }
-  WriteDwordValue(kBackgroundKey, u"Color", 0x00010203);
-  WriteDwordValue(kSettingsKey, u"Solution", 8);
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x00010203);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionColor);
   EngineJournal::SetRecording(true);
   EXPECT_TRUE(WaitUntil([] { return ColorCallsWith(ColorBytes(1, 2, 3)) == 1; }));
   flowing = false;
@@ -104,7 +105,7 @@ TEST_F(LiveSettingsTest, RewritesAsFastAsTheyComeWhileFramesFlow) {
   EXPECT_EQ(EngineJournal::Overlaps(), 0u);
   EXPECT_EQ(EngineJournal::ProcessesWhileStopped(), 0u);
 
-  WriteDwordValue(kBackgroundKey, u"Color", 0x00040506);
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x00040506);
   EXPECT_TRUE(WaitUntil([] { return ColorCallsWith(ColorBytes(4, 5, 6)) == 1; }));
   EXPECT_EQ(capture.Lines(), std::vector<std::string>{});
   library_.Delete(solution);
@@ -124,19 +125,19 @@ void PrintTo(const KeyRemoval& removal, std::ostream* out) { *out << removal.nam
 const KeyRemoval kKeyRemovals[] = {
     {"TreeRemovedAndMadeAgain",
      [] {
-       DeleteKeyTree(kSettingsKey);
-       WriteDwordValue(kSettingsKey, u"Solution", 2);
+       DeleteKeyTree(kSettingsKeyPath);
+       WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
      }},
     // The watcher has taken the emptied key in, and armed again, before the
     // folder goes.
     {"EmptiedThenRemoved",
      [] {
-       WriteDwordValue(kSettingsKey, u"Solution", 4);
+       WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
        ASSERT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
-       DeleteValue(kSettingsKey, u"Solution");
+       DeleteValue(kSettingsKeyPath, kSolutionValue);
        ASSERT_TRUE(WaitUntil([] { return JournalHas("Brevane.Stop()"); }));
-       DeleteKeyTree(kSettingsKey);
-       WriteDwordValue(kSettingsKey, u"Solution", 2);
+       DeleteKeyTree(kSettingsKeyPath);
+       WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
      }},
 };
 

@@ -9,7 +9,9 @@
 namespace vxa {
 namespace {
 
-TEST(DecodeSolutionBitsTest, FramingIsBitOneAndTheModeBitsTwoAndThree) {
+// The literal values are the stored layout that administrators and older
+// tools write.
+TEST(SolutionBitsTest, FramingIsBitOneAndTheModeBitsTwoAndThreeBothWays) {
   struct Case {
     uint32_t bits;
     bool framing;
@@ -26,6 +28,7 @@ TEST(DecodeSolutionBitsTest, FramingIsBitOneAndTheModeBitsTwoAndThree) {
     FeatureSelection selection = DecodeSolutionBits(c.bits);
     EXPECT_EQ(selection.framingWanted, c.framing) << c.bits;
     EXPECT_EQ(selection.backgroundMode, c.mode) << c.bits;
+    EXPECT_EQ(EncodeSolutionBits(selection), c.bits & 0xEu) << c.bits;
   }
 }
 

@@ -45,13 +45,13 @@ class WatcherTest : public SolutionTest {
 TEST_F(WatcherTest, AppliesAChangeWhileFramesFlow) {
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
   const auto written = Clock::now();
-  WriteDwordValue(kSettingsKey, u"Solution", 2);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   ASSERT_TRUE(WaitUntil([] { return JournalHas("Orvex.Start(640,480)"); }));
   std::printf("change applied %.1f ms after it was written\n", MillisecondsSince(written));
 }
 
 TEST_F(WatcherTest, AChangeBeforeTheFirstFormatStartsWithAnEmptyFormatUntilTheFirst) {
-  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   ASSERT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
   EXPECT_THAT(
@@ -64,18 +64,18 @@ TEST_F(WatcherTest, AChangeBeforeTheFirstFormatStartsWithAnEmptyFormatUntilTheFi
 TEST_F(WatcherTest, GoesOnWatchingAfterAnEngineThrowsDuringItsApply) {
   DebugCapture capture;
   EngineJournal::SetThrowingCalls({"Orvex.Start"});
-  WriteDwordValue(kSettingsKey, u"Solution", 2);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   ASSERT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Exception in Orvex Start")));
   EngineJournal::SetThrowingCalls({});
-  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   EXPECT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
 }
 
 TEST_F(WatcherTest, AColourChangeReachesTheEngineWithoutARestart) {
-  WriteDwordValue(kBackgroundKey, u"Color", 0x000000FF);
-  WriteDwordValue(kSettingsKey, u"Solution", 8);
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x000000FF);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionColor);
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
-  WriteDwordValue(kBackgroundKey, u"Color", 0x0000FF00);  // In the sub-key.
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x0000FF00);  // In the sub-key.
   ASSERT_TRUE(WaitUntil([] {
     std::vector<EngineCall> calls = EngineJournal::Calls();
     return !calls.empty() && calls.back().data == std::vector<uint8_t>{0, 0, 255, 0, 0, 0};
@@ -89,9 +89,10 @@ TEST_F(WatcherTest, AColourChangeReachesTheEngineWithoutARestart) {
 // round, or after, and wakes the next one: the last value always wins.
 TEST_F(WatcherTest, NoChangeIsLostWhileTheWatcherSleepsOrApplies) {
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
-  const uint32_t values[] = {2, 0, 2, 0, 2, 0, 2};
+  const uint32_t values[] = {kSolutionFraming, kSolutionOff, kSolutionFraming, kSolutionOff,
+                             kSolutionFraming, kSolutionOff, kSolutionFraming};
   for (uint32_t value : values) {
-    WriteDwordValue(kSettingsKey, u"Solution", value);
+    WriteDwordValue(kSettingsKeyPath, kSolutionValue, value);
     std::this_thread::sleep_for(std::chrono::milliseconds(37));  // Land in varied phases.
   }
   ASSERT_TRUE(WaitUntil([] {
@@ -108,21 +109,21 @@ TEST_F(WatcherTest, DeletionEndsTheWatcherPromptlyWhateverItIsDoing) {
 
   // Sleeping: just after a change woke it.
   solution_ = library_.Create();
-  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   std::this_thread::sleep_for(std::chrono::milliseconds(25));  // Mid-way through a slice.
   const double whileSleeping = TimedDelete();
   std::printf("delete while settling: %.1f ms\n", whileSleeping);
   EXPECT_LT(whileSleeping, 1000.0);
 
   // Applying: held inside an engine's Start.
-  WriteDwordValue(kSettingsKey, u"Solution", 0);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionOff);
   solution_ = library_.Create();
   std::atomic<bool> insideStart{false};
   EngineJournal::SetStartHook([&] {
     insideStart = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   });
-  WriteDwordValue(kSettingsKey, u"Solution", 2);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   ASSERT_TRUE(WaitUntil([&] { return insideStart.load(); }));
   const double whileApplying = TimedDelete();
   std::printf("delete while applying: %.1f ms\n", whileApplying);
@@ -137,12 +138,12 @@ TEST_F(WatcherTest, DeletionEndsTheWatcherPromptlyWhateverItIsDoing) {
 
 TEST_F(WatcherTest, AMissingKeyEndsTheWatcherAndTheObjectKeepsWorking) {
   library_.Delete(solution_);
-  DeleteKeyTree(kSettingsKey);
+  DeleteKeyTree(kSettingsKeyPath);
   DebugCapture capture;
   solution_ = library_.Create();
   ASSERT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Error in RegOpenKeyEx (2)")));
 
-  WriteDwordValue(kSettingsKey, u"Solution", 2);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   solution_->SetFormat(320, 240, 320, kVxaFourccNv12);
   EXPECT_TRUE(JournalHas("Orvex.Start(320,240)"));
   const double deletion = TimedDelete();
@@ -165,14 +166,21 @@ TEST_F(WatcherTest, FramesAndSettingChangesNeverMeetInsideAnEngine) {
       solution_->Process(&frame, &frame, &meta);
     }
   });
-  const uint32_t values[] = {2, 4, 0, 8, 2, 12, 6, 0};
+  const uint32_t values[] = {kSolutionFraming,
+                             kSolutionEffect,
+                             kSolutionOff,
+                             kSolutionColor,
+                             kSolutionFraming,
+                             kSolutionImage,
+                             kSolutionFraming | kSolutionEffect,
+                             kSolutionOff};
   for (int round = 0; round < 200; ++round) {
     const uint32_t value = values[round % 8];
-    WriteDwordValue(kSettingsKey, u"Solution", value);
+    WriteDwordValue(kSettingsKeyPath, kSolutionValue, value);
     if (round % 2 == 0) solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
     if (round % 25 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(120));
   }
-  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
   // The watcher may apply once more, but it reads under the same lock, so it
   // can only read the last value written.

@@ -23,11 +23,8 @@
 namespace vxa::testing {
 namespace {
 
-const std::u16string kSettingsKey = kSettingsKeyPath;
-const std::u16string kBackgroundKey = kBackgroundKeyPath;
 const std::u16string kOldImage = u"C:\\old\\image.png";
 constexpr uint32_t kOldColor = 0x00123456;
-constexpr size_t kImagePathBytes = 520;
 
 // What the library reads.
 struct Settings {
@@ -48,9 +45,10 @@ void PrintTo(const Settings& settings, std::ostream* out) {
 
 Settings ReadAsTheLibraryDoes() {
   char16_t path[kImagePathBytes / 2 + 1] = {};
-  const uint32_t bytes = ReadTextSetting(kBackgroundKeyPath, u"ImagePath", path, kImagePathBytes);
-  return {ReadDwordSetting(kSettingsKeyPath, u"Solution"),
-          ReadDwordSetting(kBackgroundKeyPath, u"Color"), std::u16string(path, bytes / 2)};
+  const uint32_t bytes =
+      ReadTextSetting(kBackgroundKeyPath, kImagePathValue, path, kImagePathBytes);
+  return {ReadDwordSetting(kSettingsKeyPath, kSolutionValue),
+          ReadDwordSetting(kBackgroundKeyPath, kColorValue), std::u16string(path, bytes / 2)};
 }
 
 std::u16string Terminated(const std::u16string& text) { return text + u'\0'; }
@@ -75,13 +73,13 @@ bool WaitUntil(const std::function<bool()>& condition) {
 
 class SettingsToolTest : public ::testing::Test {
  protected:
-  void SetUp() override { DeleteKeyTree(kSettingsKey); }
-  void TearDown() override { DeleteKeyTree(kSettingsKey); }
+  void SetUp() override { DeleteKeyTree(kSettingsKeyPath); }
+  void TearDown() override { DeleteKeyTree(kSettingsKeyPath); }
 
   static void Store(uint32_t solution) {
-    WriteDwordValue(kSettingsKey, u"Solution", solution);
-    WriteDwordValue(kBackgroundKey, u"Color", kOldColor);
-    WriteStringValue(kBackgroundKey, u"ImagePath", kOldImage, true);
+    WriteDwordValue(kSettingsKeyPath, kSolutionValue, solution);
+    WriteDwordValue(kBackgroundKeyPath, kColorValue, kOldColor);
+    WriteStringValue(kBackgroundKeyPath, kImagePathValue, kOldImage, true);
   }
 };
 

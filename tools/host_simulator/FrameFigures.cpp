@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "settings/SettingsContract.h"
 #include "tools/host_simulator/SettingsSchedule.h"
 
 namespace vxa::simulator {
@@ -74,8 +75,8 @@ RunFigures FiguresOf(const std::vector<FrameRecord>& records) {
   for (const FrameRecord& record : records) {
     figures.worstProcessMicroseconds =
         std::max(figures.worstProcessMicroseconds, record.processMicroseconds);
-    if (((record.solution >> 2) & 3) == (kSolutionImage >> 2) &&
-        record.engine == Engine::kBackground) {
+    const uint32_t mode = DecodeSolutionBits(record.solution).backgroundMode;
+    if (mode == kBackgroundImage && record.engine == Engine::kBackground) {
       figures.worstImageProcessMicroseconds =
           std::max(figures.worstImageProcessMicroseconds, record.processMicroseconds);
     }
@@ -83,7 +84,7 @@ RunFigures FiguresOf(const std::vector<FrameRecord>& records) {
       ++figures.backgroundFrames;
       figures.facesReplaced += record.faceReplaced;
       figures.facesReplacedColour +=
-          record.faceReplaced && ((record.solution >> 2) & 3) == (kSolutionColour >> 2);
+          record.faceReplaced && mode == kBackgroundColor;
     }
     if (record.engine != Engine::kFraming || !record.hasCrop) {
       previous = nullptr;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "settings/SettingsContract.h"
 #include "tools/host_simulator/Arguments.h"
 #include "tools/host_simulator/BackgroundPicture.h"
 #include "tools/host_simulator/ClipSource.h"
@@ -92,7 +93,7 @@ bool PrepareBackgroundData(const Options& options, std::string* error) {
   std::filesystem::path absolute =
       std::filesystem::absolute(std::filesystem::u8path(picturePath), failure);
   const std::u16string storedPath = absolute.make_preferred().u16string();
-  if (failure || storedPath.size() + 1 > kMaxImagePathUnits) {
+  if (failure || storedPath.size() + 1 > kImagePathUnits) {
     *error = "the picture's path " + picturePath + " is too long for the library";
     return false;
   }

@@ -9,22 +9,10 @@
 namespace vxa::tools {
 namespace {
 
-// The library takes at most 520 bytes of "ImagePath", terminator included.
-constexpr size_t kImagePathBytes = 520;
-constexpr size_t kMaxImagePathUnits = kImagePathBytes / sizeof(char16_t) - 1;
-
-constexpr uint32_t kFramingBit = 1u << 1;
-constexpr uint32_t kBackgroundShift = 2;
-constexpr uint32_t kBackgroundBits = 3u << kBackgroundShift;
+// Room for the terminator the path is stored with.
+constexpr size_t kMaxImagePathUnits = kImagePathUnits - 1;
 
 const char* const kBackgroundNames[] = {"off", "blur", "color", "image"};
-
-std::u16string Wide(const char* text) {
-  return std::u16string(text, text + std::char_traits<char>::length(text));
-}
-
-const std::u16string kSettingsKey = Wide("SOFTWARE\\Vellmar\\VXASolution");
-const std::u16string kBackgroundKey = Wide("SOFTWARE\\Vellmar\\VXASolution\\Brevane");
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -52,8 +40,8 @@ std::string ColorText(uint32_t color) {
 
 // "Solution" as it is, with |mask| replaced by |bits|.
 void WriteSolutionBits(uint32_t mask, uint32_t bits) {
-  const uint32_t current = ReadDwordSetting(kSettingsKey.c_str(), u"Solution");
-  WriteDwordValue(kSettingsKey, u"Solution", (current & ~mask) | bits);
+  const uint32_t current = ReadDwordSetting(kSettingsKeyPath, kSolutionValue);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, (current & ~mask) | bits);
 }
 
 std::string SetSolutionWord(const std::string& name, const std::string& word) {
@@ -62,9 +50,9 @@ std::string SetSolutionWord(const std::string& name, const std::string& word) {
     WriteSolutionBits(kFramingBit, word == "on" ? kFramingBit : 0);
     return "";
   }
-  for (uint32_t mode = 0; mode < 4; ++mode) {
+  for (uint32_t mode = kBackgroundOff; mode <= kBackgroundImage; ++mode) {
     if (word == kBackgroundNames[mode]) {
-      WriteSolutionBits(kBackgroundBits, mode << kBackgroundShift);
+      WriteSolutionBits(kBackgroundModeMask, EncodeSolutionBits({false, mode}));
       return "";
     }
   }
@@ -134,10 +122,10 @@ std::string Utf8FromUtf16(const std::u16string& text) {
 
 SettingsView ReadSettings() {
   SettingsView view;
-  view.solution = ReadDwordSetting(kSettingsKey.c_str(), u"Solution");
-  view.color = ReadDwordSetting(kBackgroundKey.c_str(), u"Color");
-  char16_t path[kImagePathBytes / sizeof(char16_t)] = {};
-  const uint32_t bytes = ReadTextSetting(kBackgroundKey.c_str(), u"ImagePath", path, sizeof path);
+  view.solution = ReadDwordSetting(kSettingsKeyPath, kSolutionValue);
+  view.color = ReadDwordSetting(kBackgroundKeyPath, kColorValue);
+  char16_t path[kImagePathUnits] = {};
+  const uint32_t bytes = ReadTextSetting(kBackgroundKeyPath, kImagePathValue, path, sizeof path);
   for (uint32_t i = 0; i < bytes / sizeof(char16_t) && path[i] != u'\0'; ++i) {
     view.imagePath.push_back(path[i]);
   }
@@ -172,7 +160,7 @@ std::string RunSet(const std::vector<std::string>& words) {
       uint32_t color = 0;
       if (!ParseColor(value, &color))
         return "color is '#RRGGBB' in hexadecimal, not '" + value + "'";
-      WriteDwordValue(kBackgroundKey, u"Color", color);
+      WriteDwordValue(kBackgroundKeyPath, kColorValue, color);
       return "";
     }
     if (name == "image") {
@@ -184,7 +172,7 @@ std::string RunSet(const std::vector<std::string>& words) {
         return "the image path is " + std::to_string(path.size()) + " UTF-16 units long; at most " +
                std::to_string(kMaxImagePathUnits) + " fit";
       }
-      WriteStringValue(kBackgroundKey, u"ImagePath", path, true);
+      WriteStringValue(kBackgroundKeyPath, kImagePathValue, path, true);
       return "";
     }
   } catch (const std::exception& error) {

@@ -82,13 +82,13 @@ class SampleBackgroundEngine final : public BackgroundEngine {
   int32_t SetBackground(uint32_t mode, const void* data, uint32_t size) override {
     std::lock_guard<std::mutex> lock(mutex_);
     ++ticket_;  // Whatever the worker is doing for an earlier request is stale now.
-    if (mode == 2 && data != nullptr && size >= 3) {
+    if (mode == kBackgroundColor && data != nullptr && size >= 3) {
       uint16_t rgb[3];
       std::memcpy(rgb, data, sizeof rgb);
       colour_ = RgbToYuvBt601(std::min<uint16_t>(rgb[0], 255), std::min<uint16_t>(rgb[1], 255),
                               std::min<uint16_t>(rgb[2], 255));
       backdrop_ = Backdrop::kColour;
-    } else if (mode == 3) {
+    } else if (mode == kBackgroundImage) {
       try {
         path_ = PathFromSettingsData(data, size);
       } catch (const std::bad_alloc&) {
