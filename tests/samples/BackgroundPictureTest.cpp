@@ -36,7 +36,7 @@ TEST_P(BackgroundSample, AFifoAsThePictureNeverHangsAndGivesTheBlur) {
   Texture(source);
   Start(source);
   engine_->SetBackground(1, nullptr, 0);
-  const std::vector<uint8_t> blurred = Run(source).bytes();
+  const std::vector<uint8_t> blurred = Settled(source).bytes();
 
   ::testing::internal::CaptureStderr();
   std::u16string text = fifo.u16string();
@@ -73,7 +73,7 @@ TEST_P(BackgroundSample, PipesAndDevicesAreRefusedAtOnce) {
   Texture(source);
   Start(source);
   engine_->SetBackground(1, nullptr, 0);
-  const std::vector<uint8_t> blurred = Run(source).bytes();
+  const std::vector<uint8_t> blurred = Settled(source).bytes();
   for (const std::wstring& name : {std::wstring(pipeName), std::wstring(L"CON"),
                                    std::wstring(L"C:\\pictures\\nul.png")}) {
     ::testing::internal::CaptureStderr();

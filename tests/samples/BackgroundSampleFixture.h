@@ -132,6 +132,14 @@ class BackgroundSample : public ::testing::TestWithParam<uint32_t> {
     auto* wait = library_.Entry<int32_t(void*, uint32_t)>("sampleBrevane_waitForPictures");
     return wait != nullptr && wait(engine_.get(), 30000) == 1;
   }
+  // The output once the mask has settled: it eases from frame to frame and
+  // keeps a lost person for a while.
+  Frame Settled(Frame& source, std::vector<PixelRect> faces = {kFace}) {
+    for (int frame = 0; frame < kSettleFrames; ++frame) Run(source, faces);
+    return Run(source, faces);
+  }
+  static constexpr int kSettleFrames = 60;
+
   // Runs |source| with one person at kFace and returns the output.
   Frame Run(Frame& source, std::vector<PixelRect> faces = {kFace}) {
     Frame output(source.fourcc(), 0);

@@ -58,7 +58,8 @@ class BackgroundCompositor {
 
   void ComposeNv12(const uint8_t* src, uint8_t* dst);
   void ComposeYuy2(const uint8_t* src, uint8_t* dst);
-  void ReduceAndBlur(const uint8_t* src);
+  void ReduceLuma(const uint8_t* src);
+  void ReduceChromaAndBlur(const uint8_t* src);
   // Writes one output row: the person where the mask says so, |background|
   // elsewhere. |span| is in bytes.
   void PutRow(RowCoverage coverage, PixelSpan span, const uint8_t* person,
