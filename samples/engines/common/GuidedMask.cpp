@@ -78,8 +78,11 @@ void GuidedMask::Refine(const uint8_t* guide, int32_t guideStride, uint8_t* mask
   BoxMean(a, meanProduct_.data());
   BoxMean(b, meanSquare_.data());
   for (size_t i = 0; i < samples; ++i) {
+    // Near-certain values are made certain: a person blended at 98% is
+    // a person with a faint veil of the backdrop over them.
     const float q = meanProduct_[i] * guide_[i] + meanSquare_[i];
-    mask[i] = static_cast<uint8_t>(std::clamp(q, 0.0f, 1.0f) * 255.0f + 0.5f);
+    const float certain = q > 0.94f ? 1.0f : (q < 0.06f ? 0.0f : q);
+    mask[i] = static_cast<uint8_t>(certain * 255.0f + 0.5f);
   }
 }
 

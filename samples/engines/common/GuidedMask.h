@@ -19,7 +19,7 @@ class GuidedMask {
  public:
   // |radius| in samples; |epsilon| is how strong a luma edge (in 0..1 luma
   // squared) must be before the mask follows it.
-  void Configure(int32_t columns, int32_t rows, int32_t radius = 4, float epsilon = 0.004f);
+  void Configure(int32_t columns, int32_t rows, int32_t radius = 3, float epsilon = 0.004f);
 
   // Refines |mask| (columns x rows, packed, 0..255) against |guide| (the
   // same grid of luma, |guideStride| bytes a row) in place.

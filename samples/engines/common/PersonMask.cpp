@@ -67,17 +67,17 @@ void PersonMask::Update(const PixelRect* faces, uint32_t count, const uint8_t* g
   for (uint32_t i = 0; i < drawn; ++i) DrawOne(lastFaces_[i]);
   if (guide != nullptr && drawn > 0) guided_.Refine(guide, guideStride, cells_.data());
 
-  // Eased over time: a growing mask quickly (a moving person is not cut),
-  // a shrinking one slowly; after the hold, a fade over kFadeFrames.
-  const uint32_t fall = holding ? 128 : 256 / kFadeFrames;
+  // Eased over time: a growing mask at once (a moving person is never cut),
+  // a shrinking one slowly (no flicker at an edge the detector wobbles); after
+  // the hold, a fade over about kFadeFrames.
+  const int32_t fall = holding ? 96 : 256 / kFadeFrames;
+  const int32_t leastFall = holding ? 1 : 255 / kFadeFrames + 1;
   for (size_t i = 0; i < cells_.size(); ++i) {
     const int32_t target = cells_[i];
     const int32_t last = eased_[i];
-    const int32_t next = target >= last
-                             ? last + ((target - last) * 192 + 255) / 256
-                             : last - std::max(((last - target) * static_cast<int32_t>(fall)) / 256,
-                                               holding ? 1 : 255 / kFadeFrames);
-    eased_[i] = static_cast<uint8_t>(std::clamp(next, target >= last ? last : target, 255));
+    const int32_t next =
+        target >= last ? target : std::max(target, last - std::max((last - target) * fall / 256, leastFall));
+    eased_[i] = static_cast<uint8_t>(next);
   }
   std::copy(eased_.begin(), eased_.end(), cells_.begin());
   for (uint32_t i = 0; i < drawn; ++i) FillFace(lastFaces_[i]);
@@ -127,7 +127,9 @@ void PersonMask::DrawOne(const PixelRect& face) {
   // the soft edge and the cell sampling have spread the edge: with corner
   // radius r that needs about 0.3 r + 6.5 pixels.
   const float radius = 0.45f * std::min(faceWidth, faceHeight);
-  const float pad = 0.3f * radius + 7.0f;
+  // Beyond that, room for a head that turns or moves before the detector's
+  // box follows it.
+  const float pad = 0.3f * radius + 7.0f + 0.15f * faceWidth;
   const float hair = 0.15f * faceHeight;
   const float headHalfWidth = faceWidth / 2 + pad;
   const float headHalfHeight = faceHeight / 2 + pad + hair / 2;
