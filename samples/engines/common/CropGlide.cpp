@@ -11,7 +11,7 @@ namespace {
 constexpr double kCentreSpeed = 1.0 / 45;
 constexpr double kWidthSpeed = 1.0 / 60;
 constexpr double kRampFrames = 6;      // Frames from rest to full speed, and back.
-constexpr double kZoomDeadZone = 1.3;  // Widths within this factor of the target's are fine.
+constexpr double kZoomDeadZone = 1.2;  // Widths within this factor of the target's are fine.
 
 bool InFrame(const PixelRect& face, int32_t width, int32_t height) {
   return face.right >= face.left && face.bottom >= face.top && face.right >= 0 &&
