@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +117,61 @@ TEST_P(BackgroundSample, TheSamePictureSetAgainIsNotDecodedAgain) {
   EXPECT_EQ(decoded(), before + 2);
   Frame changed = Run(source);
   ExpectColourIn(changed, kFarAreas[0], blue, 1.0);
+}
+
+// Frames flow at 720p while a 12-megapixel JPEG is switched in: the call
+// returns at once, no frame waits for the decode, and the picture shows
+// within a second. (Bars for an optimised build: the sanitizers slow the
+// decode many times over, so there only the order of things is checked.)
+TEST(BackgroundSampleTiming, ATwelveMegapixelPictureNeverHoldsUpAFrame) {
+  using Clock = std::chrono::steady_clock;
+  SampleLibrary library(VXA_SAMPLE_BREVANE);
+  EngineFromLibrary<BackgroundEngine> engine(library, "qelBrevaneWrapper_initialize",
+                                             "qelBrevaneWrapper_destroy");
+  ASSERT_TRUE(engine);
+  ScratchFolder folder;
+  const Rgb red{230, 20, 20};
+  const std::filesystem::path path = folder.path() / "twelve-megapixels.jpg";
+  WritePicture(path, 4000, 3000, red, red, true);
+  constexpr int32_t width = 1280, height = 720;
+  std::vector<uint8_t> source(static_cast<size_t>(width) * height * 3 / 2, 128);
+  std::vector<uint8_t> output(source.size());
+  engine->Start(width, height, width, kVxaFourccNv12, source.size());
+  const uint16_t teal[3] = {0, 140, 140};
+  engine->SetBackground(kBackgroundColor, teal, 3);
+  FrameMetadata meta{};
+  const auto process = [&] {
+    const Clock::time_point start = Clock::now();
+    engine->Process(source.data(), output.data(), &meta);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  for (int frame = 0; frame < 5; ++frame) process();
+  const uint8_t tealLuma = output[0];
+
+  const std::u16string text = path.u16string();
+  const Clock::time_point asked = Clock::now();
+  engine->SetBackground(kBackgroundImage, text.c_str(),
+                        static_cast<uint32_t>((text.size() + 1) * 2));
+  const double callMs = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+  double worstMs = 0;
+  double shownAfterMs = -1;
+  while (shownAfterMs < 0 && Clock::now() - asked < std::chrono::seconds(60)) {
+    worstMs = std::max(worstMs, process());
+    if (std::abs(output[0] - Reference(red).y) <= 4) {
+      shownAfterMs = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+    }
+    std::this_thread::yield();
+  }
+  ASSERT_GE(shownAfterMs, 0) << "the picture never showed";
+  EXPECT_NE(tealLuma, output[0]);
+  RecordProperty("SetBackgroundMicroseconds", static_cast<int>(callMs * 1000));
+  RecordProperty("WorstProcessMicroseconds", static_cast<int>(worstMs * 1000));
+  RecordProperty("ShownAfterMilliseconds", static_cast<int>(shownAfterMs));
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  EXPECT_LT(callMs, 1.0);
+  EXPECT_LT(worstMs, 5.0);
+  EXPECT_LT(shownAfterMs, 1000.0);
+#endif
 }
 
 // Instantiated in BackgroundSampleTest.cpp, with both formats.

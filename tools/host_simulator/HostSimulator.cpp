@@ -84,10 +84,13 @@ std::unique_ptr<ClipSource> OpenClip(const Options& options, std::string* error)
 // Writes the picture for the image mode and the background data, before any
 // switch needs them.
 bool PrepareBackgroundData(const Options& options, std::string* error) {
-  const std::string picturePath = options.outDir + "/background.png";
-  if (!WritePng(picturePath, MakeBackgroundPicture(options.width, options.height))) {
-    *error = "cannot write " + picturePath;
-    return false;
+  std::string picturePath = options.picturePath;
+  if (picturePath.empty()) {
+    picturePath = options.outDir + "/background.png";
+    if (!WritePng(picturePath, MakeBackgroundPicture(options.width, options.height))) {
+      *error = "cannot write " + picturePath;
+      return false;
+    }
   }
   std::error_code failure;
   std::filesystem::path absolute =
