@@ -50,7 +50,8 @@ void FaceTracks::Match(const std::vector<FaceBox>& detections, const TrackSettin
       for (size_t d = 0; d < detections.size(); ++d) {
         if (taken_[d]) continue;
         double score = Overlap(known, detections[d]);
-        if (score < kSameFaceOverlap && CentreInside(detections[d], known)) score = kSameFaceOverlap;
+        if (score < kSameFaceOverlap && CentreInside(detections[d], known))
+          score = kSameFaceOverlap;
         if (score > best) {
           best = score;
           bestTrack = t;
@@ -92,11 +93,10 @@ void FaceTracks::Step(const std::vector<FaceBox>* detections, const TrackSetting
                       std::vector<FaceBox>* faces) {
   for (Track& track : tracks_) ++track.framesUnseen;
   if (detections != nullptr) Match(*detections, settings);
-  tracks_.erase(std::remove_if(tracks_.begin(), tracks_.end(),
-                               [&](const Track& track) {
-                                 return track.framesUnseen > settings.holdFrames;
-                               }),
-                tracks_.end());
+  tracks_.erase(
+      std::remove_if(tracks_.begin(), tracks_.end(),
+                     [&](const Track& track) { return track.framesUnseen > settings.holdFrames; }),
+      tracks_.end());
   faces->clear();
   const double easing = std::clamp(settings.easing, 0.0, 1.0);
   for (Track& track : tracks_) {

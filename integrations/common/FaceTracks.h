@@ -51,10 +51,10 @@ class FaceTracks {
     double x, y, width, height;
   };
   struct Track {
-    Box shown;      // Eased towards |seen| frame by frame.
-    Box seen;       // Where the last detection put the face, carried on by |velocity|.
+    Box shown;  // Eased towards |seen| frame by frame.
+    Box seen;   // Where the last detection put the face, carried on by |velocity|.
     double velocityX, velocityY;  // Pixels per frame, from the last detections.
-    uint32_t hits;  // Detections matched so far.
+    uint32_t hits;                // Detections matched so far.
     uint32_t framesUnseen;
     bool confirmed;
   };

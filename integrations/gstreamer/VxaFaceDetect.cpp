@@ -192,10 +192,11 @@ static void vxa_face_detect_class_init(VxaFaceDetectClass* klass) {
                         G_MAXINT, kDefaultMinFaceSize, ReadWrite()));
   g_object_class_install_property(
       objectClass, kPropInterval,
-      g_param_spec_uint("interval", "Detection interval",
-                        "Detect on every Nth frame; faces are followed between detections, a new face "
-                        "counts once found twice and a lost one is kept for half a second",
-                        1, G_MAXINT, kDefaultInterval, ReadWrite()));
+      g_param_spec_uint(
+          "interval", "Detection interval",
+          "Detect on every Nth frame; faces are followed between detections, a new face "
+          "counts once found twice and a lost one is kept for half a second",
+          1, G_MAXINT, kDefaultInterval, ReadWrite()));
   g_object_class_install_property(
       objectClass, kPropDetectionWidth,
       g_param_spec_uint("detection-width", "Detection width",

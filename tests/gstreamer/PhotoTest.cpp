@@ -22,8 +22,8 @@ std::vector<faces::FaceBox> DetectFaces(GstBuffer* buffer, int width, int height
   GstVideoFrame frame;
   EXPECT_TRUE(gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ));
   const faces::LumaView luma{static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                           size_t(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0)), 1, uint32_t(width),
-                           uint32_t(height)};
+                             size_t(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0)), 1, uint32_t(width),
+                             uint32_t(height)};
   std::vector<faces::FaceBox> found;
   EXPECT_TRUE(detector.Detect(luma, faces::DetectionSettings{}, &found, &error)) << error;
   gst_video_frame_unmap(&frame);

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,16 +67,16 @@ TEST_P(BackgroundSample, AFifoAsThePictureNeverHangsAndGivesTheBlur) {
 TEST_P(BackgroundSample, PipesAndDevicesAreRefusedAtOnce) {
   ASSERT_TRUE(engine_);
   const wchar_t* const pipeName = L"\\\\.\\pipe\\vxa-sample-picture-test";
-  HANDLE pipe = CreateNamedPipeW(pipeName, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0,
-                                 nullptr);
+  HANDLE pipe =
+      CreateNamedPipeW(pipeName, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   Frame source(GetParam(), 0);
   Texture(source);
   Start(source);
   engine_->SetBackground(1, nullptr, 0);
   const std::vector<uint8_t> blurred = Settled(source).bytes();
-  for (const std::wstring& name : {std::wstring(pipeName), std::wstring(L"CON"),
-                                   std::wstring(L"C:\\pictures\\nul.png")}) {
+  for (const std::wstring& name :
+       {std::wstring(pipeName), std::wstring(L"CON"), std::wstring(L"C:\\pictures\\nul.png")}) {
     ::testing::internal::CaptureStderr();
     SetImagePath(std::filesystem::path(name));
     const std::string said = ::testing::internal::GetCapturedStderr();

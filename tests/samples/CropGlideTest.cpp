@@ -105,8 +105,8 @@ class Glider {
         EXPECT_TRUE(Contains(crop, *face)) << "a face outside the window is framed at once";
         ++cuts_;
       }
-      for (int32_t step : {crop.left - last_.left, crop.top - last_.top,
-                           crop.right - last_.right, crop.bottom - last_.bottom}) {
+      for (int32_t step : {crop.left - last_.left, crop.top - last_.top, crop.right - last_.right,
+                           crop.bottom - last_.bottom}) {
         if (!cut) {
           EXPECT_LE(std::abs(step), glide_.MaxEdgeStep()) << "frame " << frame;
         }

@@ -83,8 +83,7 @@ RunFigures FiguresOf(const std::vector<FrameRecord>& records) {
     if (record.engine == Engine::kBackground) {
       ++figures.backgroundFrames;
       figures.facesReplaced += record.faceReplaced;
-      figures.facesReplacedColour +=
-          record.faceReplaced && mode == kBackgroundColor;
+      figures.facesReplacedColour += record.faceReplaced && mode == kBackgroundColor;
     }
     if (record.engine != Engine::kFraming || !record.hasCrop) {
       previous = nullptr;
@@ -93,7 +92,8 @@ RunFigures FiguresOf(const std::vector<FrameRecord>& records) {
     ++figures.framingFrames;
     figures.facesCut += record.faceCut;
     if (previous != nullptr) {
-      const int change = (record.crop[2] - record.crop[0]) - (previous->crop[2] - previous->crop[0]);
+      const int change =
+          (record.crop[2] - record.crop[0]) - (previous->crop[2] - previous->crop[0]);
       const int direction = (change > 0) - (change < 0);
       if (direction != 0) {
         reversals += lastDirection != 0 && direction != lastDirection;

@@ -133,8 +133,9 @@ void PrintSummary(std::FILE* out, const Options& options, const std::vector<Sche
   std::fprintf(out, "time per frame through the library: median %lld us, worst %lld us\n",
                static_cast<long long>(median),
                static_cast<long long>(figures.worstProcessMicroseconds));
-  std::fprintf(out, "framing: %d frames, zoom reversals per 100 frames: %.1f, faces cut by the crop: %d\n",
-               figures.framingFrames, figures.zoomReversalsPer100, figures.facesCut);
+  std::fprintf(
+      out, "framing: %d frames, zoom reversals per 100 frames: %.1f, faces cut by the crop: %d\n",
+      figures.framingFrames, figures.zoomReversalsPer100, figures.facesCut);
   std::fprintf(out,
                "background: %d frames, a face replaced by the background: %d (colour: %d), "
                "worst with the picture: %lld us\n",

@@ -131,8 +131,8 @@ class OpenCvClip : public ClipSource {
     cv::Size2d size = WindowSize(still_.size(), aspect, zoom);
     const cv::Size2d whole = WindowSize(still_.size(), aspect, 1.0);
     if (photoFaces_.area() > 0) {
-      const double grow = std::max(
-          {1.0, photoFaces_.width / size.width, photoFaces_.height / size.height});
+      const double grow =
+          std::max({1.0, photoFaces_.width / size.width, photoFaces_.height / size.height});
       size = cv::Size2d(std::min(size.width * grow, whole.width),
                         std::min(size.height * grow, whole.height));
     }

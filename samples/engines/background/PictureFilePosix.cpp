@@ -45,10 +45,9 @@ bool ReadPictureFile(const std::u16string& path, std::vector<uint8_t>* bytes,
     return false;
   }
   const uint64_t size = static_cast<uint64_t>(status.st_size);
-  *identity = FileIdentity{static_cast<uint64_t>(status.st_dev),
-                           static_cast<uint64_t>(status.st_ino), size,
-                           static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 +
-                               status.st_mtim.tv_nsec};
+  *identity = FileIdentity{
+      static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino), size,
+      static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
   if (bytes == nullptr) return true;
   if (size > kMaxPictureFileBytes) {
     *error = "the file is larger than a background picture needs";

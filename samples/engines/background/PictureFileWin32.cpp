@@ -26,7 +26,8 @@ bool NamesADevice(const std::wstring& path) {
   std::wstring name = path.substr(slash == std::wstring::npos ? 0 : slash + 1);
   name = name.substr(0, name.find(L'.'));
   while (!name.empty() && (name.back() == L' ')) name.pop_back();
-  std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) { return std::towupper(c); });
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](wchar_t c) { return std::towupper(c); });
   static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
   for (const wchar_t* device : kDevices) {
     if (name == device) return true;
@@ -63,11 +64,11 @@ bool ReadPictureFile(const std::u16string& path, std::vector<uint8_t>* bytes,
     return false;
   }
   const uint64_t size = uint64_t{information.nFileSizeHigh} << 32 | information.nFileSizeLow;
-  *identity = FileIdentity{
-      information.dwVolumeSerialNumber,
-      uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow, size,
-      static_cast<int64_t>(uint64_t{information.ftLastWriteTime.dwHighDateTime} << 32 |
-                           information.ftLastWriteTime.dwLowDateTime)};
+  *identity =
+      FileIdentity{information.dwVolumeSerialNumber,
+                   uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow, size,
+                   static_cast<int64_t>(uint64_t{information.ftLastWriteTime.dwHighDateTime} << 32 |
+                                        information.ftLastWriteTime.dwLowDateTime)};
   if (bytes == nullptr) return true;
   if (size > kMaxPictureFileBytes) {
     *error = "the file is larger than a background picture needs";

@@ -69,8 +69,9 @@ PictureResult PictureWorker::Make(const PictureRequest& request) {
   }
   FileIdentity identity;
   if (!ReadPictureFile(request.path, nullptr, &identity, &result.error)) return result;
-  if (!request.again && request.path == lastPath_ && identity == lastIdentity_ && request.width == lastWidth_ &&
-      request.height == lastHeight_ && request.fourcc == lastFourcc_) {
+  if (!request.again && request.path == lastPath_ && identity == lastIdentity_ &&
+      request.width == lastWidth_ && request.height == lastHeight_ &&
+      request.fourcc == lastFourcc_) {
     result.unchanged = true;
     return result;
   }

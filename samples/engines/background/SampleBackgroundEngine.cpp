@@ -121,8 +121,8 @@ class SampleBackgroundEngine final : public BackgroundEngine {
         break;
       case Backdrop::kImage:
         try {
-          worker_.Request(PictureRequest{ticket_, path_, width_, height_, fourcc_,
-                                         !compositor_.HoldsImage()});
+          worker_.Request(
+              PictureRequest{ticket_, path_, width_, height_, fourcc_, !compositor_.HoldsImage()});
         } catch (const std::bad_alloc&) {
           compositor_.UseBlur();
         }
@@ -140,7 +140,8 @@ class SampleBackgroundEngine final : public BackgroundEngine {
         decodedPictures.fetch_add(1, std::memory_order_relaxed);
       }
       if (result.ticket != ticket_ || backdrop_ != Backdrop::kImage) return;
-      if (result.unchanged ? compositor_.ShowImageAgain() : compositor_.SwapInImage(&result.frame)) {
+      if (result.unchanged ? compositor_.ShowImageAgain()
+                           : compositor_.SwapInImage(&result.frame)) {
         return;  // The previous picture, swapped out, is freed by the worker.
       }
       compositor_.UseBlur();

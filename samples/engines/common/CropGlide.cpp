@@ -116,8 +116,7 @@ bool CropGlide::CutsAFace(const PixelRect* faces, uint32_t count) const {
   return false;
 }
 
-bool CropGlide::Comfortable(const PixelRect& target, const PixelRect* faces,
-                            uint32_t count) const {
+bool CropGlide::Comfortable(const PixelRect& target, const PixelRect* faces, uint32_t count) const {
   const double targetWidth = static_cast<double>(target.right) - target.left + 1;
   const double ratio = cropWidth_.position / targetWidth;
   if (ratio > kZoomDeadZone || ratio < 1 / kZoomDeadZone) return false;

@@ -76,7 +76,8 @@ void PersonMask::Update(const PixelRect* faces, uint32_t count, const uint8_t* g
     const int32_t target = cells_[i];
     const int32_t last = eased_[i];
     const int32_t next =
-        target >= last ? target : std::max(target, last - std::max((last - target) * fall / 256, leastFall));
+        target >= last ? target
+                       : std::max(target, last - std::max((last - target) * fall / 256, leastFall));
     eased_[i] = static_cast<uint8_t>(next);
   }
   std::copy(eased_.begin(), eased_.end(), cells_.begin());
