@@ -69,8 +69,8 @@ TEST_P(BackgroundSample, PipesAndDevicesAreRefusedAtOnce) {
   // Named for this process: the cases of each format run side by side.
   const std::wstring pipeName =
       L"\\\\.\\pipe\\vxa-sample-picture-test-" + std::to_wstring(GetCurrentProcessId());
-  HANDLE pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0,
-                                 0, nullptr);
+  HANDLE pipe =
+      CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   Frame source(GetParam(), 0);
   Texture(source);
