@@ -1,13 +1,14 @@
 # Runs CPack on a configured build and checks the archive: its name carries
 # the version, it holds the headers, the library with the sample engines
 # beside it, the CMake package and the tools, and nothing else but the
-# documentation and, on Linux, the GStreamer plugin; no file in it names the
+# documentation, on Linux the GStreamer plugin and on Windows the Media
+# Foundation effect beside the library; no file in it names the
 # source or the build folder (but for BUILD_SETTINGS_ROOT, a developer
 # build's own settings store); on Windows the packed DLL carries the version
 # resource.
 #
 #   cmake -DBUILD=<build folder> -DSCRATCH=<folder> -DVERSION=<a.b.c.d>
-#         -DWINDOWS=ON|OFF -DTOOLS=<names> -DENGINES=<names> -DGSTREAMER_PLUGIN=1|0
+#         -DWINDOWS=ON|OFF -DTOOLS=<names> -DENGINES=<names> -DGSTREAMER_PLUGIN=1|0 -DMF_EFFECT=1|0
 #         -DSOURCE_TREE=<folder> -DBUILD_TREE=<folder> [-DBUILD_SETTINGS_ROOT=<folder>]
 #         [-DOBJDUMP=... -DSTRINGS=... -DCHECK_DLL=<CheckDll.cmake>] -P CheckArchive.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -67,6 +68,9 @@ foreach(tool IN LISTS TOOLS)
 endforeach()
 if(GSTREAMER_PLUGIN)
   list(APPEND expected lib/gstreamer-1.0/libgstvxasolution.so)
+endif()
+if(MF_EFFECT)
+  list(APPEND expected ${library_dir}/VXAVideoEffect.dll)
 endif()
 foreach(engine IN LISTS ENGINES)
   list(APPEND expected ${library_dir}/${engine}${engine_suffix})
