@@ -1,14 +1,14 @@
 # Runs CPack on a configured build and checks the archive: its name carries
 # the version, it holds the headers, the library with the sample engines
 # beside it, the CMake package and the tools, and nothing else but the
-# documentation, on Linux the GStreamer plugin and on Windows the Media
-# Foundation effect beside the library; no file in it names the
+# documentation and, on Linux, the GStreamer plugin; no file in it names the
 # source or the build folder (but for BUILD_SETTINGS_ROOT, a developer
 # build's own settings store); on Windows the packed DLL carries the version
 # resource.
 #
 #   cmake -DBUILD=<build folder> -DSCRATCH=<folder> -DVERSION=<a.b.c.d>
-#         -DWINDOWS=ON|OFF -DTOOLS=<names> -DENGINES=<names> -DGSTREAMER_PLUGIN=1|0 -DMF_EFFECT=1|0
+#         -DWINDOWS=ON|OFF -DTOOLS=<names> -DENGINES=<names> -DINTEGRATIONS=<files>
+#         -DGSTREAMER_PLUGIN=1|0
 #         -DSOURCE_TREE=<folder> -DBUILD_TREE=<folder> [-DBUILD_SETTINGS_ROOT=<folder>]
 #         [-DOBJDUMP=... -DSTRINGS=... -DCHECK_DLL=<CheckDll.cmake>] -P CheckArchive.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -48,7 +48,7 @@ set(expected include/VXASolution.h
     lib/cmake/VXASolution/VXASolutionConfigVersion.cmake
     lib/cmake/VXASolution/VXASolutionTargets.cmake)
 if(WINDOWS)
-  list(APPEND expected bin/VXASolution.dll lib/libVXASolution.dll.a)
+  list(APPEND expected bin/VXASolution.dll lib/libVXASolution.dll.a lib/VXASolution.lib)
   set(program_suffix .exe)
   set(engine_suffix .dll)
   set(library_dir bin)
@@ -58,7 +58,10 @@ else()
   set(engine_suffix .so)
   set(library_dir lib/vxasolution)
 endif()
-# TOOLS and ENGINES come as "a|b|".
+# TOOLS, ENGINES and INTEGRATIONS (files below the top folder) come as "a|b|".
+string(REGEX REPLACE "\\|$" "" INTEGRATIONS "${INTEGRATIONS}")
+string(REPLACE "|" ";" INTEGRATIONS "${INTEGRATIONS}")
+list(APPEND expected ${INTEGRATIONS})
 string(REGEX REPLACE "\\|$" "" TOOLS "${TOOLS}")
 string(REGEX REPLACE "\\|$" "" ENGINES "${ENGINES}")
 string(REPLACE "|" ";" TOOLS "${TOOLS}")
@@ -68,9 +71,6 @@ foreach(tool IN LISTS TOOLS)
 endforeach()
 if(GSTREAMER_PLUGIN)
   list(APPEND expected lib/gstreamer-1.0/libgstvxasolution.so)
-endif()
-if(MF_EFFECT)
-  list(APPEND expected ${library_dir}/VXAVideoEffect.dll)
 endif()
 foreach(engine IN LISTS ENGINES)
   list(APPEND expected ${library_dir}/${engine}${engine_suffix})
