@@ -10,6 +10,7 @@
 
 #include "tests/engines/MsvcEngineControl.h"
 #include "tests/host/SolutionTest.h"
+#include "tools/common/HostLibrary.h"
 
 namespace vxa::testing {
 namespace {
@@ -42,8 +43,8 @@ class MsvcEngineLibrary {
   MsvcEngineLibrary(const std::string& libraryPath, const char* baseName) {
     const std::filesystem::path path =
         std::filesystem::u8path(libraryPath).parent_path() / (std::string(baseName) + ".dll");
-    uint32_t error = 0;
-    module_.reset(platform::LoadLibraryAt(path.c_str(), &error));
+    std::string error;
+    module_.Open(path.u8string(), &error);
     misbehave_ = Find<MsvcEngineMisbehave>(kMsvcEngineMisbehave);
     callCount_ = Find<MsvcEngineCallCount>(kMsvcEngineCallCount);
     objectsDestroyed_ = Find<MsvcEngineObjectsDestroyed>(kMsvcEngineObjectsDestroyed);
@@ -56,10 +57,9 @@ class MsvcEngineLibrary {
  private:
   template <typename Function>
   Function Find(const char* name) {
-    return module_ ? reinterpret_cast<Function>(platform::FindEntryPoint(module_.get(), name))
-                   : nullptr;
+    return module_.Find<Function>(name);
   }
-  platform::UniqueLibrary module_;
+  tools::HostLibrary module_;
   MsvcEngineMisbehave misbehave_ = nullptr;
   MsvcEngineCallCount callCount_ = nullptr;
   MsvcEngineObjectsDestroyed objectsDestroyed_ = nullptr;
