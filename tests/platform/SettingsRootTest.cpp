@@ -11,14 +11,11 @@
 #include <string>
 
 #include "tests/support/ScratchPath.h"
-#include "tests/support/SettingsWriter.h"
 
 namespace vxa::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::u16string kProbeKey = u"SOFTWARE\\VxaRootProbe";
 
 // Runs the probe with |environment| in front of it and returns what it read.
 std::string ProbeWith(const std::string& environment) {
@@ -32,20 +29,26 @@ std::string ProbeWith(const std::string& environment) {
   return std::string(line);
 }
 
+// Writes the probe's value below |root| as the store keeps it.
+void WriteProbeValue(const fs::path& root, const char (&bytes)[5]) {
+  fs::create_directories(root / "SOFTWARE" / "VxaRootProbe");
+  std::ofstream(root / "SOFTWARE" / "VxaRootProbe" / "Value", std::ios::binary).write(bytes, 4);
+}
+
 TEST(SettingsRootTest, TheEnvironmentMovesTheStoreAndAnEmptyValueDoesNot) {
-  WriteDwordValue(kProbeKey, u"Value", 7);
+  // The build's own root, which this test program does not use otherwise.
+  const fs::path builtIn = VXA_DEFAULT_SETTINGS_ROOT;
+  WriteProbeValue(builtIn, "\x07\0\0\0");
   const fs::path other = ScratchPath("vxa-settings-root-test");
   fs::remove_all(other);
-  fs::create_directories(other / "SOFTWARE" / "VxaRootProbe");
-  std::ofstream(other / "SOFTWARE" / "VxaRootProbe" / "Value", std::ios::binary)
-      .write("\x2A\0\0\0", 4);
+  WriteProbeValue(other, "\x2A\0\0\0");
 
   EXPECT_EQ(ProbeWith("VXA_SETTINGS_ROOT='" + other.string() + "'"), "42\n");
   EXPECT_EQ(ProbeWith("VXA_SETTINGS_ROOT="), "7\n");
   EXPECT_EQ(ProbeWith("-u VXA_SETTINGS_ROOT"), "7\n");
 
   fs::remove_all(other);
-  DeleteKeyTree(kProbeKey);
+  fs::remove_all(builtIn / "SOFTWARE" / "VxaRootProbe");
 }
 
 // A set-user-ID program runs with its owner's rights for a caller who may
