@@ -46,6 +46,10 @@ bool SolutionImpl::LoadEngines() {
 
 SolutionImpl::~SolutionImpl() {
   watcher_.reset();
+  // A host call still inside an engine returns first: the engines and their
+  // libraries outlive it. Taken after the watcher has ended, since the
+  // watcher applies under the same lock.
+  std::lock_guard<std::mutex> lock(mutex_);
   // Engines go back to their libraries without a Stop, whatever their state.
   if (enginesLoaded_) {
     DestroyEngine(kFramingLibrary, framingLibrary_.get(), state_.framingEngine);
@@ -75,11 +79,11 @@ int32_t SolutionImpl::SetFormat(uint32_t width, uint32_t height, uint32_t stride
 int32_t SolutionImpl::Process(void* src, void* dst, FrameMetadata* meta) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (state_.framingState == 1 && state_.backgroundState == 0) {
-    GuardedEngineCall(kFramingEngineName, "Process",
+    GuardedEngineCall(state_.calls.framingProcess,
                       [&] { RunFramingPass(state_.framingEngine, state_.format, src, dst, meta); });
-  } else if (state_.framingState == 0 && state_.backgroundState == 1) {
+  } else if (state_.framingState == 0 && state_.backgroundState == 1 && !state_.framingHeldBack) {
     BackgroundEngine* const engine = state_.backgroundEngine;
-    GuardedEngineCall(kBackgroundEngineName, "Process", [&] { engine->Process(src, dst, meta); });
+    GuardedEngineCall(state_.calls.backgroundProcess, [&] { engine->Process(src, dst, meta); });
   }
   return 0;
 }
@@ -89,11 +93,11 @@ void SolutionImpl::Stop() {
   // A stopped engine still counts as started: the states stay as they are.
   if (state_.framingState == 1) {
     FramingEngine* const engine = state_.framingEngine;
-    GuardedEngineCall(kFramingEngineName, "Stop", [&] { engine->Stop(); });
+    GuardedEngineCall(state_.calls.framingStop, [&] { engine->Stop(); });
   }
   if (state_.backgroundState == 1) {
     BackgroundEngine* const engine = state_.backgroundEngine;
-    GuardedEngineCall(kBackgroundEngineName, "Stop", [&] { engine->Stop(); });
+    GuardedEngineCall(state_.calls.backgroundStop, [&] { engine->Stop(); });
   }
   LogTrace("[jxv] Orvex: %s, Brevane: %s", StateText(state_.framingState),
            StateText(state_.backgroundState));
