@@ -10,7 +10,7 @@ namespace {
 void StartFramingEngine(SolutionState& state) {
   FramingEngine* const engine = state.framingEngine;
   const FrameFormat format = state.format;
-  if (GuardedEngineCall(kFramingEngineName, "Start",
+  if (GuardedEngineCall(state.calls.framingStart,
                         [&] { engine->Start(format.width, format.height); })) {
     state.framingState = EngineState::kOn;
     state.framingStartFormat = format;
@@ -21,14 +21,14 @@ void StartFramingEngine(SolutionState& state) {
 // and no frame may reach it again.
 void StopFramingEngine(SolutionState& state) {
   FramingEngine* const engine = state.framingEngine;
-  GuardedEngineCall(kFramingEngineName, "Stop", [&] { engine->Stop(); });
+  GuardedEngineCall(state.calls.framingStop, [&] { engine->Stop(); });
   state.framingState = EngineState::kOff;
 }
 
 bool StartBackgroundEngine(SolutionState& state) {
   BackgroundEngine* const engine = state.backgroundEngine;
   const FrameFormat format = state.format;
-  if (!GuardedEngineCall(kBackgroundEngineName, "Start", [&] {
+  if (!GuardedEngineCall(state.calls.backgroundStart, [&] {
         engine->Start(format.width, format.height, format.stride, format.fourcc,
                       FrameBytes(format));
       })) {
@@ -41,7 +41,7 @@ bool StartBackgroundEngine(SolutionState& state) {
 
 void StopBackgroundEngine(SolutionState& state) {
   BackgroundEngine* const engine = state.backgroundEngine;
-  GuardedEngineCall(kBackgroundEngineName, "Stop", [&] { engine->Stop(); });
+  GuardedEngineCall(state.calls.backgroundStop, [&] { engine->Stop(); });
   state.backgroundState = EngineState::kOff;
 }
 
@@ -125,19 +125,19 @@ void ApplyFormat(SolutionState& state, const FrameFormat& format) noexcept {
 void ApplyBackgroundMode(SolutionState& state, uint32_t mode) noexcept {
   BackgroundEngine* const engine = state.backgroundEngine;
   if (mode == kBackgroundEffect) {
-    GuardedEngineCall(kBackgroundEngineName, "SetBackground",
+    GuardedEngineCall(state.calls.backgroundSetBackground,
                       [&] { engine->SetBackground(kBackgroundEffect, nullptr, 0); });
   } else if (mode == kBackgroundColor) {
     const std::array<uint16_t, 3> components =
         SplitColor(ReadDwordSetting(kBackgroundKeyPath, kColorValue));
-    GuardedEngineCall(kBackgroundEngineName, "SetBackground", [&] {
+    GuardedEngineCall(state.calls.backgroundSetBackground, [&] {
       engine->SetBackground(kBackgroundColor, components.data(),
                             static_cast<uint32_t>(components.size()));
     });
   } else {
     const uint32_t pathBytes =
         ReadTextSetting(kBackgroundKeyPath, kImagePathValue, state.imagePath, kImagePathBytes);
-    GuardedEngineCall(kBackgroundEngineName, "SetBackground",
+    GuardedEngineCall(state.calls.backgroundSetBackground,
                       [&] { engine->SetBackground(kBackgroundImage, state.imagePath, pathBytes); });
   }
 }

@@ -6,6 +6,7 @@
 #include "engines/BackgroundEngine.h"
 #include "engines/FrameFormat.h"
 #include "engines/FramingEngine.h"
+#include "engines/GuardedCall.h"
 #include "settings/SettingsContract.h"
 
 namespace vxa {
@@ -40,9 +41,12 @@ struct SolutionState {
   // format differs from |format| is restarted by the next SetFormat.
   FrameFormat framingStartFormat;
   FrameFormat backgroundStartFormat;
-  // The image path handed to the background engine. Reads fill at most kImagePathUnits units; the
-  // one after them stays zero, so an engine that reads the path as a C string always finds its end.
+  // The image path handed to the background engine. Reads fill at most
+  // kImagePathUnits units; the one after them stays zero, so an engine that
+  // reads the path as a C string always finds its end.
   char16_t imagePath[kImagePathUnits + 1] = {};
+  // What each engine call's failures have logged so far.
+  EngineCallLog calls;
 };
 
 }  // namespace vxa
