@@ -8,6 +8,7 @@
 #include <new>
 
 #include "integrations/gstreamer/FilterState.h"
+#include "integrations/gstreamer/PluginFolder.h"
 #include "integrations/gstreamer/VideoPads.h"
 
 GST_DEBUG_CATEGORY_STATIC(vxa_solution_debug);
@@ -85,7 +86,7 @@ bool OpenSolution(VxaSolution* self) {
   if (!state.library.Open(folder, &reason)) {
     GST_ELEMENT_ERROR(self, RESOURCE, NOT_FOUND,
                       ("Cannot load %s from the folder \"%s\" (property library-dir).",
-                       vxa::gst::SolutionLibrary::FileName(), folder.c_str()),
+                       vxa::tools::SolutionLibrary::FileName(), folder.c_str()),
                       ("%s", reason.c_str()));
     return false;
   }
@@ -93,7 +94,7 @@ bool OpenSolution(VxaSolution* self) {
   if (state.solution == nullptr) {
     GST_ELEMENT_ERROR(self, LIBRARY, INIT,
                       ("%s in the folder \"%s\" could not make a solution object.",
-                       vxa::gst::SolutionLibrary::FileName(), folder.c_str()),
+                       vxa::tools::SolutionLibrary::FileName(), folder.c_str()),
                       (nullptr));
     state.library.Close();
     return false;
@@ -187,7 +188,7 @@ bool RenewSolution(VxaSolution* self) {
   if (state.solution != nullptr) return true;
   GST_ELEMENT_ERROR(self, LIBRARY, INIT,
                     ("%s could not make a solution object for the new format.",
-                     vxa::gst::SolutionLibrary::FileName()),
+                     vxa::tools::SolutionLibrary::FileName()),
                     (nullptr));
   return false;
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/FaultInjection.h"
-#include "tests/faults/ResourceCount.h"
 #include "tests/host/SolutionTest.h"
+#include "tools/common/ProcessResources.h"
 
 namespace vxa::testing {
 namespace {
@@ -19,6 +19,8 @@ namespace {
 using platform::Operation;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using tools::CountResources;
+using tools::ResourceCount;
 
 const std::vector<std::string> kNoEngineAtCreation = {ErrorLine("[jxv] qelOrvexInit == false"),
                                                       ErrorLine("[jxv] qelBrevaneInit == false")};
@@ -136,11 +138,7 @@ TEST_P(PlatformFailureTest, LogsTheFailureKeepsWorkingAndLeavesNothingBehind) {
   WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   SolutionLibrary library({std::string("failure.") + failure.name, EngineVariant::kFull,
                            EngineVariant::kFull, "", VXA_FAULTS_SOLUTION_FILE});
-  uint32_t error = 0;
-  platform::UniqueLibrary loaded(platform::LoadLibraryAt(library.LibraryPath().c_str(), &error));
-  ASSERT_TRUE(loaded) << error;
-  auto inject = reinterpret_cast<InjectFunction>(
-      platform::FindEntryPoint(loaded.get(), "vxaTestInjectFailure"));
+  auto inject = library.module().Find<InjectFunction>("vxaTestInjectFailure");
   ASSERT_NE(inject, nullptr);
 
   // The first rounds also pay for what the process sets up once (the
@@ -167,10 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, PlatformFailureTest, ::testing::ValuesIn(kC
 
 TEST_F(SolutionTest, TheProductLibraryHasNoFailureSeam) {
   SolutionLibrary library({"failure.product"});
-  uint32_t error = 0;
-  platform::UniqueLibrary loaded(platform::LoadLibraryAt(library.LibraryPath().c_str(), &error));
-  ASSERT_TRUE(loaded) << error;
-  EXPECT_EQ(platform::FindEntryPoint(loaded.get(), "vxaTestInjectFailure"), nullptr);
+  EXPECT_EQ(library.module().FindSymbol("vxaTestInjectFailure"), nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/host/SolutionHarness.h"
 #include "tests/support/DebugCapture.h"
 #include "tests/support/SettingsWriter.h"
+#include "tools/common/WaitUntil.h"
 
 namespace vxa::testing {
 
@@ -22,17 +23,7 @@ inline std::string ErrorLine(const std::string& message) {
   return "[VXASolution][ERROR]" + message;
 }
 
-// Polls |condition| until it holds or |deadline| passes; the deadline is
-// generous because it only bounds a failing run.
-inline bool WaitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using tools::WaitUntil;
 
 inline bool WaitForLine(DebugCapture& capture, const std::string& line) {
   return WaitUntil([&] {

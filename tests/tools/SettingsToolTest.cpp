@@ -114,11 +114,11 @@ TEST_F(SettingsToolTest, ShowsTheSettingsByName) {
 TEST_F(SettingsToolTest, WatchPrintsEachChangeUntilInterrupted) {
   Store(0x00);
   ToolProcess watch({"watch"});
-  ASSERT_TRUE(WaitUntil([&] { return LineCount(watch.Output()) == 1; })) << watch.Errors();
+  ASSERT_TRUE(tools::WaitUntil([&] { return LineCount(watch.Output()) == 1; })) << watch.Errors();
   ASSERT_EQ(RunTool({"set", "background", "blur"}).exitCode, 0);
-  ASSERT_TRUE(WaitUntil([&] { return LineCount(watch.Output()) == 2; })) << watch.Errors();
+  ASSERT_TRUE(tools::WaitUntil([&] { return LineCount(watch.Output()) == 2; })) << watch.Errors();
   ASSERT_EQ(RunTool({"set", "color", "#FF0000"}).exitCode, 0);
-  ASSERT_TRUE(WaitUntil([&] { return LineCount(watch.Output()) == 3; })) << watch.Errors();
+  ASSERT_TRUE(tools::WaitUntil([&] { return LineCount(watch.Output()) == 3; })) << watch.Errors();
   EXPECT_EQ(WithoutCarriageReturns(watch.Output()),
             "framing off, background off, color #123456, image C:\\old\\image.png\n"
             "framing off, background blur, color #123456, image C:\\old\\image.png\n"

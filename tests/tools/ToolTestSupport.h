@@ -7,18 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <ostream>
 #include <string>
-#include <thread>
 
 #include "settings/SettingsContract.h"
 #include "settings/SettingsValues.h"
 #include "tests/support/SettingsWriter.h"
+#include "tools/common/WaitUntil.h"
 
 namespace vxa::testing {
+
+using tools::WaitUntil;
 
 inline const std::u16string kOldImage = u"C:\\old\\image.png";
 constexpr uint32_t kOldColor = 0x00123456;
@@ -57,15 +57,6 @@ inline size_t LineCount(const std::string& text) {
 inline std::string WithoutCarriageReturns(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   return text;
-}
-
-inline bool WaitUntil(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 class SettingsToolTest : public ::testing::Test {

@@ -45,7 +45,8 @@ const char kUsage[] =
     "(default: host-simulator-out in the working folder). DIR defaults to the\n"
     "library installed with the program.\n"
     "Unless --settings keep is given, it switches the stored settings during the\n"
-    "clip: framing, background colour, image, effect, then off.\n";
+    "clip: framing, background colour, image, effect, then off, and puts back\n"
+    "what was stored before at the end.\n";
 
 bool ParseArguments(int argc, const char* const* argv, Options* options, std::string* error) {
   for (int i = 1; i < argc; ++i) {

@@ -40,7 +40,7 @@ std::string ChooseLibraryFolder(const std::string& programFolder,
   }
   for (const std::string& folder : folders) {
     std::error_code ignored;
-    if (fs::is_regular_file(fs::u8path(LibraryPathIn(folder, "VXASolution")), ignored))
+    if (fs::is_regular_file(fs::u8path(tools::LibraryPathIn(folder, "VXASolution")), ignored))
       return folder;
   }
   return folders.empty() ? std::string() : folders.front();

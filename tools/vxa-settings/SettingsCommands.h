@@ -32,12 +32,6 @@ std::string DescribeOnLines(const SettingsView& view);
 // line about a value written that the library will not act on.
 std::string RunSet(const std::vector<std::string>& words, std::string* warning);
 
-// UTF-8 to UTF-16 and back; false on malformed UTF-8. |loneSurrogates| takes
-// the generalised form in which a surrogate that is not part of a pair is
-// encoded on its own (as Windows command lines may hold them).
-bool Utf16FromUtf8(const std::string& text, std::u16string* out, bool loneSurrogates = false);
-std::string Utf8FromUtf16(const std::u16string& text, bool loneSurrogates = false);
-
 }  // namespace vxa::tools
 
 #endif  // VXA_TOOLS_VXA_SETTINGS_SETTINGSCOMMANDS_H_

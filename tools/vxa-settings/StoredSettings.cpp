@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "settings/SettingsContract.h"
+#include "tools/common/TextConversion.h"
 
 namespace vxa::tools {
 namespace {

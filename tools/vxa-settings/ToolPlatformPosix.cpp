@@ -12,6 +12,7 @@
 
 #include "settings/SettingsContract.h"
 #include "tools/common/SettingsWriter.h"
+#include "tools/common/TextConversion.h"
 #include "tools/vxa-settings/SettingsCommands.h"
 #include "tools/vxa-settings/ToolPlatform.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "tools/vxa-settings/SettingsCommands.h"
+#include "tools/common/TextConversion.h"
 #include "tools/vxa-settings/ToolPlatform.h"
 
 namespace vxa::tools {
@@ -21,7 +21,7 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 }
 
 // Every unit kept, a lone surrogate too, so a path is stored as it was given.
-std::string Utf8FromWide(const wchar_t* text) {
+std::string ArgumentFromWide(const wchar_t* text) {
   std::u16string units;
   for (; *text != L'\0'; ++text) units.push_back(static_cast<char16_t>(*text));
   return Utf8FromUtf16(units, true);
@@ -37,7 +37,7 @@ std::vector<std::string> CommandLineArguments(int /*argc*/, char** /*argv*/) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (wide == nullptr) return arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(Utf8FromWide(wide[i]));
+  for (int i = 1; i < count; ++i) arguments.push_back(ArgumentFromWide(wide[i]));
   LocalFree(wide);
   return arguments;
 }

@@ -1,0 +1,13 @@
+#ifndef VXA_INTEGRATIONS_MEDIAFOUNDATION_EFFECTLOG_H_
+#define VXA_INTEGRATIONS_MEDIAFOUNDATION_EFFECTLOG_H_
+
+// The effect's error lines, on the debugger output channel like the
+// library's own: "[VXAVideoEffect][ERROR] <what> (<code>)".
+
+namespace vxa::mf {
+
+void LogEffectError(const char* what, unsigned long code) noexcept;
+
+}  // namespace vxa::mf
+
+#endif  // VXA_INTEGRATIONS_MEDIAFOUNDATION_EFFECTLOG_H_
