@@ -12,4 +12,10 @@ void LogEffectError(const char* what, unsigned long code) noexcept {
   OutputDebugStringA(line);
 }
 
+void LogEffectLine(const char* message) noexcept {
+  char line[1024];
+  std::snprintf(line, sizeof line, "[VXAVideoEffect][ERROR] %s\n", message);
+  OutputDebugStringA(line);
+}
+
 }  // namespace vxa::mf

@@ -3,6 +3,8 @@
 #include <memory>
 #include <mutex>
 
+#include "integrations/mediafoundation/LibraryBesideEffect.h"
+
 namespace vxa::mf {
 namespace {
 
@@ -12,16 +14,16 @@ HMODULE g_module = nullptr;
 // effect is made or released and when COM asks about unloading.
 std::mutex g_lock;
 long g_references = 0;
-std::unique_ptr<SolutionModule> g_library;
+std::unique_ptr<tools::SolutionLibrary> g_library;
 
 }  // namespace
 
-HRESULT AcquireEffectReference(const SolutionModule** library) noexcept {
+HRESULT AcquireEffectReference(const tools::SolutionLibrary** library) noexcept {
   try {
     std::lock_guard<std::mutex> hold(g_lock);
     if (g_library == nullptr) {
-      auto loaded = std::make_unique<SolutionModule>();
-      const HRESULT result = loaded->Load();
+      auto loaded = std::make_unique<tools::SolutionLibrary>();
+      const HRESULT result = OpenSolutionBesideEffect(loaded.get());
       if (FAILED(result)) return result;
       g_library = std::move(loaded);
     }

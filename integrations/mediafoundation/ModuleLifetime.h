@@ -11,14 +11,14 @@
 
 #include <windows.h>
 
-#include "integrations/mediafoundation/SolutionModule.h"
+#include "tools/common/SolutionLibrary.h"
 
 namespace vxa::mf {
 
 // For a new effect: one module reference and the library, loading it when no
 // effect has it loaded. On failure (the library cannot be loaded) no
 // reference is taken and the loader's error comes back.
-HRESULT AcquireEffectReference(const SolutionModule** library) noexcept;
+HRESULT AcquireEffectReference(const tools::SolutionLibrary** library) noexcept;
 void ReleaseEffectReference() noexcept;
 
 void AddLockReference() noexcept;

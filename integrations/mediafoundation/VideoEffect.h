@@ -25,7 +25,7 @@
 #include "VXASolution.h"
 #include "integrations/mediafoundation/ComGuard.h"
 #include "integrations/mediafoundation/FrameLayout.h"
-#include "integrations/mediafoundation/SolutionModule.h"
+#include "tools/common/SolutionLibrary.h"
 
 namespace vxa::mf {
 
@@ -101,7 +101,7 @@ class VideoEffect final : public IMFTransform {
   std::atomic<ULONG> references_{1};
   std::mutex lock_;
   // Shared by all effects; set by Create, and kept loaded while this lives.
-  const SolutionModule* library_ = nullptr;
+  const tools::SolutionLibrary* library_ = nullptr;
   IVXA_Solution* solution_ = nullptr;
   FrameLayout solutionFormat_;  // What the solution object was last told.
   Microsoft::WRL::ComPtr<IMFAttributes> attributes_;

@@ -150,13 +150,13 @@ void AttachFaces(IMFSample* sample, const std::vector<FaceRectInfo>& faces) {
   sample->SetUnknown(MFSampleExtension_CaptureMetadata, metadata.Get());
 }
 
-ComPtr<IMFAttributes> CaptureMetadataOf(IMFSample* sample) {
+ComPtr<IMFAttributes> CaptureMetadataOf(IMFAttributes* sample) {
   ComPtr<IMFAttributes> metadata;
   sample->GetUnknown(MFSampleExtension_CaptureMetadata, IID_PPV_ARGS(&metadata));
   return metadata;
 }
 
-std::optional<std::vector<FaceRectInfo>> FacesOf(IMFSample* sample) {
+std::optional<std::vector<FaceRectInfo>> FacesOf(IMFAttributes* sample) {
   ComPtr<IMFAttributes> metadata = CaptureMetadataOf(sample);
   UINT32 size = 0;
   if (metadata == nullptr || FAILED(metadata->GetBlobSize(MF_CAPTURE_METADATA_FACEROIS, &size))) {
@@ -173,18 +173,12 @@ std::optional<std::vector<FaceRectInfo>> FacesOf(IMFSample* sample) {
   return faces;
 }
 
-ComPtr<IMFSample> Adopt(IMFSample* owned) {
-  ComPtr<IMFSample> sample(owned);
-  if (owned != nullptr) owned->Release();
-  return sample;
-}
-
 ComPtr<IMFSample> Push(IMFTransform* effect, IMFSample* input) {
   EXPECT_EQ(effect->ProcessInput(0, input, 0), S_OK);
   MFT_OUTPUT_DATA_BUFFER output{};
   DWORD status = 0;
   EXPECT_EQ(effect->ProcessOutput(0, 1, &output, &status), S_OK);
-  return Adopt(output.pSample);
+  return Adopted(output.pSample);
 }
 
 }  // namespace vxa::testing

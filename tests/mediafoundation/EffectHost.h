@@ -90,14 +90,19 @@ std::vector<uint8_t> SampleBytes(IMFSample* sample);
 // camera's own (kCameraOwnItem) set to 77.
 void AttachFaces(IMFSample* sample, const std::vector<FaceRectInfo>& faces);
 extern const GUID kCameraOwnItem;
-// The capture-metadata store of |sample|, or null.
-ComPtr<IMFAttributes> CaptureMetadataOf(IMFSample* sample);
+// The capture-metadata store of a sample (or of its attributes), or null.
+ComPtr<IMFAttributes> CaptureMetadataOf(IMFAttributes* sample);
 // Its faces; nullopt when it carries no face-region blob.
-std::optional<std::vector<FaceRectInfo>> FacesOf(IMFSample* sample);
+std::optional<std::vector<FaceRectInfo>> FacesOf(IMFAttributes* sample);
 
 // Takes over the reference a call handed out. (MinGW's ComPtr::Attach adds
 // a reference of its own, unlike Microsoft's, so it is not used here.)
-ComPtr<IMFSample> Adopt(IMFSample* owned);
+template <typename Interface>
+ComPtr<Interface> Adopted(Interface* owned) {
+  ComPtr<Interface> pointer(owned);
+  if (owned != nullptr) owned->Release();
+  return pointer;
+}
 
 // ProcessInput then ProcessOutput with no sample of the caller's; the output,
 // or null with a test failure.

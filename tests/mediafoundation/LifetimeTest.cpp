@@ -2,6 +2,7 @@
 // loaded while in use, and failing cleanly without the library beside it.
 #include <windows.h>
 // psapi.h needs windows.h first.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/mediafoundation/EffectTest.h"
@@ -31,7 +32,11 @@ TEST_F(LifetimeTest, HundredLivesGiveBackHandlesThreadsAndMemory) {
   const tools::ResourceCount before = tools::CountResources();
   const double privateBefore = tools::MeasureMemory().privateKiB;
   for (int i = 0; i < 100; ++i) OneLife();
-  EXPECT_EQ(tools::CountResources(), before);
+  const tools::ResourceCount after = tools::CountResources();
+  EXPECT_EQ(after.threads, before.threads);
+  // One handle kept a life would be 100; Media Foundation's own work queues
+  // may open one or two meanwhile, when a pipeline ran before in the process.
+  EXPECT_LE(after.handles, before.handles + 3) << before << " -> " << after;
   // Each life moves two 460 KB frames; one frame kept a life would be 46 MB.
   // What may stay is the heap's own rounding and fragmentation.
   EXPECT_LT(tools::MeasureMemory().privateKiB - privateBefore, 2 * 1024);
@@ -66,9 +71,10 @@ TEST_F(LifetimeTest, WithoutTheLibraryCreationFailsWithOneErrorLine) {
   ComPtr<IMFTransform> effect;
   EXPECT_EQ(alone.TryCreate(&effect), HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND));
   EXPECT_EQ(effect, nullptr);
-  EXPECT_EQ(capture.Lines(),
-            std::vector<std::string>{"[VXAVideoEffect][ERROR] Cannot load VXASolution.dll from "
-                                     "the effect's folder: LoadLibraryExW (126)"});
+  const std::vector<std::string> lines = capture.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_THAT(lines[0], ::testing::StartsWith("[VXAVideoEffect][ERROR] cannot load "));
+  EXPECT_THAT(lines[0], ::testing::HasSubstr("VXASolution.dll (error 126)"));
   EXPECT_EQ(alone.CanUnloadNow(), S_OK);
 }
 

@@ -127,7 +127,7 @@ TEST_F(SamplesTest, FlushDropsTheWaitingSampleAndDrainDeliversIt) {
   ASSERT_EQ(effect_->ProcessMessage(MFT_MESSAGE_NOTIFY_END_OF_STREAM, 0), S_OK);
   ASSERT_EQ(effect_->ProcessMessage(MFT_MESSAGE_COMMAND_DRAIN, 0), S_OK);
   ASSERT_EQ(effect_->ProcessOutput(0, 1, &output, &status), S_OK);
-  ComPtr<IMFSample> drained = Adopt(output.pSample);
+  ComPtr<IMFSample> drained = Adopted(output.pSample);
   EXPECT_EQ(SampleBytes(drained.Get()), SampleBytes(input.Get()));
   output.pSample = nullptr;
   EXPECT_EQ(effect_->ProcessOutput(0, 1, &output, &status), MF_E_TRANSFORM_NEED_MORE_INPUT);
@@ -164,7 +164,7 @@ TEST_F(SamplesTest, ATypeChangeMidStreamReachesTheLibraryAndTheCaller) {
   ASSERT_EQ(effect_->GetOutputAvailableType(0, 0, &offered), S_OK);
   ASSERT_EQ(effect_->SetOutputType(0, offered.Get(), 0), S_OK);
   ASSERT_EQ(effect_->ProcessOutput(0, 1, &output, &status), S_OK);
-  ComPtr<IMFSample> converted = Adopt(output.pSample);
+  ComPtr<IMFSample> converted = Adopted(output.pSample);
   EXPECT_EQ(SampleBytes(converted.Get()), SampleBytes(yuy2Frame.Get()));
   EXPECT_EQ(CallsStartingWith("Orvex.Process("), 2u);
 

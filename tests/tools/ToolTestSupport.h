@@ -18,8 +18,6 @@
 
 namespace vxa::testing {
 
-using tools::WaitUntil;
-
 inline const std::u16string kOldImage = u"C:\\old\\image.png";
 constexpr uint32_t kOldColor = 0x00123456;
 
@@ -58,6 +56,8 @@ inline std::string WithoutCarriageReturns(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   return text;
 }
+
+using tools::WaitUntil;
 
 class SettingsToolTest : public ::testing::Test {
  protected:

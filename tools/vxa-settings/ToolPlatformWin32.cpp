@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "tools/common/TextConversion.h"
+#include "tools/vxa-settings/SettingsCommands.h"
 #include "tools/vxa-settings/ToolPlatform.h"
 
 namespace vxa::tools {
@@ -21,10 +22,10 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 }
 
 // Every unit kept, a lone surrogate too, so a path is stored as it was given.
-std::string ArgumentFromWide(const wchar_t* text) {
+std::string Utf8FromWide(const wchar_t* text) {
   std::u16string units;
   for (; *text != L'\0'; ++text) units.push_back(static_cast<char16_t>(*text));
-  return Utf8FromUtf16(units, true);
+  return Utf8FromUtf16(units, /*loneSurrogates=*/true);
 }
 
 std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
@@ -37,7 +38,7 @@ std::vector<std::string> CommandLineArguments(int /*argc*/, char** /*argv*/) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (wide == nullptr) return arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(ArgumentFromWide(wide[i]));
+  for (int i = 1; i < count; ++i) arguments.push_back(Utf8FromWide(wide[i]));
   LocalFree(wide);
   return arguments;
 }
