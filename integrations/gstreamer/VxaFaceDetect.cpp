@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "integrations/common/FaceTracker.h"
+#include "integrations/gstreamer/RegularFile.h"
 #include "integrations/gstreamer/VideoPads.h"
 
 GST_DEBUG_CATEGORY_STATIC(vxa_face_detect_debug);
@@ -49,6 +50,7 @@ struct VxaFaceDetectClass {
 };
 
 G_DEFINE_TYPE(VxaFaceDetect, vxa_face_detect, GST_TYPE_VIDEO_FILTER)
+GST_ELEMENT_REGISTER_DEFINE(vxafacedetect, "vxafacedetect", GST_RANK_NONE, VXA_TYPE_FACE_DETECT)
 
 namespace {
 
@@ -116,7 +118,8 @@ gboolean Start(GstBaseTransform* transform) {
   const std::string path = state.cascadePath;
   GST_OBJECT_UNLOCK(self);
   std::string reason;
-  if (!state.tracker.Load(path, &reason)) {
+  // OpenCV would open a FIFO there and wait for a writer with streaming held.
+  if (!vxa::gst::IsRegularFile(path, &reason) || !state.tracker.Load(path, &reason)) {
     GST_ELEMENT_ERROR(self, RESOURCE, OPEN_READ,
                       ("Cannot read the face cascade \"%s\" (property cascade).", path.c_str()),
                       ("%s", reason.c_str()));
@@ -168,8 +171,10 @@ void Finalize(GObject* object) {
   G_OBJECT_CLASS(vxa_face_detect_parent_class)->finalize(object);
 }
 
-GParamFlags ReadWrite() {
-  return static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS);
+// |whenRead|: GST_PARAM_MUTABLE_READY for what streaming start reads,
+// GST_PARAM_MUTABLE_PLAYING for what each frame reads.
+GParamFlags ReadWrite(int whenRead) {
+  return static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | whenRead);
 }
 
 }  // namespace
@@ -184,24 +189,24 @@ static void vxa_face_detect_class_init(VxaFaceDetectClass* klass) {
       objectClass, kPropCascade,
       g_param_spec_string("cascade", "Cascade file",
                           "OpenCV face cascade (XML), read when streaming starts",
-                          VXA_GST_FACE_CASCADE, ReadWrite()));
+                          VXA_GST_FACE_CASCADE, ReadWrite(GST_PARAM_MUTABLE_READY)));
   g_object_class_install_property(
       objectClass, kPropMinFaceSize,
       g_param_spec_uint("min-face-size", "Smallest face",
                         "Width in pixels of the input frame below which no face is reported", 1,
-                        G_MAXINT, kDefaultMinFaceSize, ReadWrite()));
+                        G_MAXINT, kDefaultMinFaceSize, ReadWrite(GST_PARAM_MUTABLE_PLAYING)));
   g_object_class_install_property(
       objectClass, kPropInterval,
       g_param_spec_uint(
           "interval", "Detection interval",
           "Detect on every Nth frame; faces are followed between detections, a new face "
           "counts once found twice and a lost one is kept for half a second",
-          1, G_MAXINT, kDefaultInterval, ReadWrite()));
+          1, G_MAXINT, kDefaultInterval, ReadWrite(GST_PARAM_MUTABLE_PLAYING)));
   g_object_class_install_property(
       objectClass, kPropDetectionWidth,
       g_param_spec_uint("detection-width", "Detection width",
                         "Width the luma is scaled down to before detection (0: full width)", 0,
-                        G_MAXINT, kDefaultDetectionWidth, ReadWrite()));
+                        G_MAXINT, kDefaultDetectionWidth, ReadWrite(GST_PARAM_MUTABLE_PLAYING)));
 
   GstElementClass* elementClass = GST_ELEMENT_CLASS(klass);
   gst_element_class_set_static_metadata(

@@ -42,7 +42,9 @@ const char kUsage[] =
     "                      [--fps N] [--library DIR] [--settings keep] [--out DIR]\n"
     "                      [--picture FILE]\n"
     "Runs a clip through the library loaded from DIR as a video host does and\n"
-    "writes frames, frames.jsonl and contact-sheet.png into the output folder.\n"
+    "writes frames, frames.jsonl and contact-sheet.png into the output folder\n"
+    "(default: host-simulator-out in the working folder). DIR defaults to the\n"
+    "library installed with the program.\n"
     "Unless --settings keep is given, it switches the stored settings during the\n"
     "clip: framing, background colour, image (--picture, or a landscape it makes),\n"
     "effect, then off.\n";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/SettingsContract.h"
+#include "tools/common/SolutionLibrary.h"
 #include "tools/host_simulator/Arguments.h"
 #include "tools/host_simulator/BackgroundPicture.h"
 #include "tools/host_simulator/ClipSource.h"
@@ -167,8 +168,8 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
       options.keepSettings ? std::vector<ScheduleStep>() : LiveSchedule(options.frames);
   OutputWriter writer(options.outDir, options.width, options.height, options.format,
                       SampleFrames(schedule, options.frames));
-  SolutionLibrary library;
-  if (!library.Load(options.libraryDir, &error)) return fail(error);
+  tools::SolutionLibrary library;
+  if (!library.Open(options.libraryDir, &error)) return fail(error);
   if (!writer.Open(&error)) return fail(error);
   if (!options.keepSettings) {
     if (!PrepareBackgroundData(options, &error)) return fail(error);
