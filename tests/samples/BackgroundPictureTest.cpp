@@ -66,9 +66,11 @@ TEST_P(BackgroundSample, AFifoAsThePictureNeverHangsAndGivesTheBlur) {
 // the kind of handle, at once, with one line each.
 TEST_P(BackgroundSample, PipesAndDevicesAreRefusedAtOnce) {
   ASSERT_TRUE(engine_);
-  const wchar_t* const pipeName = L"\\\\.\\pipe\\vxa-sample-picture-test";
+  // Named for this process: the cases of each format run side by side.
+  const std::wstring pipeName =
+      L"\\\\.\\pipe\\vxa-sample-picture-test-" + std::to_wstring(GetCurrentProcessId());
   HANDLE pipe =
-      CreateNamedPipeW(pipeName, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+      CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   Frame source(GetParam(), 0);
   Texture(source);
@@ -76,7 +78,7 @@ TEST_P(BackgroundSample, PipesAndDevicesAreRefusedAtOnce) {
   engine_->SetBackground(1, nullptr, 0);
   const std::vector<uint8_t> blurred = Settled(source).bytes();
   for (const std::wstring& name :
-       {std::wstring(pipeName), std::wstring(L"CON"), std::wstring(L"C:\\pictures\\nul.png")}) {
+       {pipeName, std::wstring(L"CON"), std::wstring(L"C:\\pictures\\nul.png")}) {
     ::testing::internal::CaptureStderr();
     SetImagePath(std::filesystem::path(name));
     const std::string said = ::testing::internal::GetCapturedStderr();
