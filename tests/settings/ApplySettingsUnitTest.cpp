@@ -267,10 +267,10 @@ TEST_F(ApplySettingsUnitTest, ANewFormatRestartsTheEnginesStartedWithAnother) {
       // The framing engine is given width and height only.
       {"stride only",
        kSolutionFraming | kSolutionEffect,
-       {nv12, {640, 480, 704, kVxaFourccNv12}},
-       {"Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
+       {{640, 480, 1280, kVxaFourccYuy2}, {640, 480, 1536, kVxaFourccYuy2}},
+       {"Orvex.Start(640,480)", "Brevane.Start(640,480,1280,844715353,614400)",
         "Brevane.SetBackground(1,0,0)", "Brevane.Stop()",
-        "Brevane.Start(640,480,640,842094158,460800)", "Brevane.SetBackground(1,0,0)"}},
+        "Brevane.Start(640,480,1536,844715353,737280)", "Brevane.SetBackground(1,0,0)"}},
       {"framing size",
        kSolutionFraming,
        {nv12, {1280, 720, 1280, kVxaFourccNv12}},
@@ -303,8 +303,8 @@ TEST_F(ApplySettingsUnitTest, BeforeAnyFormatAndWithoutAnEngine) {
   SolutionState withoutEngines;
   EngineJournal::Reset();
   ApplySettings(withoutEngines);
-  EXPECT_EQ(withoutEngines.framingState, 0);
-  EXPECT_EQ(withoutEngines.backgroundState, 0);
+  EXPECT_EQ(withoutEngines.framingState, EngineState::kOff);
+  EXPECT_EQ(withoutEngines.backgroundState, EngineState::kOff);
   EXPECT_THAT(EngineJournal::Texts(), IsEmpty());
 }
 
@@ -315,14 +315,14 @@ TEST_F(ApplySettingsUnitTest, AThrowingEngineCallIsLoggedAndTheStateStaysTrue) {
   EngineJournal::SetThrowingCalls({"Orvex.Start", "Brevane.SetBackground"});
   Solution(kSolutionFraming);
   Apply();
-  EXPECT_EQ(state_.framingState, 0);
+  EXPECT_EQ(state_.framingState, EngineState::kOff);
   Solution(kSolutionEffect);
   Apply();
-  EXPECT_EQ(state_.backgroundState, 1);
+  EXPECT_EQ(state_.backgroundState, EngineState::kOn);
   EngineJournal::SetThrowingCalls({"Brevane.Stop"});
   Solution(kSolutionOff);
   Apply();
-  EXPECT_EQ(state_.backgroundState, 0);
+  EXPECT_EQ(state_.backgroundState, EngineState::kOff);
   EXPECT_THAT(CapturedLog::Lines(),
               ElementsAre("[VXASolution][ERROR][jxv] Exception in Orvex Start",
                           "[VXASolution][ERROR][jxv] Exception in Brevane SetBackground",
