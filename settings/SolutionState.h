@@ -17,8 +17,14 @@ namespace vxa {
 struct SolutionState {
   FramingEngine* framingEngine = nullptr;
   BackgroundEngine* backgroundEngine = nullptr;
-  // The format of the last SetFormat.
+  // The format of the last SetFormat, and which engines it lets run. The
+  // zeros before the first are not checked: a settings change before any
+  // format starts the engines with them.
   FrameFormat format;
+  FormatFit formatFit = FormatFit::kEveryEngine;
+  // Framing is wanted, but the format does not suit its engine: frames pass
+  // untouched while it is wanted, as they would with the engine running.
+  bool framingHeldBack = false;
   // 1 while the engine is started, else 0.
   int32_t framingState = 0;
   int32_t backgroundState = 0;

@@ -8,17 +8,10 @@
 // No C runtime, so: no exceptions, no RTTI, no library calls; buffers are
 // static so that no memset is needed; the process ends through ExitProcess.
 #include "VXASolution.h"
-
-extern "C" {
-__declspec(dllimport) void* __stdcall GetStdHandle(unsigned long which);
-__declspec(dllimport) int __stdcall WriteFile(void* file, const void* data, unsigned long size,
-                                              unsigned long* written, void* overlapped);
-__declspec(dllimport) __declspec(noreturn) void __stdcall ExitProcess(unsigned int code);
-}
+#include "tests/abi/NoRuntimeConsole.h"
 
 namespace {
 
-constexpr unsigned long kStdOutput = static_cast<unsigned long>(-11);
 constexpr uint32_t kWidth = 64;
 constexpr uint32_t kHeight = 48;
 
@@ -26,19 +19,7 @@ uint8_t g_source[kWidth * kHeight * 3 / 2];
 uint8_t g_destination[sizeof(g_source)];
 FrameMetadata g_metadata;
 
-void Print(const char* text) {
-  unsigned long length = 0;
-  while (text[length] != '\0') ++length;
-  unsigned long written = 0;
-  WriteFile(GetStdHandle(kStdOutput), text, length, &written, nullptr);
-}
-
-[[noreturn]] void Fail(const char* what, unsigned int code) {
-  Print("msvc host: ");
-  Print(what);
-  Print("\n");
-  ExitProcess(code);
-}
+[[noreturn]] void Fail(const char* what, unsigned int code) { ::Fail("msvc host", what, code); }
 
 void Drive(IVXA_Solution* solution) {
   if (solution->SetFormat(kWidth, kHeight, kWidth, kVxaFourccNv12) != 0) {

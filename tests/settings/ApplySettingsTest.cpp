@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/SolutionTest.h"
-#include "tests/support/DebugCapture.h"
+#include "tests/settings/ApplySettingsFixture.h"
 
 namespace vxa::testing {
 namespace {
@@ -25,37 +24,6 @@ std::vector<uint8_t> Utf16Bytes(const std::u16string& text, bool withTerminator)
   return bytes;
 }
 
-// The calls after creation: what SetFormat and the rest made the engines do.
-std::vector<std::string> CallsSinceCreation() {
-  std::vector<std::string> texts = EngineJournal::Texts();
-  texts.erase(texts.begin(), texts.begin() + 2);
-  return texts;
-}
-
-// The object is made while the settings key is missing, so its watcher ends
-// at once and every engine call here comes from the test's own calls.
-class ApplySettingsTest : public SolutionTest {
- protected:
-  void Open(EngineVariant orvex = EngineVariant::kFull,
-            EngineVariant brevane = EngineVariant::kFull) {
-    if (!library_)
-      library_ = std::make_unique<SolutionLibrary>(CaseLayout{"apply", orvex, brevane});
-    DeleteKeyTree(kSettingsKeyPath);
-    DebugCapture capture;
-    solution_ = library_->Create();
-    ASSERT_NE(solution_, nullptr);
-    ASSERT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Error in RegOpenKeyEx (2)")));
-  }
-  void TearDown() override {
-    if (solution_ != nullptr) library_->Delete(solution_);
-    SolutionTest::TearDown();
-  }
-  void SetNv12() { solution_->SetFormat(640, 480, 704, kVxaFourccNv12); }
-
-  std::unique_ptr<SolutionLibrary> library_;
-  IVXA_Solution* solution_ = nullptr;
-};
-
 struct SolutionCase {
   const char* name;
   std::function<void()> write;  // What the administrator stored.
@@ -73,8 +41,6 @@ TEST_P(SolutionValueTest, StartsTheEnginesTheValueAsksFor) {
   EXPECT_EQ(solution_->SetFormat(c.width, c.height, c.stride, c.fourcc), 0);
   EXPECT_THAT(CallsSinceCreation(), ElementsAreArray(c.calls));
 }
-
-void Solution(uint32_t bits) { WriteDwordValue(kSettingsKeyPath, kSolutionValue, bits); }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SolutionValueTest,
@@ -101,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { Solution(kSolutionFraming); },
                      640,
                      480,
-                     704,
+                     640,
                      kVxaFourccNv12,
                      {"Orvex.Start(640,480)"}},
         SolutionCase{
@@ -131,18 +97,19 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { Solution(kSolutionFraming | kSolutionEffect); },
                      640,
                      480,
-                     704,
+                     640,
                      kVxaFourccNv12,
-                     {"Orvex.Start(640,480)", "Brevane.Start(640,480,704,842094158,460800)",
+                     {"Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
                       "Brevane.SetBackground(1,0,0)"}},
-        SolutionCase{
-            "wrapping_size",
-            [] { Solution(kSolutionEffect); },
-            0x10000,
-            0x8000,
-            0,
-            kVxaFourccNv12,
-            {"Brevane.Start(65536,32768,0,842094158,1073741824)", "Brevane.SetBackground(1,0,0)"}},
+        // Width × height × 3 overflows 32 bits, the frame itself does not.
+        SolutionCase{"large_frame",
+                     [] { Solution(kSolutionEffect); },
+                     0x10000,
+                     0x8000,
+                     0x10000,
+                     kVxaFourccNv12,
+                     {"Brevane.Start(65536,32768,65536,842094158,3221225472)",
+                      "Brevane.SetBackground(1,0,0)"}},
         // A value of the wrong size: a short one fills the low bytes, a long
         // one does not fit and counts as missing.
         SolutionCase{"two_bytes",
@@ -151,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      640,
                      480,
-                     704,
+                     640,
                      kVxaFourccNv12,
                      {"Orvex.Start(640,480)"}},
         SolutionCase{"eight_bytes",
@@ -203,7 +170,7 @@ TEST_F(ApplySettingsTest, ApplyingAgainRestartsNothingAndRereadsTheBackgroundDat
   SetNv12();
   std::vector<EngineCall> calls = EngineJournal::Calls();
   EXPECT_THAT(CallsSinceCreation(),
-              ElementsAre("Orvex.Start(640,480)", "Brevane.Start(640,480,704,842094158,460800)",
+              ElementsAre("Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
                           "Brevane.SetBackground(2,1,3)", "Brevane.SetBackground(2,1,3)"));
   const uint8_t first[] = {255, 0, 128, 0, 0, 0};
   const uint8_t second[] = {1, 0, 2, 0, 3, 0};
@@ -220,7 +187,7 @@ TEST_F(ApplySettingsTest, ColourToImageSwitchesOnlyTheBackground) {
   SetNv12();
   Solution(kSolutionOff);
   SetNv12();
-  EXPECT_THAT(CallsSinceCreation(), ElementsAre("Brevane.Start(640,480,704,842094158,460800)",
+  EXPECT_THAT(CallsSinceCreation(), ElementsAre("Brevane.Start(640,480,640,842094158,460800)",
                                                 "Brevane.SetBackground(2,1,3)",
                                                 "Brevane.SetBackground(3,1,24)", "Brevane.Stop()"));
 }
@@ -344,10 +311,10 @@ TEST_F(ApplySettingsTest, ANewFormatRestartsTheEnginesStartedWithAnother) {
       // The framing engine is given width and height only.
       {"stride only",
        6,
-       {nv12, {640, 480, 704, kVxaFourccNv12}},
-       {"Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
+       {{640, 480, 1280, kVxaFourccYuy2}, {640, 480, 1536, kVxaFourccYuy2}},
+       {"Orvex.Start(640,480)", "Brevane.Start(640,480,1280,844715353,614400)",
         "Brevane.SetBackground(1,0,0)", "Brevane.Stop()",
-        "Brevane.Start(640,480,704,842094158,460800)", "Brevane.SetBackground(1,0,0)"}},
+        "Brevane.Start(640,480,1536,844715353,737280)", "Brevane.SetBackground(1,0,0)"}},
       {"framing size",
        2,
        {nv12, {1280, 720, 1280, kVxaFourccNv12}},
@@ -391,7 +358,7 @@ TEST_F(ApplySettingsTest, StopStopsTheStartedEnginesAndLeavesThemCountedOn) {
   solution_->Stop();
   SetNv12();  // Same features wanted: no Start, no Stop.
   EXPECT_THAT(CallsSinceCreation(),
-              ElementsAre("Orvex.Start(640,480)", "Brevane.Start(640,480,704,842094158,460800)",
+              ElementsAre("Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
                           "Brevane.SetBackground(1,0,0)", "Orvex.Stop()", "Brevane.Stop()",
                           "Orvex.Stop()", "Brevane.Stop()", "Brevane.SetBackground(1,0,0)"));
 }
