@@ -12,7 +12,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-
 TEST_F(ApplySettingsTest, ProcessGoesToTheOneActiveEngineOnly) {
   struct Case {
     uint32_t bits;
