@@ -5,7 +5,8 @@
 #   include/VXASolution.h                              the host's header
 #   include/VXASolution/engines/                       the engine interfaces, for vendors
 #   bin/VXASolution.dll, Orvex.dll, Brevane.dll        (Windows, beside the tools)
-#   lib/libVXASolution.dll.a                           (Windows)
+#   lib/libVXASolution.dll.a, lib/VXASolution.lib      (Windows: import libraries
+#                                                      for MinGW and for MSVC's linker)
 #   lib/vxasolution/VXASolution.so, Orvex.so, Brevane.so   (Linux)
 #   lib/cmake/VXASolution/                             the CMake package
 #   bin/                                               the tools
@@ -25,6 +26,10 @@ install(TARGETS VXASolution EXPORT VXASolutionTargets
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/VXASolution.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+get_target_property(vxa_msvc_import_library VXASolution VXA_MSVC_IMPORT_LIBRARY)
+if(vxa_msvc_import_library)
+  install(FILES ${vxa_msvc_import_library} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 
 # Vendors build engines against the interfaces alone: VXASolution::Engines
 # puts the folder above engines/ on the include path, so an engine includes

@@ -57,6 +57,7 @@ int32_t Stop(FakeBackgroundEngine* self) {
 int32_t Process(FakeBackgroundEngine* self, void* src, void* dst, FrameMetadata* meta) {
   ProbedCall probed(self->probe);
   if (!self->probe.started) EngineJournal::CountProcessWhileStopped();
+  EngineJournal::RunProcessHook();
   EngineJournal::Record(Call(self, "Process",
                              {reinterpret_cast<uintptr_t>(src), reinterpret_cast<uintptr_t>(dst),
                               reinterpret_cast<uintptr_t>(meta)}));

@@ -41,13 +41,12 @@ class CrashesEndTheProcess : public ::testing::Environment {
 class MsvcEngineLibrary {
  public:
   MsvcEngineLibrary(const std::string& libraryPath, const char* baseName) {
-    const std::filesystem::path path =
-        std::filesystem::u8path(libraryPath).parent_path() / (std::string(baseName) + ".dll");
+    const std::string folder = std::filesystem::u8path(libraryPath).parent_path().u8string();
     std::string error;
-    module_.Open(path.u8string(), &error);
-    misbehave_ = Find<MsvcEngineMisbehave>(kMsvcEngineMisbehave);
-    callCount_ = Find<MsvcEngineCallCount>(kMsvcEngineCallCount);
-    objectsDestroyed_ = Find<MsvcEngineObjectsDestroyed>(kMsvcEngineObjectsDestroyed);
+    if (!module_.Open(tools::LibraryPathIn(folder, baseName), &error)) return;
+    misbehave_ = module_.Find<MsvcEngineMisbehave>(kMsvcEngineMisbehave);
+    callCount_ = module_.Find<MsvcEngineCallCount>(kMsvcEngineCallCount);
+    objectsDestroyed_ = module_.Find<MsvcEngineObjectsDestroyed>(kMsvcEngineObjectsDestroyed);
   }
   bool Loaded() const { return misbehave_ && callCount_ && objectsDestroyed_; }
   void Misbehave(uint32_t raising, uint32_t faulting = 0) { misbehave_(raising, faulting); }
@@ -55,10 +54,6 @@ class MsvcEngineLibrary {
   uint32_t ObjectsDestroyed() const { return objectsDestroyed_(); }
 
  private:
-  template <typename Function>
-  Function Find(const char* name) {
-    return module_.Find<Function>(name);
-  }
   tools::HostLibrary module_;
   MsvcEngineMisbehave misbehave_ = nullptr;
   MsvcEngineCallCount callCount_ = nullptr;

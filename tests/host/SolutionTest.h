@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "settings/SettingsContract.h"
 #include "tests/engines/EngineJournal.h"
@@ -32,6 +34,11 @@ inline bool WaitForLine(DebugCapture& capture, const std::string& line) {
     }
     return false;
   });
+}
+
+// The three 16-bit components a colour reaches the engine as, in bytes.
+inline std::vector<uint8_t> ColorBytes(uint8_t first, uint8_t second, uint8_t third) {
+  return {first, 0, second, 0, third, 0};
 }
 
 inline bool JournalHas(const std::string& text) {

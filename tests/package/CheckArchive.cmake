@@ -7,7 +7,8 @@
 # resource.
 #
 #   cmake -DBUILD=<build folder> -DSCRATCH=<folder> -DVERSION=<a.b.c.d>
-#         -DWINDOWS=ON|OFF -DTOOLS=<names> -DENGINES=<names> -DGSTREAMER_PLUGIN=1|0
+#         -DWINDOWS=ON|OFF -DTOOLS=<names> -DENGINES=<names> -DINTEGRATIONS=<files>
+#         -DGSTREAMER_PLUGIN=1|0
 #         -DSOURCE_TREE=<folder> -DBUILD_TREE=<folder> [-DBUILD_SETTINGS_ROOT=<folder>]
 #         [-DOBJDUMP=... -DSTRINGS=... -DCHECK_DLL=<CheckDll.cmake>] -P CheckArchive.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -47,7 +48,7 @@ set(expected include/VXASolution.h
     lib/cmake/VXASolution/VXASolutionConfigVersion.cmake
     lib/cmake/VXASolution/VXASolutionTargets.cmake)
 if(WINDOWS)
-  list(APPEND expected bin/VXASolution.dll lib/libVXASolution.dll.a)
+  list(APPEND expected bin/VXASolution.dll lib/libVXASolution.dll.a lib/VXASolution.lib)
   set(program_suffix .exe)
   set(engine_suffix .dll)
   set(library_dir bin)
@@ -57,7 +58,10 @@ else()
   set(engine_suffix .so)
   set(library_dir lib/vxasolution)
 endif()
-# TOOLS and ENGINES come as "a|b|".
+# TOOLS, ENGINES and INTEGRATIONS (files below the top folder) come as "a|b|".
+string(REGEX REPLACE "\\|$" "" INTEGRATIONS "${INTEGRATIONS}")
+string(REPLACE "|" ";" INTEGRATIONS "${INTEGRATIONS}")
+list(APPEND expected ${INTEGRATIONS})
 string(REGEX REPLACE "\\|$" "" TOOLS "${TOOLS}")
 string(REGEX REPLACE "\\|$" "" ENGINES "${ENGINES}")
 string(REPLACE "|" ";" TOOLS "${TOOLS}")

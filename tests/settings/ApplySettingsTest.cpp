@@ -4,47 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/SolutionTest.h"
-#include "tests/support/DebugCapture.h"
+#include "tests/settings/ApplySettingsFixture.h"
 
 namespace vxa::testing {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// The calls after creation: what SetFormat and the rest made the engines do.
-std::vector<std::string> CallsSinceCreation() {
-  std::vector<std::string> texts = EngineJournal::Texts();
-  texts.erase(texts.begin(), texts.begin() + 2);
-  return texts;
-}
-
-// The object is made while the settings key is missing, so its watcher ends
-// at once and every engine call here comes from the test's own calls.
-class ApplySettingsTest : public SolutionTest {
- protected:
-  void Open(EngineVariant orvex = EngineVariant::kFull,
-            EngineVariant brevane = EngineVariant::kFull) {
-    if (!library_)
-      library_ = std::make_unique<SolutionLibrary>(CaseLayout{"apply", orvex, brevane});
-    DeleteKeyTree(kSettingsKeyPath);
-    DebugCapture capture;
-    solution_ = library_->Create();
-    ASSERT_NE(solution_, nullptr);
-    ASSERT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Error in RegOpenKeyEx (2)")));
-  }
-  void TearDown() override {
-    if (solution_ != nullptr) library_->Delete(solution_);
-    SolutionTest::TearDown();
-  }
-  void SetNv12() { solution_->SetFormat(640, 480, 704, kVxaFourccNv12); }
-
-  std::unique_ptr<SolutionLibrary> library_;
-  IVXA_Solution* solution_ = nullptr;
-};
-
-void Solution(uint32_t bits) { WriteDwordValue(kSettingsKeyPath, kSolutionValue, bits); }
 
 TEST_F(ApplySettingsTest, ProcessGoesToTheOneActiveEngineOnly) {
   struct Case {
@@ -94,7 +60,7 @@ TEST_F(ApplySettingsTest, StopStopsTheStartedEnginesAndLeavesThemCountedOn) {
   solution_->Stop();
   SetNv12();  // Same features wanted: no Start, no Stop.
   EXPECT_THAT(CallsSinceCreation(),
-              ElementsAre("Orvex.Start(640,480)", "Brevane.Start(640,480,704,842094158,460800)",
+              ElementsAre("Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
                           "Brevane.SetBackground(1,0,0)", "Orvex.Stop()", "Brevane.Stop()",
                           "Orvex.Stop()", "Brevane.Stop()", "Brevane.SetBackground(1,0,0)"));
 }

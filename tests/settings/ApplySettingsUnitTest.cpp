@@ -25,7 +25,7 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using Store = FakeSettingsStore;
 
-constexpr FrameFormat kNv12 = {640, 480, 704, kVxaFourccNv12};
+constexpr FrameFormat kNv12 = {640, 480, 640, kVxaFourccNv12};
 
 void Solution(uint32_t bits) { Store::SetDword(kSettingsKeyPath, kSolutionValue, bits); }
 
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
             "effect",
             [] { Solution(kSolutionEffect); },
             kNv12,
-            {"Brevane.Start(640,480,704,842094158,460800)", "Brevane.SetBackground(1,0,0)"}},
+            {"Brevane.Start(640,480,640,842094158,460800)", "Brevane.SetBackground(1,0,0)"}},
         SolutionCase{
             "color",
             [] { Solution(kSolutionColor); },
@@ -98,13 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
         SolutionCase{"both",
                      [] { Solution(kSolutionFraming | kSolutionEffect); },
                      kNv12,
-                     {"Orvex.Start(640,480)", "Brevane.Start(640,480,704,842094158,460800)",
+                     {"Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
                       "Brevane.SetBackground(1,0,0)"}},
-        SolutionCase{
-            "wrapping_size",
-            [] { Solution(kSolutionEffect); },
-            {0x10000, 0x8000, 0, kVxaFourccNv12},
-            {"Brevane.Start(65536,32768,0,842094158,1073741824)", "Brevane.SetBackground(1,0,0)"}},
+        // Width x height x 3 overflows 32 bits, the frame itself does not.
+        SolutionCase{"large_frame",
+                     [] { Solution(kSolutionEffect); },
+                     {0x10000, 0x8000, 0x10000, kVxaFourccNv12},
+                     {"Brevane.Start(65536,32768,65536,842094158,3221225472)",
+                      "Brevane.SetBackground(1,0,0)"}},
         // A value of the wrong size: a short one fills the low bytes, a long
         // one does not fit and counts as missing.
         SolutionCase{"two_bytes",
@@ -131,7 +132,7 @@ TEST_F(ApplySettingsUnitTest, ApplyingAgainRestartsNothingAndRereadsTheBackgroun
   Apply();
   std::vector<EngineCall> calls = EngineJournal::Calls();
   EXPECT_THAT(EngineJournal::Texts(),
-              ElementsAre("Orvex.Start(640,480)", "Brevane.Start(640,480,704,842094158,460800)",
+              ElementsAre("Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
                           "Brevane.SetBackground(2,1,3)", "Brevane.SetBackground(2,1,3)"));
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_THAT(calls[2].data, ElementsAre(255, 0, 128, 0, 0, 0));
@@ -148,7 +149,7 @@ TEST_F(ApplySettingsUnitTest, ColourToImageSwitchesOnlyTheBackground) {
   Apply();
   EXPECT_THAT(
       EngineJournal::Texts(),
-      ElementsAre("Brevane.Start(640,480,704,842094158,460800)", "Brevane.SetBackground(2,1,3)",
+      ElementsAre("Brevane.Start(640,480,640,842094158,460800)", "Brevane.SetBackground(2,1,3)",
                   "Brevane.SetBackground(3,1,24)", "Brevane.Stop()"));
 }
 
@@ -266,10 +267,10 @@ TEST_F(ApplySettingsUnitTest, ANewFormatRestartsTheEnginesStartedWithAnother) {
       // The framing engine is given width and height only.
       {"stride only",
        kSolutionFraming | kSolutionEffect,
-       {nv12, {640, 480, 704, kVxaFourccNv12}},
-       {"Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
+       {{640, 480, 1280, kVxaFourccYuy2}, {640, 480, 1536, kVxaFourccYuy2}},
+       {"Orvex.Start(640,480)", "Brevane.Start(640,480,1280,844715353,614400)",
         "Brevane.SetBackground(1,0,0)", "Brevane.Stop()",
-        "Brevane.Start(640,480,704,842094158,460800)", "Brevane.SetBackground(1,0,0)"}},
+        "Brevane.Start(640,480,1536,844715353,737280)", "Brevane.SetBackground(1,0,0)"}},
       {"framing size",
        kSolutionFraming,
        {nv12, {1280, 720, 1280, kVxaFourccNv12}},

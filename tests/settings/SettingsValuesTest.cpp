@@ -44,10 +44,9 @@ TEST(FrameBytesTest, RowsTimesStrideForYuy2AndOneAndAHalfBytesPerPixelOtherwise)
       {640, 480, 704, kRgb4, 460800},
       {640, 480, 704, 0, 460800},
       {0, 0, 0, 0, 0},
-      // The products wrap at 2^32 and the halving is of the wrapped product.
-      {0x10000, 0x8000, 0, kVxaFourccNv12, 0x40000000},
-      {0, 0x10000, 0x10001, kVxaFourccYuy2, 0x10000},
-      {0xFFFFFFFF, 1, 0, kVxaFourccNv12, 0x7FFFFFFE},
+      // Width × height × 3 beyond 32 bits: the frame is still counted whole.
+      {0x10000, 0x8000, 0x10000, kVxaFourccNv12, 0xC0000000},
+      {32767, 65537, 65535, kVxaFourccYuy2, 0xFFFFFFFF},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FrameBytes(c.width, c.height, c.stride, c.fourcc), c.bytes)

@@ -4,7 +4,7 @@
 
 namespace vxa::tools {
 
-bool Utf16FromUtf8(const std::string& text, std::u16string* out) {
+bool Utf16FromUtf8(const std::string& text, std::u16string* out, bool loneSurrogates) {
   out->clear();
   for (size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
@@ -21,7 +21,8 @@ bool Utf16FromUtf8(const std::string& text, std::u16string* out) {
       code = (code << 6) | (next & 0x3F);
     }
     static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    if (code < kSmallest[length] || code > 0x10FFFF ||
+        (!loneSurrogates && code >= 0xD800 && code <= 0xDFFF))
       return false;
     if (code >= 0x10000) {
       out->push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
@@ -34,14 +35,14 @@ bool Utf16FromUtf8(const std::string& text, std::u16string* out) {
   return true;
 }
 
-std::string Utf8FromUtf16(const std::u16string& text) {
+std::string Utf8FromUtf16(const std::u16string& text, bool loneSurrogates) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     uint32_t code = text[i];
     if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
         text[i + 1] <= 0xDFFF) {
       code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
+    } else if (!loneSurrogates && code >= 0xD800 && code <= 0xDFFF) {
       code = 0xFFFD;  // A lone surrogate has no UTF-8 form.
     }
     if (code < 0x80) {

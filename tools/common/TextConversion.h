@@ -16,9 +16,12 @@ namespace vxa::tools {
 
 // False on malformed UTF-8: a bad sequence, an overlong form, a surrogate or
 // a code point above U+10FFFF; |out| then holds the text up to it.
-bool Utf16FromUtf8(const std::string& text, std::u16string* out);
-// A lone surrogate becomes U+FFFD.
-std::string Utf8FromUtf16(const std::u16string& text);
+// |loneSurrogates| takes the generalised form in which a surrogate that is
+// not part of a pair is encoded on its own (as Windows command lines and file
+// names may hold them), both ways.
+bool Utf16FromUtf8(const std::string& text, std::u16string* out, bool loneSurrogates = false);
+// A lone surrogate becomes U+FFFD unless |loneSurrogates|.
+std::string Utf8FromUtf16(const std::u16string& text, bool loneSurrogates = false);
 
 // |text| as a settings value holds it: UTF-16 code units, low byte first,
 // with a closing zero unit when |withTerminator|.
