@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                      kNv12,
                      {"Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
                       "Brevane.SetBackground(1,0,0)"}},
-        // Width × height × 3 overflows 32 bits, the frame itself does not.
+        // Width x height x 3 overflows 32 bits, the frame itself does not.
         SolutionCase{"large_frame",
                      [] { Solution(kSolutionEffect); },
                      {0x10000, 0x8000, 0x10000, kVxaFourccNv12},
@@ -303,8 +303,8 @@ TEST_F(ApplySettingsUnitTest, BeforeAnyFormatAndWithoutAnEngine) {
   SolutionState withoutEngines;
   EngineJournal::Reset();
   ApplySettings(withoutEngines);
-  EXPECT_EQ(withoutEngines.framingState, EngineState::kOff);
-  EXPECT_EQ(withoutEngines.backgroundState, EngineState::kOff);
+  EXPECT_EQ(withoutEngines.framingState, 0);
+  EXPECT_EQ(withoutEngines.backgroundState, 0);
   EXPECT_THAT(EngineJournal::Texts(), IsEmpty());
 }
 
@@ -315,14 +315,14 @@ TEST_F(ApplySettingsUnitTest, AThrowingEngineCallIsLoggedAndTheStateStaysTrue) {
   EngineJournal::SetThrowingCalls({"Orvex.Start", "Brevane.SetBackground"});
   Solution(kSolutionFraming);
   Apply();
-  EXPECT_EQ(state_.framingState, EngineState::kOff);
+  EXPECT_EQ(state_.framingState, 0);
   Solution(kSolutionEffect);
   Apply();
-  EXPECT_EQ(state_.backgroundState, EngineState::kOn);
+  EXPECT_EQ(state_.backgroundState, 1);
   EngineJournal::SetThrowingCalls({"Brevane.Stop"});
   Solution(kSolutionOff);
   Apply();
-  EXPECT_EQ(state_.backgroundState, EngineState::kOff);
+  EXPECT_EQ(state_.backgroundState, 0);
   EXPECT_THAT(CapturedLog::Lines(),
               ElementsAre("[VXASolution][ERROR][jxv] Exception in Orvex Start",
                           "[VXASolution][ERROR][jxv] Exception in Brevane SetBackground",
