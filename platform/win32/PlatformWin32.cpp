@@ -11,10 +11,6 @@ HMODULE g_ownModule = nullptr;
 
 HMODULE AsModule(LibraryHandle library) { return reinterpret_cast<HMODULE>(library); }
 HANDLE AsHandle(EventHandle event) { return reinterpret_cast<HANDLE>(event); }
-HKEY AsKey(SettingsKeyHandle key) { return reinterpret_cast<HKEY>(key); }
-const wchar_t* AsWide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
-
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
 
 }  // namespace
 
@@ -107,40 +103,6 @@ WaitResult WaitForEventFor(EventHandle event, uint32_t milliseconds, ErrorCode* 
 void CloseEvent(EventHandle event) noexcept {
   DWORD lastError = GetLastError();
   CloseHandle(AsHandle(event));
-  SetLastError(lastError);
-}
-
-ErrorCode OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept {
-  ErrorCode injected = 0;
-  if (InjectedFailure(Operation::kOpenKey, &injected)) {
-    *key = nullptr;
-    return injected;
-  }
-  HKEY opened = nullptr;
-  LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, AsWide(path), 0, KEY_READ, &opened);
-  *key = status == ERROR_SUCCESS ? reinterpret_cast<SettingsKeyHandle>(opened) : nullptr;
-  return static_cast<ErrorCode>(status);
-}
-
-ErrorCode QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* data,
-                             uint32_t* size) noexcept {
-  DWORD bytes = *size;
-  LONG status = RegQueryValueExW(AsKey(key), AsWide(name), nullptr, nullptr,
-                                 static_cast<BYTE*>(data), &bytes);
-  *size = bytes;
-  return static_cast<ErrorCode>(status);
-}
-
-ErrorCode ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept {
-  ErrorCode injected = 0;
-  if (InjectedFailure(Operation::kArmNotification, &injected)) return injected;
-  return static_cast<ErrorCode>(
-      RegNotifyChangeKeyValue(AsKey(key), TRUE, REG_NOTIFY_CHANGE_LAST_SET, AsHandle(event), TRUE));
-}
-
-void CloseSettingsKey(SettingsKeyHandle key) noexcept {
-  DWORD lastError = GetLastError();
-  RegCloseKey(AsKey(key));
   SetLastError(lastError);
 }
 
