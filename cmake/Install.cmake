@@ -24,7 +24,7 @@ install(TARGETS VXASolution EXPORT VXASolutionTargets
 install(FILES ${PROJECT_SOURCE_DIR}/include/VXASolution.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-foreach(tool host_simulator vxa-settings vxa-log)
+foreach(tool host_simulator vxa-settings vxa-log vxa-engine-check)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
