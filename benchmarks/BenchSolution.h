@@ -5,7 +5,7 @@
 // engines beside it, plus direct access to those engines for comparison.
 //
 //   SolutionFolder folder("overhead");
-//   WriteSolutionBits(kFramingBits);
+//   WriteSolutionBits(kSolutionFraming);
 //   IVXA_Solution* solution = folder.Create();
 //   solution->SetFormat(640, 480, 640, kVxaFourccNv12);  // starts framing
 
@@ -16,16 +16,10 @@
 #include "benchmarks/engines/BenchEngineApi.h"
 #include "engines/BackgroundEngine.h"
 #include "engines/FramingEngine.h"
-#include "platform/Platform.h"
+#include "settings/SettingsContract.h"
+#include "tools/common/SolutionLibrary.h"
 
 namespace vxa::bench {
-
-// "Solution" values: framing on, or background on in one of its modes.
-constexpr uint32_t kNothingBits = 0;
-constexpr uint32_t kFramingBits = 1u << 1;
-constexpr uint32_t kEffectBits = 1u << 2;
-constexpr uint32_t kColorBits = 2u << 2;
-constexpr uint32_t kImageBits = 3u << 2;
 
 void WriteSolutionBits(uint32_t bits);
 void WriteColor(uint32_t color);
@@ -40,8 +34,8 @@ class SolutionFolder {
   SolutionFolder(const SolutionFolder&) = delete;
   SolutionFolder& operator=(const SolutionFolder&) = delete;
 
-  IVXA_Solution* Create() const { return create_(); }
-  void Delete(IVXA_Solution* solution) const { delete_(solution); }
+  IVXA_Solution* Create() const { return solution_.Create(); }
+  void Delete(IVXA_Solution* solution) const { solution_.Delete(solution); }
 
   // Engines made by the same engine libraries the objects use.
   FramingEngine* CreateFramingEngine() const;
@@ -53,13 +47,12 @@ class SolutionFolder {
   void ObserveBackground(BackgroundObserver observer, void* context) const;
 
  private:
-  void* Entry(platform::LibraryHandle library, const char* name) const;
+  template <typename Function>
+  Function Entry(const tools::HostLibrary& library, const char* name) const;
 
-  platform::UniqueLibrary solution_;
-  platform::UniqueLibrary framing_;
-  platform::UniqueLibrary background_;
-  IVXA_Solution* (*create_)() = nullptr;
-  void (*delete_)(IVXA_Solution*) = nullptr;
+  tools::SolutionLibrary solution_;
+  tools::HostLibrary framing_;
+  tools::HostLibrary background_;
 };
 
 // A record with |count| faces spread over a 640 x 480 frame.

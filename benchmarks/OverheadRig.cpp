@@ -7,9 +7,9 @@
 namespace vxa::bench {
 
 const OverheadCase kOverheadCases[5] = {
-    {"nothing", kNothingBits, 0},     {"background", kEffectBits, 0},
-    {"framing/0", kFramingBits, 0},   {"framing/1", kFramingBits, 1},
-    {"framing/10", kFramingBits, 10},
+    {"nothing", kSolutionOff, 0},         {"background", kSolutionEffect, 0},
+    {"framing/0", kSolutionFraming, 0},   {"framing/1", kSolutionFraming, 1},
+    {"framing/10", kSolutionFraming, 10},
 };
 
 OverheadRig::OverheadRig(const SolutionFolder& folder, const OverheadCase& which)
@@ -42,10 +42,10 @@ void OverheadRig::ThroughLibrary() {
 
 void OverheadRig::DirectCall() {
   RestoreFaces(original_, &meta_);
-  if (which_.solutionBits == kFramingBits) {
+  if (which_.solutionBits == kSolutionFraming) {
     PixelRect crop;
     framing_->Process(&crop, src_, dst_, which_.faceCount, faces_);
-  } else if (which_.solutionBits != kNothingBits) {
+  } else if (which_.solutionBits != kSolutionOff) {
     background_->Process(src_, dst_, &meta_);
   }
 }

@@ -7,6 +7,14 @@
 
 namespace vxa {
 
+// What SetBackground puts behind the person, and what its data is: nothing
+// for the effect (a blur), three uint16_t components for the colour, UTF-16
+// text for the image path.
+constexpr uint32_t kBackgroundOff = 0;
+constexpr uint32_t kBackgroundEffect = 1;
+constexpr uint32_t kBackgroundColor = 2;
+constexpr uint32_t kBackgroundImage = 3;
+
 // The engine made by the background library's create entry point. Plain
 // virtuals only, so the slots are the same under every compiler; slots 0 and 4
 // are never called. Results are ignored.

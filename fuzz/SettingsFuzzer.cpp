@@ -7,7 +7,6 @@
 // after the path, engines started and stopped only in turn.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "platform/Platform.h"
 #include "settings/ApplySettings.h"
+#include "settings/SettingsContract.h"
 #include "settings/SettingsWatcher.h"
 #include "settings/SolutionState.h"
 
@@ -27,13 +27,15 @@ FuzzedDataProvider* g_input = nullptr;
 // What the store last handed out for "ImagePath" with a successful read.
 uint32_t g_lastPathSize = 0;
 bool g_lastPathRead = false;
+// Set by the watcher's apply after enough rounds; read by the stop waits.
+bool g_stopRequested = false;
 
 struct FakeKey {
   int opened = 0;
 };
 
 bool IsImagePath(const char16_t* name) {
-  const char16_t expected[] = u"ImagePath";
+  const auto& expected = vxa::kImagePathValue;
   for (size_t i = 0; i < sizeof(expected) / sizeof(expected[0]); ++i) {
     if (name[i] != expected[i]) return false;
   }
@@ -181,6 +183,17 @@ int32_t ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) 
   return g_input->ConsumeIntegralInRange<int>(0, 9) == 0 ? ConsumeStatus() : 0;
 }
 
+// The watcher's events. Only the fuzzer's input decides how each wait ends,
+// never the signals of the watcher's owner, so a run is the same every time.
+EventHandle CreateManualResetEvent(uint32_t* error) noexcept {
+  static int eventObject = 0;
+  *error = 0;
+  return reinterpret_cast<EventHandle>(&eventObject);
+}
+void SignalEvent(EventHandle) noexcept {}
+void ResetEvent(EventHandle) noexcept {}
+void CloseEvent(EventHandle) noexcept {}
+
 bool WaitForEvent(EventHandle event, uint32_t* error) noexcept {
   FUZZ_CHECK(event != nullptr);
   // An exhausted input ends the watcher.
@@ -191,7 +204,26 @@ bool WaitForEvent(EventHandle event, uint32_t* error) noexcept {
   return true;
 }
 
-void SleepMilliseconds(uint32_t) noexcept {}
+// Waits on the stop signal: the settle time, a missing key's retry, and the
+// look for a stop after each wake-up.
+WaitResult WaitForEventFor(EventHandle event, uint32_t, uint32_t* error) noexcept {
+  FUZZ_CHECK(event != nullptr);
+  if (g_stopRequested) return WaitResult::kSignalled;
+  if (g_input->remaining_bytes() == 0) {
+    *error = kErrorInvalidParameter;
+    return WaitResult::kFailed;
+  }
+  switch (g_input->ConsumeIntegralInRange<int>(0, 31)) {
+    case 0:
+      return WaitResult::kSignalled;
+    case 1:
+      *error = kErrorInvalidParameter;
+      return WaitResult::kFailed;
+    default:
+      return WaitResult::kTimedOut;
+  }
+}
+
 void WriteDebugLine(const char*) noexcept {}
 
 }  // namespace vxa::platform
@@ -210,17 +242,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state->framingEngine = (engines & 1) != 0 ? &framing : nullptr;
   state->backgroundEngine = (engines & 2) != 0 ? &background : nullptr;
 
-  std::atomic<bool> stopRequested{false};
   int applied = 0;
-  vxa::WatcherLink link;
-  static int eventObject = 0;
-  link.changeEvent = reinterpret_cast<vxa::platform::EventHandle>(&eventObject);
-  link.stopRequested = &stopRequested;
-  link.apply = [&] {
+  const auto applyFromWatcher = [&] {
     vxa::ApplySettings(*state);
-    if (++applied >= 16) stopRequested = true;
+    if (++applied >= 16) g_stopRequested = true;
   };
-  link.ready = [] {};
 
   for (int round = 0; round < 32 && input.remaining_bytes() > 0; ++round) {
     switch (input.ConsumeIntegralInRange<int>(0, 2)) {
@@ -236,11 +262,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 1:
         vxa::ApplySettings(*state);
         break;
-      default:
-        stopRequested = false;
+      default: {
+        g_stopRequested = false;
         applied = 0;
-        vxa::SettingsWatcher(link);
+        // Creation returns once the watcher is ready; destruction then waits
+        // for it to end by itself, through the input or the rounds' limit.
+        vxa::SettingsWatcher watcher(applyFromWatcher);
         break;
+      }
     }
     FUZZ_CHECK((state->framingState == 1) == framing.started);
     FUZZ_CHECK((state->backgroundState == 1) == background.started);

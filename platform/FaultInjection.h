@@ -20,6 +20,7 @@ enum class Operation : uint32_t {
   kOpenKey,
   kArmNotification,
   kWait,
+  kReadChanges,  // The folder store's monitor reading its change reports.
   kCount,
 };
 

@@ -86,11 +86,17 @@ void FreeLibraryModule(LibraryHandle library) noexcept;
 // An unnamed manual-reset event, not signalled; null on failure, *error set.
 EventHandle CreateManualResetEvent(uint32_t* error) noexcept;
 void SignalEvent(EventHandle event) noexcept;
+// Makes |event| unsignalled again.
+void ResetEvent(EventHandle event) noexcept;
 // Waits with no time limit; false on failure, with *error set.
 bool WaitForEvent(EventHandle event, uint32_t* error) noexcept;
-void CloseEvent(EventHandle event) noexcept;
 
-void SleepMilliseconds(uint32_t milliseconds) noexcept;
+enum class WaitResult { kSignalled, kTimedOut, kFailed };
+// Waits at most |milliseconds| (0: only looks); kFailed with *error set.
+//
+//   if (WaitForEventFor(stop, 100, &error) == WaitResult::kTimedOut) Apply();
+WaitResult WaitForEventFor(EventHandle event, uint32_t milliseconds, uint32_t* error) noexcept;
+void CloseEvent(EventHandle event) noexcept;
 
 // --- Machine-wide settings store ------------------------------------------
 // Keys are backslash-separated paths under the machine root; every call

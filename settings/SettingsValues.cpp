@@ -7,13 +7,9 @@
 
 namespace vxa {
 
-const char16_t kSettingsKeyPath[] = u"SOFTWARE\\Vellmar\\VXASolution";
-const char16_t kBackgroundKeyPath[] = u"SOFTWARE\\Vellmar\\VXASolution\\Brevane";
-
 uint64_t FrameBytes(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc) {
-  // Both wrap in 32 bits before they are widened.
-  if (fourcc == kVxaFourccYuy2) return static_cast<uint32_t>(height * stride);
-  return static_cast<uint32_t>((width * height * 3u) >> 1);
+  if (fourcc == kVxaFourccYuy2) return uint64_t{height} * stride;
+  return uint64_t{width} * height * 3 / 2;
 }
 
 std::array<uint16_t, 3> SplitColor(uint32_t color) {

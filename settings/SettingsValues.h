@@ -4,32 +4,14 @@
 #include <array>
 #include <cstdint>
 
+#include "settings/SettingsContract.h"
+
 namespace vxa {
 
-// The keys below the machine root that hold the settings.
-extern const char16_t kSettingsKeyPath[];
-extern const char16_t kBackgroundKeyPath[];
-
-// Background modes, bits 2 and 3 of "Solution".
-constexpr uint32_t kBackgroundOff = 0;
-constexpr uint32_t kBackgroundEffect = 1;
-constexpr uint32_t kBackgroundColor = 2;
-constexpr uint32_t kBackgroundImage = 3;
-
-struct FeatureSelection {
-  bool framingWanted;
-  uint32_t backgroundMode;  // kBackgroundOff when background replacement is not wanted.
-};
-
-// Decodes "Solution": bit 1 asks for framing, bits 2 and 3 give the background
-// mode; every other bit is ignored.
-constexpr FeatureSelection DecodeSolutionBits(uint32_t bits) {
-  return {((bits >> 1) & 1u) != 0, (bits >> 2) & 3u};
-}
-
-// The frame size handed to the background engine, in wrapping 32-bit
-// arithmetic: rows times stride for YUY2, one and a half bytes per pixel of
-// the width for every other format.
+// The frame size handed to the background engine: rows times stride for
+// YUY2, one and a half bytes per pixel of the width for every other format.
+// Computed in 64 bits; a format whose frame does not fit 32 bits is refused
+// before any engine sees it.
 uint64_t FrameBytes(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc);
 
 // The three colour components of "Color", from bits 16-23, 8-15 and 0-7;

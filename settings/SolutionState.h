@@ -6,11 +6,10 @@
 #include "engines/BackgroundEngine.h"
 #include "engines/FrameFormat.h"
 #include "engines/FramingEngine.h"
+#include "engines/GuardedCall.h"
+#include "settings/SettingsContract.h"
 
 namespace vxa {
-
-constexpr uint32_t kImagePathUnits = 260;
-constexpr uint32_t kImagePathBytes = kImagePathUnits * sizeof(char16_t);
 
 // What one solution object shares between the host's calls and the settings
 // watcher; always used under the object's lock. Either engine may be missing
@@ -18,8 +17,14 @@ constexpr uint32_t kImagePathBytes = kImagePathUnits * sizeof(char16_t);
 struct SolutionState {
   FramingEngine* framingEngine = nullptr;
   BackgroundEngine* backgroundEngine = nullptr;
-  // The format of the last SetFormat.
+  // The format of the last SetFormat, and which engines it lets run. The
+  // zeros before the first are not checked: a settings change before any
+  // format starts the engines with them.
   FrameFormat format;
+  FormatFit formatFit = FormatFit::kEveryEngine;
+  // Framing is wanted, but the format does not suit its engine: frames pass
+  // untouched while it is wanted, as they would with the engine running.
+  bool framingHeldBack = false;
   // 1 while the engine is started, else 0.
   int32_t framingState = 0;
   int32_t backgroundState = 0;
@@ -35,6 +40,8 @@ struct SolutionState {
   // Reads fill at most kImagePathUnits units; the one after them stays zero,
   // so an engine that reads the path as a C string always finds its end.
   char16_t imagePath[kImagePathUnits + 1] = {};
+  // What each engine call's failures have logged so far.
+  EngineCallLog calls;
 };
 
 }  // namespace vxa

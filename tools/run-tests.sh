@@ -1,11 +1,12 @@
 #!/bin/sh
 # Builds and runs every test: natively, under ASan/UBSan, under TSan, the
-# Windows build under Wine, the framing fuzzer for a bounded time, and the
+# Windows build under Wine, the Linux release's package checks (no build path
+# in what administrators install), the framing fuzzer for a bounded time, and the
 # static checks (lint: clang-tidy, clang-format and the include layering, tools/run-lint.sh).
 # tools/run-tests.sh [preset ...]   (default: all of them)
 set -eu
 cd "$(dirname "$0")/.."
-presets=${*:-native asan tsan windows fuzz lint}
+presets=${*:-native asan tsan windows release fuzz lint}
 jobs=$(nproc)
 log=$(mktemp)
 failures=$(mktemp)

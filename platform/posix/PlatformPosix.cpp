@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <thread>
 
 #include "platform/FaultInjection.h"
 #include "platform/Platform.h"
@@ -138,11 +137,16 @@ bool WaitForEvent(EventHandle event, uint32_t* error) noexcept {
   return true;
 }
 
-void CloseEvent(EventHandle event) noexcept { delete event; }
-
-void SleepMilliseconds(uint32_t milliseconds) noexcept {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+WaitResult WaitForEventFor(EventHandle event, uint32_t milliseconds, uint32_t* error) noexcept {
+  if (InjectedFailure(Operation::kWait, error)) return WaitResult::kFailed;
+  std::unique_lock<std::mutex> lock(event->mutex);
+  const bool signalled = event->signalled.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                                   [event] { return event->isSignalled; });
+  *error = 0;
+  return signalled ? WaitResult::kSignalled : WaitResult::kTimedOut;
 }
+
+void CloseEvent(EventHandle event) noexcept { delete event; }
 
 void WriteDebugLine(const char* text) noexcept {
   // One write per line, so lines from several threads do not mix.

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/FaultInjection.h"
 #include "platform/posix/ErrnoStatus.h"
 #include "platform/posix/EventPosix.h"
 #include "platform/posix/SettingsWatches.h"
@@ -24,12 +25,15 @@ namespace {
 int32_t StatusFromErrno(int error) { return static_cast<int32_t>(ErrorFromErrno(error)); }
 
 // One life of the monitor thread, from the first armed key to the last one
-// closed. A later arming starts a new run.
+// closed, or to a failure to read the changes. A later arming starts a new
+// run.
 struct MonitorRun {
   int inotify = -1;
   int stopSignal = -1;
   std::thread thread;
-  bool stopping = false;  // Guarded by the monitor lock: set when the run is detached.
+  // Guarded by the monitor lock.
+  bool stopping = false;  // Set when the run is detached.
+  bool failed = false;    // Set by the run as it ends; the next arming replaces it.
 };
 
 struct Monitor {
@@ -84,34 +88,36 @@ void TakeEvents(Monitor& monitor, const char* buffer, ssize_t length) {
   changed.Clear();
 }
 
-void RunMonitor(MonitorRun* run) {
-  Monitor& monitor = TheMonitor();
+// Reads the changes until stopped; returns only after a failure.
+void ReadChanges(Monitor& monitor, MonitorRun* run) {
   alignas(inotify_event) char buffer[16 * 1024];
   pollfd waits[2] = {{run->stopSignal, POLLIN, 0}, {run->inotify, POLLIN, 0}};
-  int error = 0;
   for (;;) {
     if (poll(waits, 2, -1) < 0) {
       if (errno == EINTR) continue;
-      error = errno;
-      break;
+      return;
     }
     if (waits[0].revents != 0) return;
     if (waits[1].revents == 0) continue;
+    uint32_t injected = 0;
+    if (InjectedFailure(Operation::kReadChanges, &injected)) return;
     const ssize_t length = read(run->inotify, buffer, sizeof buffer);
-    if (length < 0 && errno != EAGAIN && errno != EINTR) {
-      error = errno;
-      break;
-    }
+    if (length < 0 && errno != EAGAIN && errno != EINTR) return;
     std::lock_guard<std::mutex> lock(monitor.mutex);
     if (run->stopping) return;
     if (length > 0) TakeEvents(monitor, buffer, length);
   }
-  // The monitor failed: wake every armed client, whose next arming reports it.
+}
+
+void RunMonitor(MonitorRun* run) {
+  Monitor& monitor = TheMonitor();
+  ReadChanges(monitor, run);
+  // Changes may have been missed: wake every armed client. Its next arming
+  // starts a new run that watches every key again.
   std::lock_guard<std::mutex> lock(monitor.mutex);
   if (run->stopping) return;
-  for (SettingsKeyObject* key : monitor.watches.Keys()) {
-    ReportFailure(*key, StatusFromErrno(error != 0 ? error : EIO));
-  }
+  run->failed = true;
+  for (SettingsKeyObject* key : monitor.watches.Keys()) SignalArmedEvents(*key);
 }
 
 void CloseRun(MonitorRun* run) {
@@ -141,6 +147,34 @@ int32_t StartRun(Monitor& monitor) {
   monitor.run = run;
   monitor.watches.Reset(run->inotify);
   return 0;
+}
+
+// Replaces a run that failed with a new one following the same keys; a key
+// that cannot be followed again is told at its next arming. The caller holds
+// the lock, which the failed run no longer needs.
+void RestartRun(Monitor& monitor) {
+  MonitorRun* failed = monitor.run;
+  std::vector<SettingsKeyObject*> keys;
+  int32_t status = 0;
+  try {
+    keys = monitor.watches.Keys();
+  } catch (const std::bad_alloc&) {
+    status = kErrorNotEnoughMemory;
+  }
+  failed->thread.join();
+  CloseRun(failed);
+  monitor.run = nullptr;
+  monitor.watches.Reset(-1);
+  if (status == 0) status = StartRun(monitor);
+  for (SettingsKeyObject* key : keys) {
+    key->treeWatches.clear();
+    key->parentWatch = -1;
+    int32_t followed = status;
+    if (followed == 0) followed = monitor.watches.Add(*key);
+    if (followed == 0) followed = monitor.watches.Sync(*key);
+    // The key stays its owner's to release; its armings report the failure.
+    if (followed != 0) ReportFailure(*key, followed);
+  }
 }
 
 // Takes the run away once no key is left; the caller holds the lock and
@@ -183,7 +217,12 @@ int32_t ArmKeyNotification(SettingsKeyObject& key, EventHandle event) noexcept {
   int32_t status = 0;
   {
     std::lock_guard<std::mutex> lock(monitor.mutex);
+    if (monitor.run != nullptr && monitor.run->failed) RestartRun(monitor);
     status = key.monitored ? key.monitorError : StartFollowing(monitor, key);
+    // Looked at once the key's watches are in place and under the lock the
+    // monitor reports under: a key that goes after this look is reported to
+    // the arming below, one that went before it fails the arming here.
+    if (IsKeyGone(key)) status = kErrorKeyDeleted;
     if (status == 0) {
       // Reset and arm under the lock the monitor signals under, so a change
       // either lands before the reset (and is reported at once, or dropped

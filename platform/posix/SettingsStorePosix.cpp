@@ -105,6 +105,7 @@ int32_t OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept {
     return kErrorNotEnoughMemory;
   }
   opened->folder = folder;
+  opened->path.swap(folderPath);
   *key = opened;
   return kErrorSuccess;
 }
@@ -136,7 +137,6 @@ int32_t ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) 
   if (InjectedFailure(Operation::kArmNotification, &injected)) {
     return static_cast<int32_t>(injected);
   }
-  if (IsFolderDeleted(key->folder)) return kErrorKeyDeleted;
   return ArmKeyNotification(*key, event);
 }
 

@@ -88,13 +88,27 @@ bool WaitForEvent(EventHandle event, uint32_t* error) noexcept {
   return true;
 }
 
+void ResetEvent(EventHandle event) noexcept { ::ResetEvent(AsHandle(event)); }
+
+WaitResult WaitForEventFor(EventHandle event, uint32_t milliseconds, uint32_t* error) noexcept {
+  if (InjectedFailure(Operation::kWait, error)) return WaitResult::kFailed;
+  *error = 0;
+  switch (WaitForSingleObject(AsHandle(event), milliseconds)) {
+    case WAIT_OBJECT_0:
+      return WaitResult::kSignalled;
+    case WAIT_TIMEOUT:
+      return WaitResult::kTimedOut;
+    default:
+      *error = GetLastError();
+      return WaitResult::kFailed;
+  }
+}
+
 void CloseEvent(EventHandle event) noexcept {
   DWORD lastError = GetLastError();
   CloseHandle(AsHandle(event));
   SetLastError(lastError);
 }
-
-void SleepMilliseconds(uint32_t milliseconds) noexcept { Sleep(milliseconds); }
 
 int32_t OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept {
   uint32_t injected = 0;

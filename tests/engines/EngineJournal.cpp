@@ -13,6 +13,7 @@ struct JournalState {
   std::vector<EngineCall> calls;
   FramingBehaviour framing;
   std::function<void()> startHook;
+  std::function<void()> processHook;
   std::vector<std::string> throwingCalls;
   std::atomic<bool> recording{true};
   std::atomic<uint64_t> overlaps{0};
@@ -61,6 +62,7 @@ void EngineJournal::Reset() {
   state.calls.clear();
   state.framing = FramingBehaviour{};
   state.startHook = nullptr;
+  state.processHook = nullptr;
   state.throwingCalls.clear();
   state.recording = true;
   state.overlaps = 0;
@@ -73,19 +75,33 @@ void EngineJournal::CountProcessWhileStopped() { ++State().processesWhileStopped
 uint64_t EngineJournal::Overlaps() { return State().overlaps.load(); }
 uint64_t EngineJournal::ProcessesWhileStopped() { return State().processesWhileStopped.load(); }
 
-void EngineJournal::SetStartHook(std::function<void()> hook) {
+namespace {
+
+void SetHook(std::function<void()> JournalState::*hook, std::function<void()> value) {
   std::lock_guard<std::mutex> lock(State().mutex);
-  State().startHook = std::move(hook);
+  State().*hook = std::move(value);
 }
 
-void EngineJournal::RunStartHook() {
-  std::function<void()> hook;
+// Runs outside the journal's lock, so the hook may read the journal.
+void RunHook(std::function<void()> JournalState::*hook) {
+  std::function<void()> copy;
   {
     std::lock_guard<std::mutex> lock(State().mutex);
-    hook = State().startHook;
+    copy = State().*hook;
   }
-  if (hook) hook();
+  if (copy) copy();
 }
+
+}  // namespace
+
+void EngineJournal::SetStartHook(std::function<void()> hook) {
+  SetHook(&JournalState::startHook, std::move(hook));
+}
+void EngineJournal::SetProcessHook(std::function<void()> hook) {
+  SetHook(&JournalState::processHook, std::move(hook));
+}
+void EngineJournal::RunStartHook() { RunHook(&JournalState::startHook); }
+void EngineJournal::RunProcessHook() { RunHook(&JournalState::processHook); }
 
 void EngineJournal::SetThrowingCalls(std::vector<std::string> calls) {
   std::lock_guard<std::mutex> lock(State().mutex);

@@ -63,9 +63,11 @@ class VXA_JOURNAL_API EngineJournal {
   static uint64_t Overlaps();
   static uint64_t ProcessesWhileStopped();
 
-  // Runs inside every engine's Start, e.g. to hold a caller there.
+  // Run inside every engine's Start or Process, e.g. to hold a caller there.
   static void SetStartHook(std::function<void()> hook);
+  static void SetProcessHook(std::function<void()> hook);
   static void RunStartHook();
+  static void RunProcessHook();
 
   // Makes the listed calls ("Orvex.Start", "Brevane.SetBackground") throw a
   // std::runtime_error after they are recorded, until the next Reset.

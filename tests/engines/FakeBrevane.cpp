@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "VXASolution.h"
+#include "engines/BackgroundEngine.h"
 #include "tests/engines/EngineProbe.h"
 
 namespace vxa::testing {
@@ -56,6 +57,7 @@ int32_t Stop(FakeBackgroundEngine* self) {
 int32_t Process(FakeBackgroundEngine* self, void* src, void* dst, FrameMetadata* meta) {
   ProbedCall probed(self->probe);
   if (!self->probe.started) EngineJournal::CountProcessWhileStopped();
+  EngineJournal::RunProcessHook();
   EngineJournal::Record(Call(self, "Process",
                              {reinterpret_cast<uintptr_t>(src), reinterpret_cast<uintptr_t>(dst),
                               reinterpret_cast<uintptr_t>(meta)}));
@@ -76,12 +78,14 @@ int32_t SetBackground(FakeBackgroundEngine* self, uint32_t mode, const void* dat
   ProbedCall probed(self->probe);
   EngineCall call = Call(self, "SetBackground", {mode, data == nullptr ? 0u : 1u, size});
   // Mode 2 passes three 16-bit values and the count 3; mode 3 a byte size.
-  size_t bytes = mode == 2 ? size * sizeof(uint16_t) : size;
+  size_t bytes = mode == kBackgroundColor ? size * sizeof(uint16_t) : size;
   if (data != nullptr) {
     const auto* first = static_cast<const uint8_t*>(data);
     call.data.assign(first, first + bytes);
   }
-  if (mode == 3 && data != nullptr) call.textUnits = TextUnits(static_cast<const char16_t*>(data));
+  if (mode == kBackgroundImage && data != nullptr) {
+    call.textUnits = TextUnits(static_cast<const char16_t*>(data));
+  }
   EngineJournal::Record(std::move(call));
   EngineJournal::ThrowIfAsked("Brevane", "SetBackground");
   return 0;

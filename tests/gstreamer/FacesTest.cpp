@@ -80,7 +80,7 @@ TEST_F(FacesTest, WithNothingOnMetasPassUnchanged) {
 
 TEST_F(FacesTest, WithFramingOnFacesFollowTheCrop) {
   VXA_REQUIRE_SAMPLE_ENGINES();
-  WriteSolution(2);
+  WriteSolution(kSolutionFraming);
   Harness harness(SolutionElement());
   harness.SetCaps(GST_VIDEO_FORMAT_NV12, kWidth, kHeight);
   std::vector<Face> faces = {{400, 100, 80, 100}, {60, 300, 50, 60}};

@@ -1,18 +1,15 @@
 #include "tests/gstreamer/GstTestSupport.h"
 
-#include <dlfcn.h>
-
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 #include "tests/support/SettingsWriter.h"
+#include "tools/common/HostLibrary.h"
 
 namespace vxa::testing {
 namespace {
-
-const std::u16string kSettingsKey = u"SOFTWARE\\Vellmar\\VXASolution";
 
 int PlaneCount(GstVideoFormat format) { return format == GST_VIDEO_FORMAT_NV12 ? 2 : 1; }
 
@@ -36,18 +33,22 @@ namespace {
 
 // The engine library as the library under test binds it: the same path gives
 // the same module, kept loaded here.
-void* EngineModule(const std::string& engine) {
-  static void* const framing =
-      dlopen((LibraryFolder() + "/Orvex.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-  static void* const background =
-      dlopen((LibraryFolder() + "/Brevane.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+tools::HostLibrary Opened(const char* engine) {
+  tools::HostLibrary library;
+  std::string ignored;  // A missing engine has no functions.
+  library.Open(tools::LibraryPathIn(LibraryFolder(), engine), &ignored);
+  return library;
+}
+
+const tools::HostLibrary& EngineModule(const std::string& engine) {
+  static const tools::HostLibrary framing = Opened("Orvex");
+  static const tools::HostLibrary background = Opened("Brevane");
   return engine == "Orvex" ? framing : background;
 }
 
 template <typename Function>
 Function SampleFunction(const std::string& engine, const char* name) {
-  void* module = EngineModule(engine);
-  return module != nullptr ? reinterpret_cast<Function>(dlsym(module, name)) : nullptr;
+  return EngineModule(engine).Find<Function>(name);
 }
 
 }  // namespace
@@ -70,11 +71,11 @@ bool SampleLastCrop(int32_t* leftTopRightBottom) {
   return lastCrop != nullptr && lastCrop(leftTopRightBottom) == 1;
 }
 
-void WriteSolution(uint32_t bits) { WriteDwordValue(kSettingsKey, u"Solution", bits); }
+void WriteSolution(uint32_t bits) { WriteDwordValue(kSettingsKeyPath, kSolutionValue, bits); }
 
-void WriteColor(uint32_t rgb) { WriteDwordValue(kSettingsKey + u"\\Brevane", u"Color", rgb); }
+void WriteColor(uint32_t rgb) { WriteDwordValue(kBackgroundKeyPath, kColorValue, rgb); }
 
-void ClearSettings() { WriteSolution(0); }
+void ClearSettings() { WriteSolution(kSolutionOff); }
 
 std::vector<Face> FacesOf(GstBuffer* buffer) {
   std::vector<Face> faces;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/SettingsContract.h"
+
 namespace vxa::testing {
 
 // The folder with the library and its engines that the tests load.

@@ -1,6 +1,5 @@
 // The element in a running stream: settings switched live, caps changed
 // mid-stream, state cycles.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +7,7 @@
 #include <utility>
 
 #include "tests/gstreamer/GstTestSupport.h"
+#include "tools/common/ProcessResources.h"
 
 namespace vxa::testing {
 namespace {
@@ -69,18 +69,18 @@ TEST_F(LiveSettingsTest, WrittenSettingsChangeTheEffectWhileFramesFlow) {
   const auto frames = Frames(format, 320, 240);
   ASSERT_TRUE(PushUntil(harness, frames, Unchanged(format, 320, 240), 1.0));
   // Off -> background effect -> off -> framing -> background effect.
-  WriteSolution(4);
+  WriteSolution(kSolutionEffect);
   EXPECT_TRUE(PushUntil(harness, frames, ChangedBy("Brevane", format, 320, 240)));
-  WriteSolution(0);
+  WriteSolution(kSolutionOff);
   EXPECT_TRUE(PushUntil(harness, frames, Unchanged(format, 320, 240)));
-  WriteSolution(2);
+  WriteSolution(kSolutionFraming);
   EXPECT_TRUE(PushUntil(harness, frames, ChangedBy("Orvex", format, 320, 240)));
-  WriteSolution(4);
+  WriteSolution(kSolutionEffect);
   EXPECT_TRUE(PushUntil(harness, frames, ChangedBy("Brevane", format, 320, 240)));
 }
 
 TEST_F(LiveSettingsTest, CapsChangesReachTheEngines) {
-  WriteSolution(4);
+  WriteSolution(kSolutionEffect);
   Harness harness(SolutionElement());
   struct Step {
     GstVideoFormat format;
@@ -100,7 +100,7 @@ TEST_F(LiveSettingsTest, CapsChangesReachTheEngines) {
 }
 
 TEST_F(LiveSettingsTest, CapsChangesReachTheFramingEngine) {
-  WriteSolution(2);
+  WriteSolution(kSolutionFraming);
   Harness harness(SolutionElement());
   for (const auto& size : {std::pair<int, int>{640, 480}, {160, 120}, {1280, 720}, {96, 64}}) {
     const int width = size.first;
@@ -124,17 +124,9 @@ TEST_F(LiveSettingsTest, CapsChangesReachTheFramingEngine) {
   }
 }
 
-size_t ThreadCount() {
-  size_t count = 0;
-  DIR* tasks = opendir("/proc/self/task");
-  while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
-  closedir(tasks);
-  return count;
-}
-
 // Runs with any engines: each cycle makes and deletes a solution object.
 TEST(StateCycles, LeaveNoThreadBehind) {
-  WriteSolution(2);
+  WriteSolution(kSolutionFraming);
   Harness harness(SolutionElement());
   GstElement* element = harness.get()->element;
   const auto cycle = [&](int index) {
@@ -148,12 +140,12 @@ TEST(StateCycles, LeaveNoThreadBehind) {
     ASSERT_EQ(gst_element_set_state(element, GST_STATE_NULL), GST_STATE_CHANGE_SUCCESS);
   };
   cycle(0);  // GStreamer keeps some threads of its own from the first run on.
-  const size_t threads = ThreadCount();
+  const size_t threads = tools::CountResources().threads;
   for (int index = 1; index <= 100; ++index) {
     cycle(index);
     if (HasFatalFailure()) return;
   }
-  EXPECT_EQ(ThreadCount(), threads);
+  EXPECT_EQ(tools::CountResources().threads, threads);
   ClearSettings();
 }
 

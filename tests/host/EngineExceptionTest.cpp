@@ -24,7 +24,7 @@ size_t CountOf(const std::vector<std::string>& texts, const std::string& text) {
 class EngineExceptionTest : public SolutionTest {
  protected:
   void Open() {
-    DeleteKeyTree(kSettingsKey);
+    DeleteKeyTree(kSettingsKeyPath);
     DebugCapture capture;
     solution_ = library_.Create();
     ASSERT_NE(solution_, nullptr);
@@ -35,7 +35,7 @@ class EngineExceptionTest : public SolutionTest {
     if (solution_ != nullptr) library_.Delete(solution_);
     SolutionTest::TearDown();
   }
-  void Solution(uint32_t bits) { WriteDwordValue(kSettingsKey, u"Solution", bits); }
+  void Solution(uint32_t bits) { WriteDwordValue(kSettingsKeyPath, kSolutionValue, bits); }
   int32_t SetNv12() { return solution_->SetFormat(640, 480, 640, kVxaFourccNv12); }
   int32_t ProcessFrame() {
     meta_ = FrameMetadata{};
@@ -75,7 +75,7 @@ TEST_P(EngineThrowTest, IsCaughtAtTheEdgeAndLoggedOnce) {
   DebugCapture capture;
   EngineJournal::SetThrowingCalls({c.throwingCall});
   SetNv12();
-  Solution(0);  // What the Stop cases switch to.
+  Solution(kSolutionOff);  // What the Stop cases switch to.
   c.hostCalls(solution_, &meta_);
   EXPECT_EQ(CountOf(capture.Lines(), ErrorLine(c.line)), 1u);
 }
@@ -122,13 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EngineExceptionTest, AnEngineWhoseStartThrewIsStartedAgainByTheNextApplication) {
   Open();
-  Solution(6);
+  Solution(kSolutionFraming | kSolutionEffect);
   EngineJournal::SetThrowingCalls({"Orvex.Start", "Brevane.Start"});
   EXPECT_EQ(SetNv12(), 0);
   // Neither counts as started: no mode was handed over, and with neither on
   // the frame goes nowhere.
   EXPECT_THAT(EngineJournal::Texts(), Not(Contains("Brevane.SetBackground(1,0,0)")));
-  Solution(4);
+  Solution(kSolutionEffect);
   EXPECT_THAT(ProcessedBy(), ::testing::IsEmpty());
 
   EngineJournal::SetThrowingCalls({});
@@ -141,20 +141,20 @@ TEST_F(EngineExceptionTest, AnEngineWhoseStartThrewIsStartedAgainByTheNextApplic
 
 TEST_F(EngineExceptionTest, AnEngineWhoseStopThrewCountsAsStoppedAndGetsNoFrames) {
   Open();
-  Solution(2);
+  Solution(kSolutionFraming);
   SetNv12();
   EngineJournal::SetThrowingCalls({"Orvex.Stop"});
-  Solution(4);
+  Solution(kSolutionEffect);
   SetNv12();
   EXPECT_THAT(ProcessedBy(), ::testing::ElementsAre("Brevane"));
-  Solution(2);
+  Solution(kSolutionFraming);
   SetNv12();
   EXPECT_THAT(EngineJournal::Texts("Orvex"), Contains("Orvex.Start(640,480)"));
 }
 
 TEST_F(EngineExceptionTest, TheHostsStopReachesTheOtherEngineAfterAThrow) {
   Open();
-  Solution(6);
+  Solution(kSolutionFraming | kSolutionEffect);
   SetNv12();
   EngineJournal::SetThrowingCalls({"Orvex.Stop"});
   solution_->Stop();
@@ -168,7 +168,7 @@ TEST_F(EngineExceptionTest, TheHostsStopReachesTheOtherEngineAfterAThrow) {
 
 TEST_F(EngineExceptionTest, AThrowingSetBackgroundLeavesTheEngineStarted) {
   Open();
-  Solution(8);
+  Solution(kSolutionColor);
   EngineJournal::SetThrowingCalls({"Brevane.SetBackground"});
   SetNv12();
   EXPECT_THAT(ProcessedBy(), ::testing::ElementsAre("Brevane"));
@@ -176,12 +176,34 @@ TEST_F(EngineExceptionTest, AThrowingSetBackgroundLeavesTheEngineStarted) {
 
 TEST_F(EngineExceptionTest, FramesKeepFlowingAfterAThrowingProcess) {
   Open();
-  Solution(2);
+  Solution(kSolutionFraming);
   SetNv12();
   EngineJournal::SetThrowingCalls({"Orvex.Process"});
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ProcessFrame(), 0);
   EngineJournal::SetThrowingCalls({});
   EXPECT_THAT(ProcessedBy(), ::testing::ElementsAre("Orvex"));
+}
+
+// An engine that throws on every frame writes its line once per object, not
+// once per frame; what was held back is counted when the object goes.
+TEST_F(EngineExceptionTest, AnEngineThrowingOnEveryFrameLogsOneLinePerObject) {
+  Open();
+  IVXA_Solution* second = library_.Create();
+  ASSERT_NE(second, nullptr);
+  Solution(kSolutionFraming);
+  SetNv12();
+  second->SetFormat(640, 480, 640, kVxaFourccNv12);
+  EngineJournal::SetThrowingCalls({"Orvex.Process"});
+  DebugCapture capture;
+  for (int i = 0; i < 100; ++i) {
+    ProcessFrame();
+    second->Process(&frame_, &frame_, &meta_);
+  }
+  EXPECT_EQ(CountOf(capture.Lines(), ErrorLine("[jxv] Exception in Orvex Process")), 2u);
+  library_.Delete(second);
+  EXPECT_THAT(capture.Lines(),
+              Contains(ErrorLine("[jxv] Exception in Orvex Process repeated 99 times")));
+  EXPECT_EQ(capture.Lines().size(), 3u);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class FramingThroughLibraryTest : public SolutionTest {
  protected:
   void SetUp() override {
     SolutionTest::SetUp();
-    WriteDwordValue(kSettingsKey, u"Solution", 2);
+    WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
     solution_ = library_.Create();
     ASSERT_NE(solution_, nullptr);
     EngineJournal::SetFramingBehaviour({{160, 120, 479, 359}, nullptr});

@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(SolutionTest, DestroysTheEnginesItMadeInOrderWithoutStoppingThem) {
-  WriteDwordValue(kSettingsKey, u"Solution", 6);  // Both engines started.
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue,
+                  kSolutionFraming | kSolutionEffect);  // Both engines started.
   SolutionLibrary library({"order", EngineVariant::kFull, EngineVariant::kFull});
   IVXA_Solution* solution = library.Create();
   ASSERT_NE(solution, nullptr);

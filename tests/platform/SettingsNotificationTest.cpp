@@ -112,7 +112,7 @@ TEST_F(SettingsNotificationTest, OneArmingReportsOneChange) {
   WriteDwordValue(keyPath_, u"Value", 2);
   ASSERT_TRUE(Reported());
 
-  ClearEvent(event_.get());
+  ResetEvent(event_.get());  // Without arming, to see whether the store signals again.
   WriteDwordValue(keyPath_, u"Value", 3);
   EXPECT_FALSE(Reported(kQuietPeriod)) << "a change without a new arming was reported";
 
@@ -157,7 +157,7 @@ TEST_F(SettingsNotificationTest, ClosingAnArmedKeyCompletesTheArming) {
   EXPECT_TRUE(Reported());
 
   // Nothing of the closed key signals again.
-  ClearEvent(event_.get());
+  ResetEvent(event_.get());
   WriteDwordValue(keyPath_, u"Value", 2);
   EXPECT_FALSE(Reported(kQuietPeriod));
 }

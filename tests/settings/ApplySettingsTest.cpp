@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/SolutionTest.h"
-#include "tests/support/DebugCapture.h"
+#include "tests/settings/ApplySettingsFixture.h"
 
 namespace vxa::testing {
 namespace {
@@ -24,37 +23,6 @@ std::vector<uint8_t> Utf16Bytes(const std::u16string& text, bool withTerminator)
   if (withTerminator) bytes.insert(bytes.end(), {0, 0});
   return bytes;
 }
-
-// The calls after creation: what SetFormat and the rest made the engines do.
-std::vector<std::string> CallsSinceCreation() {
-  std::vector<std::string> texts = EngineJournal::Texts();
-  texts.erase(texts.begin(), texts.begin() + 2);
-  return texts;
-}
-
-// The object is made while the settings key is missing, so its watcher ends
-// at once and every engine call here comes from the test's own calls.
-class ApplySettingsTest : public SolutionTest {
- protected:
-  void Open(EngineVariant orvex = EngineVariant::kFull,
-            EngineVariant brevane = EngineVariant::kFull) {
-    if (!library_)
-      library_ = std::make_unique<SolutionLibrary>(CaseLayout{"apply", orvex, brevane});
-    DeleteKeyTree(kSettingsKey);
-    DebugCapture capture;
-    solution_ = library_->Create();
-    ASSERT_NE(solution_, nullptr);
-    ASSERT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Error in RegOpenKeyEx (2)")));
-  }
-  void TearDown() override {
-    if (solution_ != nullptr) library_->Delete(solution_);
-    SolutionTest::TearDown();
-  }
-  void SetNv12() { solution_->SetFormat(640, 480, 704, kVxaFourccNv12); }
-
-  std::unique_ptr<SolutionLibrary> library_;
-  IVXA_Solution* solution_ = nullptr;
-};
 
 struct SolutionCase {
   const char* name;
@@ -74,34 +42,37 @@ TEST_P(SolutionValueTest, StartsTheEnginesTheValueAsksFor) {
   EXPECT_THAT(CallsSinceCreation(), ElementsAreArray(c.calls));
 }
 
-void Solution(uint32_t bits) { WriteDwordValue(kSettingsKey, u"Solution", bits); }
-
 INSTANTIATE_TEST_SUITE_P(
     Values, SolutionValueTest,
     ::testing::Values(
-        SolutionCase{"off", [] { Solution(0); }, 640, 480, 704, kVxaFourccNv12, {}},
+        SolutionCase{"off", [] { Solution(kSolutionOff); }, 640, 480, 704, kVxaFourccNv12, {}},
         SolutionCase{"bit0_only", [] { Solution(1); }, 640, 480, 704, kVxaFourccNv12, {}},
         SolutionCase{
             "high_bits_only", [] { Solution(0xFFFFFFF1u); }, 640, 480, 704, kVxaFourccNv12, {}},
         SolutionCase{"missing",
-                     [] { DeleteValue(kSettingsKey, u"Solution"); },
+                     [] { DeleteValue(kSettingsKeyPath, kSolutionValue); },
                      640,
                      480,
                      704,
                      kVxaFourccNv12,
                      {}},
-        SolutionCase{
-            "key_missing", [] { DeleteKeyTree(kSettingsKey); }, 640, 480, 704, kVxaFourccNv12, {}},
-        SolutionCase{"framing",
-                     [] { Solution(2); },
+        SolutionCase{"key_missing",
+                     [] { DeleteKeyTree(kSettingsKeyPath); },
                      640,
                      480,
                      704,
                      kVxaFourccNv12,
+                     {}},
+        SolutionCase{"framing",
+                     [] { Solution(kSolutionFraming); },
+                     640,
+                     480,
+                     640,
+                     kVxaFourccNv12,
                      {"Orvex.Start(640,480)"}},
         SolutionCase{
             "effect",
-            [] { Solution(4); },
+            [] { Solution(kSolutionEffect); },
             640,
             480,
             704,
@@ -109,49 +80,50 @@ INSTANTIATE_TEST_SUITE_P(
             {"Brevane.Start(640,480,704,842094158,460800)", "Brevane.SetBackground(1,0,0)"}},
         SolutionCase{
             "color",
-            [] { Solution(8); },
+            [] { Solution(kSolutionColor); },
             640,
             480,
             1280,
             kVxaFourccYuy2,
             {"Brevane.Start(640,480,1280,844715353,614400)", "Brevane.SetBackground(2,1,3)"}},
         SolutionCase{"image",
-                     [] { Solution(12); },
+                     [] { Solution(kSolutionImage); },
                      320,
                      240,
                      320,
                      0,
                      {"Brevane.Start(320,240,320,0,115200)", "Brevane.SetBackground(3,1,0)"}},
         SolutionCase{"both",
-                     [] { Solution(6); },
+                     [] { Solution(kSolutionFraming | kSolutionEffect); },
                      640,
                      480,
-                     704,
+                     640,
                      kVxaFourccNv12,
-                     {"Orvex.Start(640,480)", "Brevane.Start(640,480,704,842094158,460800)",
+                     {"Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
                       "Brevane.SetBackground(1,0,0)"}},
-        SolutionCase{
-            "wrapping_size",
-            [] { Solution(4); },
-            0x10000,
-            0x8000,
-            0,
-            kVxaFourccNv12,
-            {"Brevane.Start(65536,32768,0,842094158,1073741824)", "Brevane.SetBackground(1,0,0)"}},
+        // Width × height × 3 overflows 32 bits, the frame itself does not.
+        SolutionCase{"large_frame",
+                     [] { Solution(kSolutionEffect); },
+                     0x10000,
+                     0x8000,
+                     0x10000,
+                     kVxaFourccNv12,
+                     {"Brevane.Start(65536,32768,65536,842094158,3221225472)",
+                      "Brevane.SetBackground(1,0,0)"}},
         // A value of the wrong size: a short one fills the low bytes, a long
         // one does not fit and counts as missing.
         SolutionCase{"two_bytes",
                      [] {
-                       WriteBinaryValue(kSettingsKey, u"Solution", {2, 0});
+                       WriteBinaryValue(kSettingsKeyPath, kSolutionValue, {2, 0});
                      },
                      640,
                      480,
-                     704,
+                     640,
                      kVxaFourccNv12,
                      {"Orvex.Start(640,480)"}},
         SolutionCase{"eight_bytes",
                      [] {
-                       WriteBinaryValue(kSettingsKey, u"Solution", {2, 0, 0, 0, 0, 0, 0, 0});
+                       WriteBinaryValue(kSettingsKeyPath, kSolutionValue, {2, 0, 0, 0, 0, 0, 0, 0});
                      },
                      640,
                      480,
@@ -190,14 +162,15 @@ TEST_F(ApplySettingsTest, ProcessGoesToTheOneActiveEngineOnly) {
 
 TEST_F(ApplySettingsTest, ApplyingAgainRestartsNothingAndRereadsTheBackgroundData) {
   Open();
-  Solution(10);  // Framing and colour: neither engine gets frames, both run.
-  WriteDwordValue(kBackgroundKey, u"Color", 0x00FF8000);
+  Solution(kSolutionFraming |
+           kSolutionColor);  // Framing and colour: neither engine gets frames, both run.
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x00FF8000);
   SetNv12();
-  WriteDwordValue(kBackgroundKey, u"Color", 0x00010203);
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x00010203);
   SetNv12();
   std::vector<EngineCall> calls = EngineJournal::Calls();
   EXPECT_THAT(CallsSinceCreation(),
-              ElementsAre("Orvex.Start(640,480)", "Brevane.Start(640,480,704,842094158,460800)",
+              ElementsAre("Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
                           "Brevane.SetBackground(2,1,3)", "Brevane.SetBackground(2,1,3)"));
   const uint8_t first[] = {255, 0, 128, 0, 0, 0};
   const uint8_t second[] = {1, 0, 2, 0, 3, 0};
@@ -207,14 +180,14 @@ TEST_F(ApplySettingsTest, ApplyingAgainRestartsNothingAndRereadsTheBackgroundDat
 
 TEST_F(ApplySettingsTest, ColourToImageSwitchesOnlyTheBackground) {
   Open();
-  Solution(8);
+  Solution(kSolutionColor);
   SetNv12();
-  Solution(12);
-  WriteStringValue(kBackgroundKey, u"ImagePath", u"C:\\bg\\a.png", true);
+  Solution(kSolutionImage);
+  WriteStringValue(kBackgroundKeyPath, kImagePathValue, u"C:\\bg\\a.png", true);
   SetNv12();
-  Solution(0);
+  Solution(kSolutionOff);
   SetNv12();
-  EXPECT_THAT(CallsSinceCreation(), ElementsAre("Brevane.Start(640,480,704,842094158,460800)",
+  EXPECT_THAT(CallsSinceCreation(), ElementsAre("Brevane.Start(640,480,640,842094158,460800)",
                                                 "Brevane.SetBackground(2,1,3)",
                                                 "Brevane.SetBackground(3,1,24)", "Brevane.Stop()"));
 }
@@ -231,43 +204,49 @@ TEST_F(ApplySettingsTest, PassesTheImagePathAsStoredAndNothingOfAnEarlierOne) {
     std::vector<uint8_t> data;  // What the engine got; empty: not checked.
     int64_t textUnits;          // What it reads as a C string.
   };
-  std::vector<uint8_t> oversized(522, 'a');
-  std::vector<uint8_t> largest(520, 'b');
+  std::vector<uint8_t> oversized(kImagePathBytes + 2, 'a');
+  std::vector<uint8_t> largest(kImagePathBytes, 'b');
   const Case cases[] = {
-      {"with terminator", [&] { WriteStringValue(kBackgroundKey, u"ImagePath", twelve, true); }, 26,
+      {"with terminator",
+       [&] { WriteStringValue(kBackgroundKeyPath, kImagePathValue, twelve, true); }, 26,
        Utf16Bytes(twelve, true), 12},
-      {"without terminator", [&] { WriteStringValue(kBackgroundKey, u"ImagePath", twelve, false); },
-       24, Utf16Bytes(twelve, false), 12},
+      {"without terminator",
+       [&] { WriteStringValue(kBackgroundKeyPath, kImagePathValue, twelve, false); }, 24,
+       Utf16Bytes(twelve, false), 12},
       {"six bytes",
        [] {
-         WriteBinaryValue(kBackgroundKey, u"ImagePath", {'x', 0, 'y', 0, 'z', 0});
+         WriteBinaryValue(kBackgroundKeyPath, kImagePathValue, {'x', 0, 'y', 0, 'z', 0});
        },
        6,
        {'x', 0, 'y', 0, 'z', 0},
        3},
       {"odd size",
        [] {
-         WriteBinaryValue(kBackgroundKey, u"ImagePath", {'a', 0, 'b'});
+         WriteBinaryValue(kBackgroundKeyPath, kImagePathValue, {'a', 0, 'b'});
        },
        3,
        {'a', 0, 'b'},
        2},
       {"a number",
-       [] { WriteDwordValue(kBackgroundKey, u"ImagePath", 0x00420041); },
+       [] { WriteDwordValue(kBackgroundKeyPath, kImagePathValue, 0x00420041); },
        4,
        {'A', 0, 'B', 0},
        2},
-      {"largest that fits", [&] { WriteBinaryValue(kBackgroundKey, u"ImagePath", largest); }, 520,
-       largest, 260},
-      {"too large", [&] { WriteBinaryValue(kBackgroundKey, u"ImagePath", oversized); }, 0, {}, 0},
-      {"deleted", [] { DeleteValue(kBackgroundKey, u"ImagePath"); }, 0, {}, 0},
-      {"key deleted", [] { DeleteKeyTree(kBackgroundKey); }, 0, {}, 0},
+      {"largest that fits", [&] { WriteBinaryValue(kBackgroundKeyPath, kImagePathValue, largest); },
+       kImagePathBytes, largest, kImagePathUnits},
+      {"too large",
+       [&] { WriteBinaryValue(kBackgroundKeyPath, kImagePathValue, oversized); },
+       0,
+       {},
+       0},
+      {"deleted", [] { DeleteValue(kBackgroundKeyPath, kImagePathValue); }, 0, {}, 0},
+      {"key deleted", [] { DeleteKeyTree(kBackgroundKeyPath); }, 0, {}, 0},
   };
-  const std::u16string longest(259, u'L');
+  const std::u16string longest(kImagePathUnits - 1, u'L');
   Open();
-  Solution(12);
+  Solution(kSolutionImage);
   for (const Case& c : cases) {
-    WriteStringValue(kBackgroundKey, u"ImagePath", longest, true);
+    WriteStringValue(kBackgroundKeyPath, kImagePathValue, longest, true);
     SetNv12();
     c.write();
     EngineJournal::Reset();
@@ -286,16 +265,16 @@ TEST_F(ApplySettingsTest, PassesTheImagePathAsStoredAndNothingOfAnEarlierOne) {
 
 TEST_F(ApplySettingsTest, ColourOfAMissingOrOversizedValueIsBlack) {
   Open();
-  Solution(8);
+  Solution(kSolutionColor);
   const std::function<void()> writes[] = {
-      [] { DeleteValue(kBackgroundKey, u"Color"); },
+      [] { DeleteValue(kBackgroundKeyPath, kColorValue); },
       [] {
-        WriteBinaryValue(kBackgroundKey, u"Color", {1, 2, 3, 4, 5});
+        WriteBinaryValue(kBackgroundKeyPath, kColorValue, {1, 2, 3, 4, 5});
       },
-      [] { DeleteKeyTree(kBackgroundKey); },
+      [] { DeleteKeyTree(kBackgroundKeyPath); },
   };
   for (const auto& write : writes) {
-    WriteDwordValue(kBackgroundKey, u"Color", 0x00FFFFFF);
+    WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x00FFFFFF);
     write();
     EngineJournal::Reset();
     SetNv12();
@@ -332,10 +311,10 @@ TEST_F(ApplySettingsTest, ANewFormatRestartsTheEnginesStartedWithAnother) {
       // The framing engine is given width and height only.
       {"stride only",
        6,
-       {nv12, {640, 480, 704, kVxaFourccNv12}},
-       {"Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
+       {{640, 480, 1280, kVxaFourccYuy2}, {640, 480, 1536, kVxaFourccYuy2}},
+       {"Orvex.Start(640,480)", "Brevane.Start(640,480,1280,844715353,614400)",
         "Brevane.SetBackground(1,0,0)", "Brevane.Stop()",
-        "Brevane.Start(640,480,704,842094158,460800)", "Brevane.SetBackground(1,0,0)"}},
+        "Brevane.Start(640,480,1536,844715353,737280)", "Brevane.SetBackground(1,0,0)"}},
       {"framing size",
        2,
        {nv12, {1280, 720, 1280, kVxaFourccNv12}},
@@ -362,7 +341,7 @@ TEST_F(ApplySettingsTest, ANewFormatRestartsTheEnginesStartedWithAnother) {
 
 TEST_F(ApplySettingsTest, AnEngineTheHostStoppedIsRestartedByANewFormat) {
   Open();
-  Solution(2);
+  Solution(kSolutionFraming);
   SetNv12();
   solution_->Stop();
   solution_->SetFormat(320, 240, 320, kVxaFourccNv12);
@@ -372,14 +351,14 @@ TEST_F(ApplySettingsTest, AnEngineTheHostStoppedIsRestartedByANewFormat) {
 
 TEST_F(ApplySettingsTest, StopStopsTheStartedEnginesAndLeavesThemCountedOn) {
   Open();
-  Solution(6);
+  Solution(kSolutionFraming | kSolutionEffect);
   solution_->Stop();  // Nothing started yet: no engine is called.
   SetNv12();
   solution_->Stop();
   solution_->Stop();
   SetNv12();  // Same features wanted: no Start, no Stop.
   EXPECT_THAT(CallsSinceCreation(),
-              ElementsAre("Orvex.Start(640,480)", "Brevane.Start(640,480,704,842094158,460800)",
+              ElementsAre("Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
                           "Brevane.SetBackground(1,0,0)", "Orvex.Stop()", "Brevane.Stop()",
                           "Orvex.Stop()", "Brevane.Stop()", "Brevane.SetBackground(1,0,0)"));
 }
@@ -404,7 +383,7 @@ TEST_F(ApplySettingsTest, AFeatureWhoseEngineIsMissingStaysOff) {
     FrameMetadata meta{};
     solution_->Process(nullptr, nullptr, &meta);
     solution_->Stop();
-    Solution(0);
+    Solution(kSolutionOff);
     SetNv12();
     // Only the remaining engine's create: nothing was started or stopped.
     EXPECT_EQ(EngineJournal::Calls().size(), 1u) << c.bits;

@@ -43,7 +43,7 @@ class HostileValueTest : public SolutionTest, public ::testing::WithParamInterfa
  protected:
   void SetUp() override {
     SolutionTest::SetUp();
-    DeleteKeyTree(kSettingsKey);  // No watcher: only SetFormat applies.
+    DeleteKeyTree(kSettingsKeyPath);  // No watcher: only SetFormat applies.
     DebugCapture capture;
     solution_ = library_.Create();
     ASSERT_NE(solution_, nullptr);
@@ -80,18 +80,19 @@ TEST_P(HostileValueTest, ReachesTheEnginesOnlyAsTheReaderPromises) {
   const HostileCase& c = GetParam();
   switch (c.setting) {
     case Setting::kSolution:
-      c.write(kSettingsKey, u"Solution");
+      c.write(kSettingsKeyPath, kSolutionValue);
       break;
     case Setting::kColor:
-      WriteDwordValue(kSettingsKey, u"Solution", 8);
-      c.write(kBackgroundKey, u"Color");
+      WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionColor);
+      c.write(kBackgroundKeyPath, kColorValue);
       break;
     case Setting::kImagePath:
-      WriteDwordValue(kSettingsKey, u"Solution", 12);
+      WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionImage);
       // A full-length path first: nothing of it may show through.
-      WriteStringValue(kBackgroundKey, u"ImagePath", std::u16string(259, u'L'), true);
+      WriteStringValue(kBackgroundKeyPath, kImagePathValue,
+                       std::u16string(kImagePathUnits - 1, u'L'), true);
       solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
-      c.write(kBackgroundKey, u"ImagePath");
+      c.write(kBackgroundKeyPath, kImagePathValue);
       break;
   }
   EXPECT_EQ(Apply(c.setting), c.expected);
@@ -199,15 +200,15 @@ INSTANTIATE_TEST_SUITE_P(
 // The path changes size while it is read: each application hands on either
 // the short or the long path whole, or nothing, never a mix or more than 520.
 TEST_F(HostileValueTest, APathChangingSizeWhileItIsReadArrivesWholeOrNotAtAll) {
-  WriteDwordValue(kSettingsKey, u"Solution", 12);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionImage);
   const std::vector<uint8_t> shortPath = Bytes(10, 's');
-  const std::vector<uint8_t> longPath = Bytes(520, 'l');
-  const std::vector<uint8_t> tooLong = Bytes(522, 't');
+  const std::vector<uint8_t> longPath = Bytes(kImagePathBytes, 'l');
+  const std::vector<uint8_t> tooLong = Bytes(kImagePathBytes + 2, 't');
   std::atomic<bool> writing{true};
   std::thread writer([&] {
     for (int i = 0; writing.load(); ++i) {
       const std::vector<uint8_t>* values[] = {&shortPath, &longPath, &tooLong};
-      WriteBinaryValue(kBackgroundKey, u"ImagePath", *values[i % 3]);
+      WriteBinaryValue(kBackgroundKeyPath, kImagePathValue, *values[i % 3]);
     }
   });
   EngineJournal::Reset();
@@ -225,7 +226,7 @@ TEST_F(HostileValueTest, APathChangingSizeWhileItIsReadArrivesWholeOrNotAtAll) {
       EXPECT_EQ(call.textUnits, 5);
     } else {
       EXPECT_EQ(call.data, longPath);
-      EXPECT_EQ(call.textUnits, 260);
+      EXPECT_EQ(call.textUnits, kImagePathUnits);
     }
   }
 }

@@ -12,6 +12,7 @@
 
 #ifndef _WIN32
 #include "tests/platform/ProcessResources.h"
+#include "tests/support/KeyFolderMoves.h"
 #endif
 
 namespace vxa::testing {
@@ -34,11 +35,6 @@ size_t ColorCallsWith(const std::vector<uint8_t>& components) {
   return engines.size();
 }
 
-// The three 16-bit components a colour reaches the engine as, in bytes.
-std::vector<uint8_t> ColorBytes(uint8_t first, uint8_t second, uint8_t third) {
-  return {first, 0, second, 0, third, 0};
-}
-
 class LiveSettingsTest : public SolutionTest {
  protected:
   SolutionLibrary library_{{"live_settings", EngineVariant::kFull, EngineVariant::kFull}};
@@ -57,16 +53,16 @@ TEST_F(LiveSettingsTest, EveryOneOfManyObjectsFollowsEveryChange) {
   EXPECT_EQ(InotifyDescriptors().size(), 1u);
 #endif
 
-  WriteDwordValue(kSettingsKey, u"Solution", 2);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   EXPECT_TRUE(WaitUntil([] { return EnginesWith("Orvex", "Orvex.Start(640,480)") == kObjects; }))
       << EnginesWith("Orvex", "Orvex.Start(640,480)") << " objects started framing";
 
-  WriteDwordValue(kBackgroundKey, u"Color", 0x00FF8000);
-  WriteDwordValue(kSettingsKey, u"Solution", 8);
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x00FF8000);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionColor);
   EXPECT_TRUE(WaitUntil([] { return EnginesWith("Orvex", "Orvex.Stop()") == kObjects; }));
   EXPECT_TRUE(WaitUntil([] { return ColorCallsWith(ColorBytes(255, 128, 0)) == kObjects; }));
 
-  WriteDwordValue(kBackgroundKey, u"Color", 0x000000FF);  // In the sub-key.
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x000000FF);  // In the sub-key.
   EXPECT_TRUE(WaitUntil([] { return ColorCallsWith(ColorBytes(0, 0, 255)) == kObjects; }))
       << ColorCallsWith(ColorBytes(0, 0, 255)) << " objects took the new colour";
 
@@ -90,13 +86,14 @@ TEST_F(LiveSettingsTest, RewritesAsFastAsTheyComeWhileFramesFlow) {
     char frame = 0;
     while (flowing.load()) solution->Process(&frame, &frame, &meta);
   });
-  const uint32_t values[] = {2, 4, 8, 0, 12, 6};
+  const uint32_t values[] = {kSolutionFraming, kSolutionEffect, kSolutionColor,
+                             kSolutionOff,     kSolutionImage,  kSolutionFraming | kSolutionEffect};
   for (uint32_t round = 0; round < 5000; ++round) {
-    WriteDwordValue(kSettingsKey, u"Solution", values[round % 6]);
-    WriteDwordValue(kBackgroundKey, u"Color", round);
+    WriteDwordValue(kSettingsKeyPath, kSolutionValue, values[round % 6]);
+    WriteDwordValue(kBackgroundKeyPath, kColorValue, round);
   }
-  WriteDwordValue(kBackgroundKey, u"Color", 0x00010203);
-  WriteDwordValue(kSettingsKey, u"Solution", 8);
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x00010203);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionColor);
   EngineJournal::SetRecording(true);
   EXPECT_TRUE(WaitUntil([] { return ColorCallsWith(ColorBytes(1, 2, 3)) == 1; }));
   flowing = false;
@@ -104,54 +101,76 @@ TEST_F(LiveSettingsTest, RewritesAsFastAsTheyComeWhileFramesFlow) {
   EXPECT_EQ(EngineJournal::Overlaps(), 0u);
   EXPECT_EQ(EngineJournal::ProcessesWhileStopped(), 0u);
 
-  WriteDwordValue(kBackgroundKey, u"Color", 0x00040506);
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x00040506);
   EXPECT_TRUE(WaitUntil([] { return ColorCallsWith(ColorBytes(4, 5, 6)) == 1; }));
   EXPECT_EQ(capture.Lines(), std::vector<std::string>{});
   library_.Delete(solution);
 }
 
 #ifndef _WIN32
-// However the key goes, the watcher reports it and ends; the object keeps
-// applying the settings when the host asks. (Wine's registry neither signals
-// nor fails an arming on a deleted key, so this runs on the folder store.)
+// However the key goes, the watcher says so once, waits for the key to be
+// there again and follows it then. (Wine's registry neither signals nor fails
+// an arming on a deleted key, so this runs on the folder store.)
 struct KeyRemoval {
   const char* name;
   void (*remove)();
+  void (*prepare)() = nullptr;  // Before the object is made.
 };
+
+// Each new key asks for framing.
+KeyFolderMoves SettingsKeyMoves() {
+  return KeyFolderMoves(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
+}
 
 void PrintTo(const KeyRemoval& removal, std::ostream* out) { *out << removal.name; }
 
 const KeyRemoval kKeyRemovals[] = {
     {"TreeRemovedAndMadeAgain",
      [] {
-       DeleteKeyTree(kSettingsKey);
-       WriteDwordValue(kSettingsKey, u"Solution", 2);
+       DeleteKeyTree(kSettingsKeyPath);
+       WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
      }},
     // The watcher has taken the emptied key in, and armed again, before the
     // folder goes.
     {"EmptiedThenRemoved",
      [] {
-       WriteDwordValue(kSettingsKey, u"Solution", 4);
+       WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
        ASSERT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
-       DeleteValue(kSettingsKey, u"Solution");
+       DeleteValue(kSettingsKeyPath, kSolutionValue);
        ASSERT_TRUE(WaitUntil([] { return JournalHas("Brevane.Stop()"); }));
-       DeleteKeyTree(kSettingsKey);
-       WriteDwordValue(kSettingsKey, u"Solution", 2);
+       DeleteKeyTree(kSettingsKeyPath);
+       WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
      }},
+    // Another folder takes the key's place while the old one lives on.
+    {"ReplacedByRename", [] { SettingsKeyMoves().ReplaceByRename(); }},
+    {"Exchanged", [] { SettingsKeyMoves().Exchange(); }},
+    {"LinkRepointed", [] { SettingsKeyMoves().RepointTheLink(); },
+     [] { SettingsKeyMoves().MakeALink(); }},
 };
 
-class KeyRemovalTest : public LiveSettingsTest, public ::testing::WithParamInterface<KeyRemoval> {};
+class KeyRemovalTest : public LiveSettingsTest, public ::testing::WithParamInterface<KeyRemoval> {
+ protected:
+  void TearDown() override {
+    SettingsKeyMoves().Remove();
+    LiveSettingsTest::TearDown();
+  }
+};
 
-TEST_P(KeyRemovalTest, EndsTheWatcherWithKeyDeleted) {
+TEST_P(KeyRemovalTest, IsLoggedOnceAndTheKeyMadeAgainIsFollowed) {
+  if (GetParam().prepare != nullptr) GetParam().prepare();
   DebugCapture capture;
   IVXA_Solution* solution = library_.Create();
   ASSERT_NE(solution, nullptr);
   solution->SetFormat(320, 240, 320, kVxaFourccNv12);
   GetParam().remove();
-  EXPECT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Error in RegNotifyChangeKeyValue (1018)")));
+  const std::string deleted = ErrorLine("[jxv] Error in RegNotifyChangeKeyValue (1018)");
+  EXPECT_TRUE(WaitForLine(capture, deleted));
+  EXPECT_TRUE(WaitUntil([] { return JournalHas("Orvex.Start(320,240)"); }));
 
-  solution->SetFormat(320, 240, 320, kVxaFourccNv12);
-  EXPECT_TRUE(JournalHas("Orvex.Start(320,240)"));
+  // Followed again, with no SetFormat to apply it.
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionColor);
+  EXPECT_TRUE(WaitUntil([] { return JournalHas("Orvex.Stop()"); }));
+  EXPECT_EQ(capture.Lines(), std::vector<std::string>{deleted});
   library_.Delete(solution);
 }
 

@@ -9,7 +9,9 @@
 namespace vxa {
 namespace {
 
-TEST(DecodeSolutionBitsTest, FramingIsBitOneAndTheModeBitsTwoAndThree) {
+// The literal values are the stored layout that administrators and older
+// tools write.
+TEST(SolutionBitsTest, FramingIsBitOneAndTheModeBitsTwoAndThreeBothWays) {
   struct Case {
     uint32_t bits;
     bool framing;
@@ -26,6 +28,7 @@ TEST(DecodeSolutionBitsTest, FramingIsBitOneAndTheModeBitsTwoAndThree) {
     FeatureSelection selection = DecodeSolutionBits(c.bits);
     EXPECT_EQ(selection.framingWanted, c.framing) << c.bits;
     EXPECT_EQ(selection.backgroundMode, c.mode) << c.bits;
+    EXPECT_EQ(EncodeSolutionBits(selection), c.bits & 0xEu) << c.bits;
   }
 }
 
@@ -41,10 +44,9 @@ TEST(FrameBytesTest, RowsTimesStrideForYuy2AndOneAndAHalfBytesPerPixelOtherwise)
       {640, 480, 704, kRgb4, 460800},
       {640, 480, 704, 0, 460800},
       {0, 0, 0, 0, 0},
-      // The products wrap at 2^32 and the halving is of the wrapped product.
-      {0x10000, 0x8000, 0, kVxaFourccNv12, 0x40000000},
-      {0, 0x10000, 0x10001, kVxaFourccYuy2, 0x10000},
-      {0xFFFFFFFF, 1, 0, kVxaFourccNv12, 0x7FFFFFFE},
+      // Width × height × 3 beyond 32 bits: the frame is still counted whole.
+      {0x10000, 0x8000, 0x10000, kVxaFourccNv12, 0xC0000000},
+      {32767, 65537, 65535, kVxaFourccYuy2, 0xFFFFFFFF},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FrameBytes(c.width, c.height, c.stride, c.fourcc), c.bytes)

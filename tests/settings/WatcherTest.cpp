@@ -1,7 +1,9 @@
-// Following setting changes while frames flow, and ending promptly.
+// Following setting changes while frames flow, a key made after the object,
+// and ending promptly.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,49 @@ using ::testing::ElementsAre;
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+size_t ProcessCalls(const std::string& engine) {
+  size_t count = 0;
+  for (const EngineCall& call : EngineJournal::Calls()) {
+    if (call.engine == engine && call.operation == "Process") ++count;
+  }
+  return count;
+}
+
+size_t ColorCalls(const std::vector<uint8_t>& components) {
+  size_t count = 0;
+  for (const EngineCall& call : EngineJournal::Calls()) {
+    if (call.operation == "SetBackground" && call.data == components) ++count;
+  }
+  return count;
+}
+
+// Frames with one face from a thread of their own, one every |pace| (as fast
+// as they go with 0), until the flow is destroyed.
+class FrameFlow {
+ public:
+  FrameFlow(IVXA_Solution* solution, std::chrono::milliseconds pace)
+      : thread_([this, solution, pace] {
+          FrameMetadata meta{};
+          char frame = 0;
+          while (flowing_.load()) {
+            meta.faceCount = 1;
+            meta.faces[0] = {1 << 29, 1 << 29, 1 << 30, 1 << 30, 0};
+            solution->Process(&frame, &frame, &meta);
+            if (pace.count() != 0) std::this_thread::sleep_for(pace);
+          }
+        }) {}
+  ~FrameFlow() {
+    flowing_ = false;
+    thread_.join();
+  }
+  FrameFlow(const FrameFlow&) = delete;
+  FrameFlow& operator=(const FrameFlow&) = delete;
+
+ private:
+  std::atomic<bool> flowing_{true};
+  std::thread thread_;  // After the flag it reads.
+};
 
 class WatcherTest : public SolutionTest {
  protected:
@@ -42,16 +87,21 @@ class WatcherTest : public SolutionTest {
   IVXA_Solution* solution_ = nullptr;
 };
 
-TEST_F(WatcherTest, AppliesAChangeWhileFramesFlow) {
+TEST_F(WatcherTest, FollowsEachChangeWhileFramesFlow) {
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
+  FrameFlow frames(solution_, std::chrono::milliseconds(2));  // About a camera's pace.
   const auto written = Clock::now();
-  WriteDwordValue(kSettingsKey, u"Solution", 2);
-  ASSERT_TRUE(WaitUntil([] { return JournalHas("Orvex.Start(640,480)"); }));
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
+  ASSERT_TRUE(WaitUntil([] { return ProcessCalls("Orvex") > 0; }));
   std::printf("change applied %.1f ms after it was written\n", MillisecondsSince(written));
+  // Written once the first round is over: only a second round takes it in.
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
+  ASSERT_TRUE(WaitUntil([] { return ProcessCalls("Brevane") > 0; }));
+  EXPECT_TRUE(JournalHas("Orvex.Stop()"));
 }
 
 TEST_F(WatcherTest, AChangeBeforeTheFirstFormatStartsWithAnEmptyFormatUntilTheFirst) {
-  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   ASSERT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
   EXPECT_THAT(
@@ -64,21 +114,23 @@ TEST_F(WatcherTest, AChangeBeforeTheFirstFormatStartsWithAnEmptyFormatUntilTheFi
 TEST_F(WatcherTest, GoesOnWatchingAfterAnEngineThrowsDuringItsApply) {
   DebugCapture capture;
   EngineJournal::SetThrowingCalls({"Orvex.Start"});
-  WriteDwordValue(kSettingsKey, u"Solution", 2);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   ASSERT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Exception in Orvex Start")));
   EngineJournal::SetThrowingCalls({});
-  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   EXPECT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
 }
 
 TEST_F(WatcherTest, AColourChangeReachesTheEngineWithoutARestart) {
-  WriteDwordValue(kBackgroundKey, u"Color", 0x000000FF);
-  WriteDwordValue(kSettingsKey, u"Solution", 8);
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x000000FF);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionColor);
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
-  WriteDwordValue(kBackgroundKey, u"Color", 0x0000FF00);  // In the sub-key.
+  // The watcher's round for the writes above, after SetFormat's own.
+  ASSERT_TRUE(WaitUntil([] { return ColorCalls(ColorBytes(0, 0, 255)) == 2; }));
+  WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x0000FF00);  // In the sub-key.
   ASSERT_TRUE(WaitUntil([] {
     std::vector<EngineCall> calls = EngineJournal::Calls();
-    return !calls.empty() && calls.back().data == std::vector<uint8_t>{0, 0, 255, 0, 0, 0};
+    return !calls.empty() && calls.back().data == ColorBytes(0, 255, 0);
   }));
   for (const std::string& call : EngineJournal::Texts("Brevane")) {
     EXPECT_NE(call, "Brevane.Stop()");
@@ -86,18 +138,20 @@ TEST_F(WatcherTest, AColourChangeReachesTheEngineWithoutARestart) {
 }
 
 // Every write lands either before the settings are read, and is taken by that
-// round, or after, and wakes the next one: the last value always wins.
+// round, or after, and wakes the next one: the last value always wins. The
+// last one differs from every earlier one and comes well after the first
+// round has read, so a watcher that stops early misses it.
 TEST_F(WatcherTest, NoChangeIsLostWhileTheWatcherSleepsOrApplies) {
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
-  const uint32_t values[] = {2, 0, 2, 0, 2, 0, 2};
+  const uint32_t values[] = {kSolutionFraming, kSolutionOff, kSolutionFraming, kSolutionOff,
+                             kSolutionFraming, kSolutionOff, kSolutionFraming, kSolutionEffect};
   for (uint32_t value : values) {
-    WriteDwordValue(kSettingsKey, u"Solution", value);
+    WriteDwordValue(kSettingsKeyPath, kSolutionValue, value);
     std::this_thread::sleep_for(std::chrono::milliseconds(37));  // Land in varied phases.
   }
-  ASSERT_TRUE(WaitUntil([] {
-    std::vector<std::string> calls = EngineJournal::Texts("Orvex");
-    return calls.back() == "Orvex.Start(640,480)";
-  }));
+  ASSERT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
+  const std::vector<std::string> framing = EngineJournal::Texts("Orvex");
+  EXPECT_NE(framing.back(), "Orvex.Start(640,480)");
 }
 
 TEST_F(WatcherTest, DeletionEndsTheWatcherPromptlyWhateverItIsDoing) {
@@ -108,21 +162,21 @@ TEST_F(WatcherTest, DeletionEndsTheWatcherPromptlyWhateverItIsDoing) {
 
   // Sleeping: just after a change woke it.
   solution_ = library_.Create();
-  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   std::this_thread::sleep_for(std::chrono::milliseconds(25));  // Mid-way through a slice.
   const double whileSleeping = TimedDelete();
   std::printf("delete while settling: %.1f ms\n", whileSleeping);
   EXPECT_LT(whileSleeping, 1000.0);
 
   // Applying: held inside an engine's Start.
-  WriteDwordValue(kSettingsKey, u"Solution", 0);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionOff);
   solution_ = library_.Create();
   std::atomic<bool> insideStart{false};
   EngineJournal::SetStartHook([&] {
     insideStart = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   });
-  WriteDwordValue(kSettingsKey, u"Solution", 2);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   ASSERT_TRUE(WaitUntil([&] { return insideStart.load(); }));
   const double whileApplying = TimedDelete();
   std::printf("delete while applying: %.1f ms\n", whileApplying);
@@ -133,20 +187,32 @@ TEST_F(WatcherTest, DeletionEndsTheWatcherPromptlyWhateverItIsDoing) {
   EXPECT_EQ(calls[calls.size() - 2], "Orvex.Start(0,0)");
   EXPECT_EQ(calls.back(), "Orvex.destroy()");
   EXPECT_EQ(EngineJournal::Overlaps(), 0u);
+
+  // Waiting for a missing key.
+  DeleteKeyTree(kSettingsKeyPath);
+  solution_ = library_.Create();
+  const double whileKeyMissing = TimedDelete();
+  std::printf("delete while the key is missing: %.1f ms\n", whileKeyMissing);
+  EXPECT_LT(whileKeyMissing, 1000.0);
 }
 
-TEST_F(WatcherTest, AMissingKeyEndsTheWatcherAndTheObjectKeepsWorking) {
+// A fresh machine: the administrator's first settings come after the host
+// made its object.
+TEST_F(WatcherTest, AKeyMissingAtCreationIsFollowedOnceMade) {
   library_.Delete(solution_);
-  DeleteKeyTree(kSettingsKey);
+  DeleteKeyTree(kSettingsKeyPath);
   DebugCapture capture;
   solution_ = library_.Create();
+  ASSERT_NE(solution_, nullptr);
+  solution_->SetFormat(320, 240, 320, kVxaFourccNv12);
   ASSERT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Error in RegOpenKeyEx (2)")));
 
-  WriteDwordValue(kSettingsKey, u"Solution", 2);
-  solution_->SetFormat(320, 240, 320, kVxaFourccNv12);
-  EXPECT_TRUE(JournalHas("Orvex.Start(320,240)"));
-  const double deletion = TimedDelete();
-  EXPECT_LT(deletion, 1000.0);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
+  EXPECT_TRUE(WaitUntil([] { return JournalHas("Orvex.Start(320,240)"); }));
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
+  EXPECT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
+  EXPECT_THAT(capture.Lines(), ElementsAre(ErrorLine("[jxv] Error in RegOpenKeyEx (2)")));
+  EXPECT_LT(TimedDelete(), 1000.0);
 }
 
 // Frames flow on one thread while settings flip on another, both through the
@@ -155,29 +221,26 @@ TEST_F(WatcherTest, AMissingKeyEndsTheWatcherAndTheObjectKeepsWorking) {
 TEST_F(WatcherTest, FramesAndSettingChangesNeverMeetInsideAnEngine) {
   EngineJournal::SetRecording(false);
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
-  std::atomic<bool> flipping{true};
-  std::thread frames([&] {
-    FrameMetadata meta{};
-    char frame = 0;
-    while (flipping.load()) {
-      meta.faceCount = 1;
-      meta.faces[0] = {1 << 29, 1 << 29, 1 << 30, 1 << 30, 0};
-      solution_->Process(&frame, &frame, &meta);
-    }
-  });
-  const uint32_t values[] = {2, 4, 0, 8, 2, 12, 6, 0};
+  auto frames = std::make_unique<FrameFlow>(solution_, std::chrono::milliseconds(0));
+  const uint32_t values[] = {kSolutionFraming,
+                             kSolutionEffect,
+                             kSolutionOff,
+                             kSolutionColor,
+                             kSolutionFraming,
+                             kSolutionImage,
+                             kSolutionFraming | kSolutionEffect,
+                             kSolutionOff};
   for (int round = 0; round < 200; ++round) {
     const uint32_t value = values[round % 8];
-    WriteDwordValue(kSettingsKey, u"Solution", value);
+    WriteDwordValue(kSettingsKeyPath, kSolutionValue, value);
     if (round % 2 == 0) solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
     if (round % 25 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(120));
   }
-  WriteDwordValue(kSettingsKey, u"Solution", 4);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
   // The watcher may apply once more, but it reads under the same lock, so it
   // can only read the last value written.
-  flipping = false;
-  frames.join();
+  frames.reset();
 
   EXPECT_EQ(EngineJournal::Overlaps(), 0u);
   EXPECT_EQ(EngineJournal::ProcessesWhileStopped(), 0u);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/SettingsContract.h"
 #include "tests/simulator/SimulatorRun.h"
 #include "tests/support/SettingsWriter.h"
 #include "tools/host_simulator/BackgroundPicture.h"
@@ -208,11 +209,11 @@ Look ExpectedLook(uint32_t solution) {
   switch (solution) {
     case kSolutionFraming:
       return Look::kFramed;
-    case kSolutionColour:
+    case kSolutionColor:
       return Look::kColour;
     case kSolutionImage:
       return Look::kImage;
-    case kSolutionBlur:
+    case kSolutionEffect:
       return Look::kBlurred;
     default:
       return Look::kUntouched;
@@ -248,7 +249,7 @@ TEST_F(HostSimulatorRunTest, SummaryCountsTheEngineSwitches) {
 
 TEST(HostSimulatorKeepTest, KeepRunsOnTheStoredSettingsAndWritesNothing) {
   if (!testing::DemoFolderHasEngines()) GTEST_SKIP() << "the demo folder has no engines";
-  vxa::testing::WriteDwordValue(u"SOFTWARE\\Vellmar\\VXASolution", u"Solution", kSolutionBlur);
+  vxa::testing::WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
   const std::string out = std::string(VXA_SIMULATOR_TEST_OUT) + "/keep";
   const testing::RunResult run = testing::RunSimulator(
       {"--settings", "keep", "--frames", "12", "--fps", "0", "--size", "320x240", "--out", out});
@@ -257,11 +258,11 @@ TEST(HostSimulatorKeepTest, KeepRunsOnTheStoredSettingsAndWritesNothing) {
   int lines = 0;
   for (std::string text; std::getline(jsonl, text); ++lines) {
     const FrameLine line = ParseLine(text);
-    EXPECT_EQ(line.solution, kSolutionBlur) << text;
+    EXPECT_EQ(line.solution, kSolutionEffect) << text;
     EXPECT_EQ(line.engine, "background") << text;
   }
   EXPECT_EQ(lines, 12);
-  EXPECT_EQ(ReadStoredSolution(), kSolutionBlur);
+  EXPECT_EQ(ReadStoredSolution(), kSolutionEffect);
 }
 
 }  // namespace

@@ -18,12 +18,13 @@ const char* EngineName(Engine engine) {
 
 const char* BackgroundModeName(uint32_t solution) {
   static const char* const kNames[] = {"off", "blur", "colour", "image"};
-  return kNames[(solution >> 2) & 3];
+  return kNames[DecodeSolutionBits(solution).backgroundMode];
 }
 
 Engine EngineForSolution(uint32_t solution) {
-  const bool framing = (solution & 2) != 0;
-  const bool background = ((solution >> 2) & 3) != 0;
+  const FeatureSelection wanted = DecodeSolutionBits(solution);
+  const bool framing = wanted.framingWanted;
+  const bool background = wanted.backgroundMode != kBackgroundOff;
   if (framing == background) return Engine::kNone;
   return framing ? Engine::kFraming : Engine::kBackground;
 }
@@ -31,9 +32,9 @@ Engine EngineForSolution(uint32_t solution) {
 std::vector<ScheduleStep> LiveSchedule(int frames) {
   return {
       {0, "framing", kSolutionFraming},
-      {frames * 40 / 100, "background colour", kSolutionColour},
+      {frames * 40 / 100, "background colour", kSolutionColor},
       {frames * 55 / 100, "background image", kSolutionImage},
-      {frames * 70 / 100, "background blur", kSolutionBlur},
+      {frames * 70 / 100, "background blur", kSolutionEffect},
       {frames * 85 / 100, "off", kSolutionOff},
   };
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "settings/SettingsContract.h"
+
 namespace vxa::simulator {
 
 enum class Engine { kNone, kFraming, kBackground };
@@ -24,13 +26,6 @@ struct ScheduleStep {
   const char* label;  // What a person sees from here on.
   uint32_t solution;  // The value stored as "Solution".
 };
-
-// "Solution" values: framing is bit 1, the background mode bits 2 and 3.
-constexpr uint32_t kSolutionOff = 0;
-constexpr uint32_t kSolutionFraming = 2;
-constexpr uint32_t kSolutionBlur = 1 << 2;
-constexpr uint32_t kSolutionColour = 2 << 2;
-constexpr uint32_t kSolutionImage = 3 << 2;
 
 // The colour for the colour step, 0xRRGGBB: teal, unlike anything in the
 // clip or in the picture for the image step.

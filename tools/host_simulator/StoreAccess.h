@@ -17,10 +17,6 @@ bool StoreBackgroundData(uint32_t colour, const std::u16string& imagePath, std::
 // "Solution" as the library would read it now: 0 when missing.
 uint32_t ReadStoredSolution();
 
-// The longest image path, in UTF-16 code units with its terminator, the
-// library passes on.
-constexpr size_t kMaxImagePathUnits = 260;
-
 }  // namespace vxa::simulator
 
 #endif  // VXA_TOOLS_HOST_SIMULATOR_STOREACCESS_H_

@@ -1,5 +1,8 @@
 #include "tools/vxa-engine-check/BackgroundChecks.h"
 
+#include <chrono>
+#include <functional>
+
 #include "tools/vxa-engine-check/BackgroundData.h"
 #include "tools/vxa-engine-check/FigureText.h"
 #include "tools/vxa-engine-check/FrameProbe.h"
@@ -8,8 +11,8 @@
 namespace vxa::enginecheck {
 namespace {
 
-// Frames before the one measured: an engine may fade a change in.
 constexpr int kFrames = 10;
+constexpr auto kArrivalDeadline = std::chrono::seconds(3);
 constexpr int kColourTolerance = 10;  // Rounding of two conversions and a blend edge.
 constexpr int kChangeThreshold = 12;
 constexpr double kFarShare = 0.9;
@@ -23,19 +26,41 @@ struct MeasuredFrame {
   ClipFrame input;
 };
 
-// Runs the clip through an engine set to |form|; the last frame's input
-// stays, its output is in |buffers|.
-MeasuredFrame RunWith(CheckContext& context, const std::string& id, const FrameFormat& format,
-                      const BackgroundCase& form, FrameBuffers& buffers) {
+// Runs the clip through an engine set to |form| until |arrived| holds for a
+// frame's output in |buffers|, or a deadline passes: an engine may fade a
+// change in, or load a picture on a thread of its own. The last frame's
+// input is kept; its output stays in |buffers|.
+MeasuredFrame RunUntil(CheckContext& context, const std::string& id, const FrameFormat& format,
+                       const BackgroundCase& form, FrameBuffers& buffers,
+                       const std::function<bool(const ClipFrame&)>& arrived) {
   EngineSession session(context.harness, id, FormatLabel(format) + ", " + form.label);
   session.Start(format);
   SetBackgroundCase(session, form);
   MeasuredFrame measured;
-  std::vector<ClipFrame> frames = MakeClipFrames(format, kFrames);
-  for (const ClipFrame& frame : frames) measured.returned = ProcessClipFrame(session, buffers, frame).returned;
+  const std::vector<ClipFrame> frames = MakeClipFrames(format, kFrames);
+  const auto deadline = std::chrono::steady_clock::now() + kArrivalDeadline;
+  for (size_t index = 0;; ++index) {
+    const ClipFrame& frame = frames[index % frames.size()];
+    measured.returned = ProcessClipFrame(session, buffers, frame).returned;
+    measured.input = frame;
+    if (!session.usable() || (measured.returned && arrived(frame)) ||
+        std::chrono::steady_clock::now() > deadline) {
+      break;
+    }
+  }
   session.Stop();
-  measured.input = std::move(frames.back());
   return measured;
+}
+
+double FarShare(const ClipFrame& input, const FrameFormat& format,
+                const std::function<bool(int x, int y)>& counts) {
+  int far = 0;
+  int hits = 0;
+  ForFarPixels(input, format, [&](int x, int y) {
+    ++far;
+    hits += counts(x, y);
+  });
+  return Share(hits, far);
 }
 
 void CheckColour(CheckContext& context, const FrameFormat& format) {
@@ -45,8 +70,16 @@ void CheckColour(CheckContext& context, const FrameFormat& format) {
   const size_t personIndex = context.results.size();
   context.Add("background.person", "The person stays, " + label);
   FrameBuffers buffers(format, Placement::kWithSlack);
-  const MeasuredFrame measured = RunWith(context, "background.colour", format,
-                                         ColourCase(kCheckColour[0], kCheckColour[1], kCheckColour[2]), buffers);
+  const Yuv wanted = YuvOfRgb(kCheckColour[0], kCheckColour[1], kCheckColour[2]);
+  auto coloured = [&](const ClipFrame& input) {
+    return FarShare(input, format, [&](int x, int y) {
+      return Near(PixelAt(buffers.dst().data(), format, x, y), wanted, kColourTolerance);
+    });
+  };
+  const MeasuredFrame measured =
+      RunUntil(context, "background.colour", format,
+               ColourCase(kCheckColour[0], kCheckColour[1], kCheckColour[2]), buffers,
+               [&](const ClipFrame& input) { return coloured(input) >= kFarShare; });
   CheckResult& colour = context.results[colourIndex];
   CheckResult& person = context.results[personIndex];
   if (context.FailOnWildFault(colour)) return;
@@ -55,14 +88,7 @@ void CheckColour(CheckContext& context, const FrameFormat& format) {
     colour.advice = person.advice = "The measured Process call did not return.";
     return;
   }
-  const Yuv wanted = YuvOfRgb(kCheckColour[0], kCheckColour[1], kCheckColour[2]);
-  int far = 0;
-  int coloured = 0;
-  ForFarPixels(measured.input, format, [&](int x, int y) {
-    ++far;
-    coloured += Near(PixelAt(buffers.dst().data(), format, x, y), wanted, kColourTolerance);
-  });
-  const double share = Share(coloured, far);
+  const double share = coloured(measured.input);
   colour.figure = Percent(share) + " of the background";
   if (share < kFarShare) {
     colour.verdict = Verdict::kFail;
@@ -96,8 +122,15 @@ void CheckPicture(CheckContext& context, const FrameFormat& format) {
       context.Add("background.picture", "Mode 3 puts the picture behind the person, " + FormatLabel(format));
   const std::string id = result.id;
   FrameBuffers buffers(format, Placement::kWithSlack);
+  auto changed = [&](const ClipFrame& input) {
+    return FarShare(input, format, [&](int x, int y) {
+      return !Near(PixelAt(buffers.dst().data(), format, x, y), PixelAt(input.bytes.data(), format, x, y),
+                   kChangeThreshold);
+    });
+  };
   const MeasuredFrame measured =
-      RunWith(context, id, format, PictureCase("a picture", context.files.picture), buffers);
+      RunUntil(context, id, format, PictureCase("a picture", context.files.picture), buffers,
+               [&](const ClipFrame& input) { return changed(input) >= kChangedShare; });
   CheckResult& picture = context.results.back();
   if (context.FailOnWildFault(picture)) return;
   if (!measured.returned) {
@@ -105,14 +138,7 @@ void CheckPicture(CheckContext& context, const FrameFormat& format) {
     picture.advice = "The measured Process call did not return.";
     return;
   }
-  int far = 0;
-  int changed = 0;
-  ForFarPixels(measured.input, format, [&](int x, int y) {
-    ++far;
-    changed += !Near(PixelAt(buffers.dst().data(), format, x, y),
-                     PixelAt(measured.input.bytes.data(), format, x, y), kChangeThreshold);
-  });
-  const double share = Share(changed, far);
+  const double share = changed(measured.input);
   picture.figure = Percent(share) + " of the background changed";
   if (share < kChangedShare) {
     picture.verdict = Verdict::kFail;

@@ -1,8 +1,8 @@
 #include "tools/vxa-engine-check/EntryChecks.h"
 
 #include <chrono>
-#include <thread>
 
+#include "tools/common/WaitUntil.h"
 #include "tools/vxa-engine-check/FigureText.h"
 #include "tools/vxa-engine-check/ResourceFigures.h"
 
@@ -78,11 +78,12 @@ void CheckCycles(CheckContext& context) {
   cycles(kCycles);
   ResourceFigures after = MeasureResources();
   // Threads an engine ends at destruction may take a moment to go.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (after.threads > before.threads && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    after = MeasureResources();
-  }
+  tools::WaitUntil(
+      [&] {
+        after = MeasureResources();
+        return after.threads <= before.threads;
+      },
+      std::chrono::seconds(2));
   const double memory = static_cast<double>(after.memoryBytes - before.memoryBytes);
   const double handles = static_cast<double>(after.handles - before.handles);
   const double threads = static_cast<double>(after.threads - before.threads);

@@ -5,18 +5,18 @@
 #include "tools/vxa-engine-check/CallGuard.h"
 #include "tools/vxa-engine-check/FaultTrap.h"
 
-// An exception that nothing in the engine handles reaches the unhandled
-// exception filter, still on the engine's stack below RunTrappedCall. The
-// filter notes it and jumps straight back there, without unwinding the
-// engine's frames; resuming through the context instead is refused for
-// MSVC's throw, which is raised as non-continuable. Going through the
-// filter rather than a vectored handler leaves an engine free to throw and
-// catch inside itself, whatever its compiler.
+// C++ exceptions of any compiler stop at the library's barrier (CallGuard.h).
+// Any other structured exception that nothing in the engine handles, an
+// access violation above all, reaches the unhandled exception filter, still
+// on the engine's stack below RunTrappedCall. The filter notes it and jumps
+// straight back there, without unwinding the engine's frames; resuming
+// through the context instead is refused for a non-continuable exception.
+// Going through the filter rather than a vectored handler leaves an engine
+// free to handle its own structured exceptions.
 
 namespace vxa::enginecheck {
 namespace {
 
-constexpr DWORD kMsvcCppException = 0xE06D7363;
 constexpr DWORD kAccessViolation = 0xC0000005;
 
 struct TrapState {
@@ -47,7 +47,6 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception) {
 }
 
 std::string DescribeException(DWORD code) {
-  if (code == kMsvcCppException) return "MSVC C++ exception (0xE06D7363)";
   char text[64];
   std::snprintf(text, sizeof text, "structured exception 0x%08lX", static_cast<unsigned long>(code));
   return text;

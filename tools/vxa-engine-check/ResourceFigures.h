@@ -8,7 +8,7 @@
 namespace vxa::enginecheck {
 
 struct ResourceFigures {
-  int64_t memoryBytes = 0;  // Heap in use (Linux), private bytes (Windows).
+  int64_t memoryBytes = 0;  // Heap allocated (glibc), private bytes (elsewhere).
   int64_t handles = 0;      // Open descriptors (Linux), kernel handles (Windows).
   int64_t threads = 0;
 };

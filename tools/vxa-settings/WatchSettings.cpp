@@ -6,8 +6,9 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "settings/SettingsValues.h"
+#include "settings/SettingsContract.h"
 #include "tools/vxa-settings/SettingsCommands.h"
+#include "tools/vxa-settings/StoredSettings.h"
 #include "tools/vxa-settings/ToolPlatform.h"
 
 namespace vxa::tools {
@@ -23,6 +24,11 @@ void OnInterrupt() {
 
 int Fail(const std::string& what, uint32_t code) {
   std::fprintf(stderr, "vxa-settings: %s (%u)\n", what.c_str(), static_cast<unsigned>(code));
+  return 1;
+}
+
+int Fail(const std::string& line) {
+  std::fprintf(stderr, "vxa-settings: %s\n", line.c_str());
   return 1;
 }
 
@@ -43,7 +49,9 @@ int WatchSettings() {
   if (openStatus != 0) return Fail("cannot open the settings key", openStatus);
   platform::UniqueSettingsKey key(opened);
 
-  SettingsView shown = ReadSettings();
+  SettingsView shown;
+  std::string readError;
+  if (!ReadStoredSettings(&shown, &readError)) return Fail(readError);
   PrintLine(DescribeOnOneLine(shown));
   for (;;) {
     // Arming clears the event, an interruption's signal included: look at
@@ -56,7 +64,8 @@ int WatchSettings() {
     if (interrupted) break;
     if (!platform::WaitForEvent(event, &error)) return Fail("cannot wait for changes", error);
     if (interrupted) break;
-    const SettingsView now = ReadSettings();
+    SettingsView now;
+    if (!ReadStoredSettings(&now, &readError)) return Fail(readError);
     if (now != shown) {
       shown = now;
       PrintLine(DescribeOnOneLine(shown));

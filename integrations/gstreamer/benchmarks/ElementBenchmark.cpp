@@ -16,14 +16,13 @@
 #include <vector>
 
 #include "integrations/gstreamer/FilterState.h"
+#include "settings/SettingsContract.h"
 #include "tests/support/SettingsWriter.h"
 
 namespace {
 
-const std::u16string kSettingsKey = u"SOFTWARE\\Vellmar\\VXASolution";
-
 void WriteSolution(uint32_t bits) {
-  vxa::testing::WriteDwordValue(kSettingsKey, u"Solution", bits);
+  vxa::testing::WriteDwordValue(vxa::kSettingsKeyPath, vxa::kSolutionValue, bits);
 }
 
 // An NV12 frame with three faces; |padding| bytes more per row, described by
@@ -94,7 +93,7 @@ void BM_ElementInHarness(benchmark::State& state) {
   }
   gst_buffer_unref(input);
   gst_harness_teardown(harness);
-  WriteSolution(0);
+  WriteSolution(vxa::kSolutionOff);
 }
 BENCHMARK(BM_ElementInHarness)
     ->ArgNames({"width", "height", "solution", "padding"})
@@ -132,7 +131,7 @@ void BM_LibraryProcess(benchmark::State& state) {
   solution->Stop();
   destroy(solution);
   dlclose(module);
-  WriteSolution(0);
+  WriteSolution(vxa::kSolutionOff);
 }
 BENCHMARK(BM_LibraryProcess)
     ->ArgNames({"width", "height", "solution"})
