@@ -24,7 +24,7 @@ const char* PlacementLabel(Placement placement) {
 }  // namespace
 
 uint64_t FrameBytesOf(const FrameFormat& format) {
-  return FrameBytes(format.width, format.height, format.stride, format.fourcc);
+  return FrameBytes(format);
 }
 
 std::string FormatLabel(const FrameFormat& format) {
