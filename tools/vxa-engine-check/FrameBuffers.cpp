@@ -23,9 +23,7 @@ const char* PlacementLabel(Placement placement) {
 
 }  // namespace
 
-uint64_t FrameBytesOf(const FrameFormat& format) {
-  return FrameBytes(format);
-}
+uint64_t FrameBytesOf(const FrameFormat& format) { return FrameBytes(format); }
 
 std::string FormatLabel(const FrameFormat& format) {
   return std::string(format.fourcc == kVxaFourccYuy2 ? "YUY2 " : "NV12 ") +

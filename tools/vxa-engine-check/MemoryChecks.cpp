@@ -66,7 +66,8 @@ void ReportMemoryChecks(CheckContext& context) {
   wild.id = kCasesId;
   for (const FaultRecord& fault : context.harness.log.faults) {
     if (fault.checkId == kCasesId && fault.region == FaultRegion::kElsewhere) {
-      CheckResult& result = context.Add("memory.elsewhere", "No access to memory the engine was not given");
+      CheckResult& result =
+          context.Add("memory.elsewhere", "No access to memory the engine was not given");
       context.FailOnWildFault(wild);
       result.verdict = wild.verdict;
       result.figure = wild.figure;
