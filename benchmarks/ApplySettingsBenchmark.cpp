@@ -6,31 +6,14 @@
 
 #include "benchmarks/BenchSolution.h"
 #include "settings/ApplySettings.h"
+#include "tools/common/IdleEngines.h"
 
 namespace vxa::bench {
 namespace {
 
-class IdleFramingEngine final : public FramingEngine {
- public:
-  void Reserved0() override {}
-  int32_t Start(uint32_t, uint32_t) override { return 0; }
-  int32_t Stop() override { return 0; }
-  int32_t Process(PixelRect*, void*, void*, uint32_t, PixelRect*) override { return 0; }
-};
-
-class IdleBackgroundEngine final : public BackgroundEngine {
- public:
-  void Reserved0() override {}
-  int32_t Start(uint32_t, uint32_t, uint32_t, uint32_t, uint64_t) override { return 0; }
-  int32_t Stop() override { return 0; }
-  int32_t Process(void*, void*, FrameMetadata*) override { return 0; }
-  void Reserved4() override {}
-  int32_t SetBackground(uint32_t, const void*, uint32_t) override { return 0; }
-};
-
 void BM_ApplySettings(benchmark::State& bench, uint32_t solutionBits) {
-  IdleFramingEngine framing;
-  IdleBackgroundEngine background;
+  tools::IdleFramingEngine framing;
+  tools::IdleBackgroundEngine background;
   SolutionState state;
   state.framingEngine = &framing;
   state.backgroundEngine = &background;

@@ -11,13 +11,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-platform::LibraryHandle LoadOrThrow(const fs::path& path) {
-  uint32_t error = 0;
-  platform::LibraryHandle library = platform::LoadLibraryAt(path.string().c_str(), &error);
-  if (library == nullptr) {
-    throw std::runtime_error("cannot load " + path.string() + " (" + std::to_string(error) + ")");
-  }
-  return library;
+void OpenOrThrow(tools::HostLibrary& library, const fs::path& path) {
+  std::string error;
+  if (!library.Open(path.u8string(), &error)) throw std::runtime_error(error);
 }
 
 }  // namespace
@@ -38,51 +34,51 @@ SolutionFolder::SolutionFolder(const std::string& name) {
   const fs::path folder = fs::path(VXA_BENCH_CASES_DIR) / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
+  path_ = folder.u8string();
   const fs::path built(VXA_SOLUTION_FILE);
-  const std::string framingFile = std::string("Orvex") + platform::kLibrarySuffix;
-  const std::string backgroundFile = std::string("Brevane") + platform::kLibrarySuffix;
+  const std::string framingFile = std::string("Orvex") + tools::kLibrarySuffix;
+  const std::string backgroundFile = std::string("Brevane") + tools::kLibrarySuffix;
   fs::copy_file(built, folder / built.filename());
   fs::copy_file(fs::path(VXA_BENCH_ENGINES_DIR) / framingFile, folder / framingFile);
   fs::copy_file(fs::path(VXA_BENCH_ENGINES_DIR) / backgroundFile, folder / backgroundFile);
 
-  solution_.reset(LoadOrThrow(folder / built.filename()));
+  std::string error;
+  if (!solution_.OpenFile((folder / built.filename()).u8string(), &error)) {
+    throw std::runtime_error(error);
+  }
   // The same files the library loads: the loader hands back the same modules.
-  framing_.reset(LoadOrThrow(folder / framingFile));
-  background_.reset(LoadOrThrow(folder / backgroundFile));
-  create_ = reinterpret_cast<IVXA_Solution* (*)()>(Entry(solution_.get(), "createSolution"));
-  delete_ = reinterpret_cast<void (*)(IVXA_Solution*)>(Entry(solution_.get(), "deleteSolution"));
+  OpenOrThrow(framing_, folder / framingFile);
+  OpenOrThrow(background_, folder / backgroundFile);
 }
 
 SolutionFolder::~SolutionFolder() = default;
 
-void* SolutionFolder::Entry(platform::LibraryHandle library, const char* name) const {
-  void* entry = platform::FindEntryPoint(library, name);
+template <typename Function>
+Function SolutionFolder::Entry(const tools::HostLibrary& library, const char* name) const {
+  const auto entry = library.Find<Function>(name);
   if (entry == nullptr) throw std::runtime_error(std::string("missing entry point ") + name);
   return entry;
 }
 
 FramingEngine* SolutionFolder::CreateFramingEngine() const {
-  auto create = reinterpret_cast<void* (*)()>(Entry(framing_.get(), "qelOrvex_initialize"));
-  return static_cast<FramingEngine*>(create());
+  return static_cast<FramingEngine*>(Entry<void* (*)()>(framing_, "qelOrvex_initialize")());
 }
 
 void SolutionFolder::DestroyFramingEngine(FramingEngine* engine) const {
-  reinterpret_cast<void (*)(void*)>(Entry(framing_.get(), "qelOrvex_destroy"))(engine);
+  Entry<void (*)(void*)>(framing_, "qelOrvex_destroy")(engine);
 }
 
 BackgroundEngine* SolutionFolder::CreateBackgroundEngine() const {
-  auto create =
-      reinterpret_cast<void* (*)()>(Entry(background_.get(), "qelBrevaneWrapper_initialize"));
-  return static_cast<BackgroundEngine*>(create());
+  return static_cast<BackgroundEngine*>(
+      Entry<void* (*)()>(background_, "qelBrevaneWrapper_initialize")());
 }
 
 void SolutionFolder::DestroyBackgroundEngine(BackgroundEngine* engine) const {
-  reinterpret_cast<void (*)(void*)>(Entry(background_.get(), "qelBrevaneWrapper_destroy"))(engine);
+  Entry<void (*)(void*)>(background_, "qelBrevaneWrapper_destroy")(engine);
 }
 
 void SolutionFolder::ObserveBackground(BackgroundObserver observer, void* context) const {
-  reinterpret_cast<ObserveBackgroundEntry>(Entry(background_.get(), kObserveBackgroundEntry))(
-      observer, context);
+  Entry<ObserveBackgroundEntry>(background_, kObserveBackgroundEntry)(observer, context);
 }
 
 FrameMetadata MetadataWithFaces(uint32_t count) {

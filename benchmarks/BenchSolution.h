@@ -16,8 +16,8 @@
 #include "benchmarks/engines/BenchEngineApi.h"
 #include "engines/BackgroundEngine.h"
 #include "engines/FramingEngine.h"
-#include "platform/Platform.h"
 #include "settings/SettingsContract.h"
+#include "tools/common/SolutionLibrary.h"
 
 namespace vxa::bench {
 
@@ -34,8 +34,10 @@ class SolutionFolder {
   SolutionFolder(const SolutionFolder&) = delete;
   SolutionFolder& operator=(const SolutionFolder&) = delete;
 
-  IVXA_Solution* Create() const { return create_(); }
-  void Delete(IVXA_Solution* solution) const { delete_(solution); }
+  // The folder, for a host that puts more beside the library.
+  const std::string& Path() const { return path_; }
+  IVXA_Solution* Create() const { return solution_.Create(); }
+  void Delete(IVXA_Solution* solution) const { solution_.Delete(solution); }
 
   // Engines made by the same engine libraries the objects use.
   FramingEngine* CreateFramingEngine() const;
@@ -47,13 +49,13 @@ class SolutionFolder {
   void ObserveBackground(BackgroundObserver observer, void* context) const;
 
  private:
-  void* Entry(platform::LibraryHandle library, const char* name) const;
+  template <typename Function>
+  Function Entry(const tools::HostLibrary& library, const char* name) const;
 
-  platform::UniqueLibrary solution_;
-  platform::UniqueLibrary framing_;
-  platform::UniqueLibrary background_;
-  IVXA_Solution* (*create_)() = nullptr;
-  void (*delete_)(IVXA_Solution*) = nullptr;
+  std::string path_;
+  tools::SolutionLibrary solution_;
+  tools::HostLibrary framing_;
+  tools::HostLibrary background_;
 };
 
 // A record with |count| faces spread over a 640 x 480 frame.

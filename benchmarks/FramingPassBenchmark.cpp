@@ -8,6 +8,7 @@
 #include "framing/FaceMapping.h"
 #include "framing/FaceMappingBatch.h"
 #include "framing/FramingPass.h"
+#include "tools/common/IdleEngines.h"
 
 namespace vxa {
 namespace {
@@ -15,23 +16,12 @@ namespace {
 using bench::MetadataWithFaces;
 using bench::RestoreFaces;
 
-constexpr PixelRect kCrop = {160, 120, 479, 359};
-
-class CroppingEngine final : public FramingEngine {
- public:
-  void Reserved0() override {}
-  int32_t Start(uint32_t, uint32_t) override { return 0; }
-  int32_t Stop() override { return 0; }
-  int32_t Process(PixelRect* crop, void*, void*, uint32_t, PixelRect*) override {
-    *crop = kCrop;
-    return 0;
-  }
-};
+constexpr PixelRect kCrop = tools::kIdleCrop;
 
 // Runs |pass| on a 640x480 frame with bench.range(0) faces.
 template <typename Pass>
 void TimeFramingPass(benchmark::State& bench, Pass pass) {
-  CroppingEngine engine;
+  tools::IdleFramingEngine engine(kCrop);
   FrameFormat format;
   format.width = 640;
   format.height = 480;

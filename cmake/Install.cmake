@@ -1,30 +1,53 @@
-# What `cmake --install` lays out and what CPack packs from it:
+# What `cmake --install` lays out and what CPack packs from it. The library
+# loads its engines from its own folder, so the sample engines lie beside it
+# and every installed host runs with them as installed:
 #
-#   include/VXASolution.h
-#   bin/VXASolution.dll, lib/libVXASolution.dll.a     (Windows)
-#   lib/VXASolution.so                                 (Linux)
+#   include/VXASolution.h                              the host's header
+#   include/VXASolution/engines/                       the engine interfaces, for vendors
+#   bin/VXASolution.dll, Orvex.dll, Brevane.dll        (Windows, beside the tools)
+#   bin/VXAVideoEffect.dll                             (Windows: the Media Foundation effect,
+#                                                      which loads the library beside it)
+#   lib/libVXASolution.dll.a, lib/VXASolution.lib      (Windows: import libraries
+#                                                      for MinGW and for MSVC's linker)
+#   lib/vxasolution/VXASolution.so, Orvex.so, Brevane.so   (Linux)
 #   lib/cmake/VXASolution/                             the CMake package
 #   bin/                                               the tools
-#   samples/engines/                                   the sample engines
 #   share/doc/VXASolution/                             the documentation
 #
-# The sample engines stay in a folder of their own: a host only uses engines
-# that lie beside the library, so copying them there is a deliberate step.
+# Installed programs find the library relative to their own file, so the
+# prefix can be chosen at install time.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(VXA_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/VXASolution)
-set(VXA_INSTALL_SAMPLE_ENGINEDIR samples/engines)
 
 install(TARGETS VXASolution EXPORT VXASolutionTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${VXA_INSTALL_LIBRARYDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/VXASolution.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+get_target_property(vxa_msvc_import_library VXASolution VXA_MSVC_IMPORT_LIBRARY)
+if(vxa_msvc_import_library)
+  install(FILES ${vxa_msvc_import_library} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 
-foreach(tool host_simulator vxa-settings vxa-log)
+# Vendors build engines against the interfaces alone: VXASolution::Engines
+# puts the folder above engines/ on the include path, so an engine includes
+# "engines/FramingEngine.h" against the sources and the install alike.
+set(vxa_engine_includedir ${CMAKE_INSTALL_INCLUDEDIR}/VXASolution)
+add_library(vxa_engine_interfaces INTERFACE)
+set_target_properties(vxa_engine_interfaces PROPERTIES EXPORT_NAME Engines)
+target_include_directories(vxa_engine_interfaces INTERFACE
+                           $<INSTALL_INTERFACE:${vxa_engine_includedir}>
+                           $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+install(TARGETS vxa_engine_interfaces EXPORT VXASolutionTargets)
+install(FILES ${PROJECT_SOURCE_DIR}/engines/FramingEngine.h ${PROJECT_SOURCE_DIR}/engines/BackgroundEngine.h
+              ${PROJECT_SOURCE_DIR}/engines/PixelRect.h
+        DESTINATION ${vxa_engine_includedir}/engines)
+
+foreach(tool IN LISTS VXA_INSTALLED_TOOLS)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -33,10 +56,14 @@ endforeach()
 foreach(engine SampleOrvex SampleBrevane)
   if(TARGET ${engine})
     install(TARGETS ${engine}
-            RUNTIME DESTINATION ${VXA_INSTALL_SAMPLE_ENGINEDIR}
-            LIBRARY DESTINATION ${VXA_INSTALL_SAMPLE_ENGINEDIR})
+            RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+            LIBRARY DESTINATION ${VXA_INSTALL_LIBRARYDIR})
   endif()
 endforeach()
+
+if(TARGET VXAVideoEffect)
+  install(TARGETS VXAVideoEffect RUNTIME DESTINATION ${VXA_INSTALL_LIBRARYDIR})
+endif()
 
 file(GLOB vxa_docs ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/*.md)
 install(FILES ${vxa_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -67,4 +94,6 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME VXASolution-${PROJECT_VERSION}-${vxa_package_system})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Automatic framing and background replacement for video hosts")
 set(CPACK_SOURCE_GENERATOR "")
+# Debug information names the build's folders; the archive carries none.
+set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "diag/Log.h"
+#include "platform/ExceptionBarrier.h"
 
 namespace vxa {
 namespace {
@@ -99,16 +100,16 @@ void* LoadEngine(const EngineLibraryInfo& info, LibraryFolderPath& folder,
     LogError("%s", info.createMissingMessage);
     return nullptr;
   }
-  try {
-    void* engine = create();
-    // The feature stays off; say so rather than leave it silently.
-    if (engine == nullptr) LogError("%s", info.createReturnedNullMessage);
-    return engine;
-  } catch (...) {
+  void* engine = nullptr;
+  auto makeEngine = [&] { engine = create(); };
+  if (!platform::CallStoppingExceptions(makeEngine)) {
     LogError("[jxv] Error in %s", info.createEntry);
     *createFailed = true;
     return nullptr;
   }
+  // The feature stays off; say so rather than leave it silently.
+  if (engine == nullptr) LogError("%s", info.createReturnedNullMessage);
+  return engine;
 }
 
 void DestroyEngine(const EngineLibraryInfo& info, platform::LibraryHandle library,
@@ -122,10 +123,9 @@ void DestroyEngine(const EngineLibraryInfo& info, platform::LibraryHandle librar
     return;
   }
   if (engine == nullptr) return;
-  try {
-    destroy(engine);
-  } catch (...) {
-    // The engine is gone as far as this library can tell; deletion goes on.
+  auto destroyEngine = [&] { destroy(engine); };
+  // The engine is gone as far as this library can tell; deletion goes on.
+  if (!platform::CallStoppingExceptions(destroyEngine)) {
     LogError("[jxv] Error in %s", info.destroyEntry);
   }
 }

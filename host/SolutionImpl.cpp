@@ -8,9 +8,7 @@
 #include "engines/EngineLibrary.h"
 #include "engines/GuardedCall.h"
 #include "framing/FramingPass.h"
-#include "platform/FaultInjection.h"
 #include "settings/ApplySettings.h"
-#include "settings/SettingsWatcher.h"
 
 namespace vxa {
 
@@ -18,15 +16,8 @@ SolutionImpl* SolutionImpl::Create() noexcept {
   std::unique_ptr<SolutionImpl> object(new (std::nothrow) SolutionImpl());
   if (!object) return nullptr;
   if (!object->LoadEngines()) return nullptr;
-  uint32_t error = 0;
-  object->changeEvent_.reset(platform::CreateManualResetEvent(&error));
-  object->eventCreationError_ = error;
-  if (platform::InjectedFailure(platform::Operation::kStartThread, &error)) {
-    LogError("[jxv] Error in thread creation (%d)", static_cast<int>(error));
-    return nullptr;
-  }
   try {
-    object->StartWatcher();
+    object->watcher_.emplace([raw = object.get()] { raw->ApplySettingsFromWatcher(); });
   } catch (const std::system_error& failure) {
     LogError("[jxv] Error in thread creation (%d)", failure.code().value());
     return nullptr;
@@ -34,7 +25,6 @@ SolutionImpl* SolutionImpl::Create() noexcept {
     LogError("[jxv] Error in thread creation (%d)", -1);
     return nullptr;
   }
-  object->WaitForWatcherReady();
   return object.release();
 }
 
@@ -54,33 +44,12 @@ bool SolutionImpl::LoadEngines() {
   return true;
 }
 
-void SolutionImpl::StartWatcher() {
-  WatcherLink link;
-  link.changeEvent = changeEvent_.get();
-  link.eventCreationError = eventCreationError_;
-  link.stopRequested = &stopRequested_;
-  link.apply = [this] { ApplySettingsFromWatcher(); };
-  link.ready = [this] { MarkWatcherReady(); };
-  watcher_ = std::thread([link = std::move(link)] { SettingsWatcher(link); });
-}
-
-void SolutionImpl::MarkWatcherReady() noexcept {
-  {
-    std::lock_guard<std::mutex> lock(readyMutex_);
-    watcherReady_ = true;
-  }
-  readyChanged_.notify_all();
-}
-
-void SolutionImpl::WaitForWatcherReady() {
-  std::unique_lock<std::mutex> lock(readyMutex_);
-  readyChanged_.wait(lock, [this] { return watcherReady_; });
-}
-
 SolutionImpl::~SolutionImpl() {
-  stopRequested_.store(true);
-  if (changeEvent_) platform::SignalEvent(changeEvent_.get());
-  if (watcher_.joinable()) watcher_.join();
+  watcher_.reset();
+  // A host call still inside an engine returns first: the engines and their
+  // libraries outlive it. Taken after the watcher has ended, since the
+  // watcher applies under the same lock.
+  std::lock_guard<std::mutex> lock(mutex_);
   // Engines go back to their libraries without a Stop, whatever their state.
   if (enginesLoaded_) {
     DestroyEngine(kFramingLibrary, framingLibrary_.get(), state_.framingEngine);
@@ -109,12 +78,13 @@ int32_t SolutionImpl::SetFormat(uint32_t width, uint32_t height, uint32_t stride
 
 int32_t SolutionImpl::Process(void* src, void* dst, FrameMetadata* meta) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (state_.framingState == 1 && state_.backgroundState == 0) {
-    GuardedEngineCall(kFramingEngineName, "Process",
+  if (state_.framingState == EngineState::kOn && state_.backgroundState == EngineState::kOff) {
+    GuardedEngineCall(state_.calls.framingProcess,
                       [&] { RunFramingPass(state_.framingEngine, state_.format, src, dst, meta); });
-  } else if (state_.framingState == 0 && state_.backgroundState == 1) {
+  } else if (state_.framingState == EngineState::kOff &&
+             state_.backgroundState == EngineState::kOn && !state_.framingHeldBack) {
     BackgroundEngine* const engine = state_.backgroundEngine;
-    GuardedEngineCall(kBackgroundEngineName, "Process", [&] { engine->Process(src, dst, meta); });
+    GuardedEngineCall(state_.calls.backgroundProcess, [&] { engine->Process(src, dst, meta); });
   }
   return 0;
 }
@@ -122,13 +92,13 @@ int32_t SolutionImpl::Process(void* src, void* dst, FrameMetadata* meta) {
 void SolutionImpl::Stop() {
   std::lock_guard<std::mutex> lock(mutex_);
   // A stopped engine still counts as started: the states stay as they are.
-  if (state_.framingState == 1) {
+  if (state_.framingState == EngineState::kOn) {
     FramingEngine* const engine = state_.framingEngine;
-    GuardedEngineCall(kFramingEngineName, "Stop", [&] { engine->Stop(); });
+    GuardedEngineCall(state_.calls.framingStop, [&] { engine->Stop(); });
   }
-  if (state_.backgroundState == 1) {
+  if (state_.backgroundState == EngineState::kOn) {
     BackgroundEngine* const engine = state_.backgroundEngine;
-    GuardedEngineCall(kBackgroundEngineName, "Stop", [&] { engine->Stop(); });
+    GuardedEngineCall(state_.calls.backgroundStop, [&] { engine->Stop(); });
   }
   LogTrace("[jxv] Orvex: %s, Brevane: %s", StateText(state_.framingState),
            StateText(state_.backgroundState));

@@ -1,14 +1,13 @@
 #ifndef VXA_HOST_SOLUTIONIMPL_H_
 #define VXA_HOST_SOLUTIONIMPL_H_
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
+#include <optional>
 
 #include "VXASolution.h"
 #include "platform/Platform.h"
+#include "settings/SettingsWatcher.h"
 #include "settings/SolutionState.h"
 
 namespace vxa {
@@ -41,28 +40,18 @@ class SolutionImpl final : public IVXA_Solution {
   SolutionImpl() = default;
   // False when an engine's creation raised an error; no engine is left then.
   bool LoadEngines();
-  void StartWatcher();
   void ApplySettingsFromWatcher() noexcept;
-  // The watcher has armed its first notification, or has ended.
-  void MarkWatcherReady() noexcept;
-  void WaitForWatcherReady();
 
   std::mutex mutex_;
   SolutionState state_;
-  // Released in reverse order: the event, then the background library, then
-  // the framing library. The engines are destroyed before any of them.
+  // Released in reverse order: the background library, then the framing
+  // library. The watcher ends, and the engines are destroyed, before either.
   platform::UniqueLibrary framingLibrary_;
   platform::UniqueLibrary backgroundLibrary_;
-  platform::UniqueEvent changeEvent_;
-  uint32_t eventCreationError_ = 0;
   bool enginesLoaded_ = false;  // Both libraries were handled; destroy their engines.
-  std::atomic<bool> stopRequested_{false};
-  // Creation returns once the watcher follows the settings, so no change
-  // written after createSolution() returns goes unseen.
-  std::mutex readyMutex_;
-  std::condition_variable readyChanged_;
-  bool watcherReady_ = false;
-  std::thread watcher_;
+  // Started once the engines are there; creation returns once it follows the
+  // settings, so no change written after createSolution() returns goes unseen.
+  std::optional<SettingsWatcher> watcher_;
 };
 
 }  // namespace vxa

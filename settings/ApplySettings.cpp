@@ -10,9 +10,9 @@ namespace {
 void StartFramingEngine(SolutionState& state) {
   FramingEngine* const engine = state.framingEngine;
   const FrameFormat format = state.format;
-  if (GuardedEngineCall(kFramingEngineName, "Start",
+  if (GuardedEngineCall(state.calls.framingStart,
                         [&] { engine->Start(format.width, format.height); })) {
-    state.framingState = 1;
+    state.framingState = EngineState::kOn;
     state.framingStartFormat = format;
   }
 }
@@ -21,95 +21,124 @@ void StartFramingEngine(SolutionState& state) {
 // and no frame may reach it again.
 void StopFramingEngine(SolutionState& state) {
   FramingEngine* const engine = state.framingEngine;
-  GuardedEngineCall(kFramingEngineName, "Stop", [&] { engine->Stop(); });
-  state.framingState = 0;
+  GuardedEngineCall(state.calls.framingStop, [&] { engine->Stop(); });
+  state.framingState = EngineState::kOff;
 }
 
 bool StartBackgroundEngine(SolutionState& state) {
   BackgroundEngine* const engine = state.backgroundEngine;
   const FrameFormat format = state.format;
-  if (!GuardedEngineCall(kBackgroundEngineName, "Start", [&] {
+  if (!GuardedEngineCall(state.calls.backgroundStart, [&] {
         engine->Start(format.width, format.height, format.stride, format.fourcc,
-                      FrameBytes(format.width, format.height, format.stride, format.fourcc));
+                      FrameBytes(format));
       })) {
     return false;
   }
-  state.backgroundState = 1;
+  state.backgroundState = EngineState::kOn;
   state.backgroundStartFormat = format;
   return true;
 }
 
 void StopBackgroundEngine(SolutionState& state) {
   BackgroundEngine* const engine = state.backgroundEngine;
-  GuardedEngineCall(kBackgroundEngineName, "Stop", [&] { engine->Stop(); });
-  state.backgroundState = 0;
+  GuardedEngineCall(state.calls.backgroundStop, [&] { engine->Stop(); });
+  state.backgroundState = EngineState::kOff;
+}
+
+// One line naming the host's format and what it cannot be used for.
+void LogFormatProblem(const FrameFormat& format, const char* outcome, const char* problem) {
+  char fourcc[11];
+  FourccText(format.fourcc, fourcc);
+  LogError("[jxv] SetFormat(%u, %u, %u, %s) %s: %s", format.width, format.height, format.stride,
+           fourcc, outcome, problem);
+}
+
+// Logs once when framing becomes wanted with a format its engine cannot take.
+void NoteFramingHeldBack(SolutionState& state, bool heldBack) {
+  if (heldBack && !state.framingHeldBack) {
+    LogFormatProblem(state.format, "framing held off", CheckFrameFormat(state.format).problem);
+  }
+  state.framingHeldBack = heldBack;
 }
 
 }  // namespace
 
 void ApplySettings(SolutionState& state) noexcept {
-  state.solutionBits = ReadDwordSetting(kSettingsKeyPath, kSolutionValue);
-  const FeatureSelection wanted = DecodeSolutionBits(state.solutionBits);
-  const int32_t framingWanted = wanted.framingWanted ? 1 : 0;
-  const int32_t backgroundWanted = wanted.backgroundMode != kBackgroundOff ? 1 : 0;
+  const FeatureSelection wanted =
+      DecodeSolutionBits(ReadDwordSetting(kSettingsKeyPath, kSolutionValue));
+  const bool framingWanted = wanted.framingWanted;
+  const bool backgroundWanted = wanted.backgroundMode != kBackgroundOff;
   LogTrace("[jxv] pre - Orvex: %s, Brevane: %s", StateText(state.framingState),
            StateText(state.backgroundState));
-  LogTrace("[jxv] cur - Orvex: %s, Brevane: %s", StateText(framingWanted),
-           StateText(backgroundWanted));
+  LogTrace("[jxv] cur - Orvex: %s, Brevane: %s", StateText(EngineStateFor(framingWanted)),
+           StateText(EngineStateFor(backgroundWanted)));
 
-  if (framingWanted != state.framingState) {
-    if (framingWanted == 0) {
+  // What the format lets run: nothing with a refused one, and no framing
+  // with padded NV12 rows.
+  const EngineState framingRuns =
+      EngineStateFor(framingWanted && state.formatFit == FormatFit::kEveryEngine);
+  const EngineState backgroundRuns =
+      EngineStateFor(backgroundWanted && state.formatFit != FormatFit::kNoEngine);
+  NoteFramingHeldBack(state, framingWanted && state.formatFit == FormatFit::kBackgroundOnly);
+
+  if (framingRuns != state.framingState) {
+    if (framingRuns == EngineState::kOff) {
       StopFramingEngine(state);
     } else if (state.framingEngine != nullptr) {
       StartFramingEngine(state);
     }
   }
 
-  if (backgroundWanted != state.backgroundState) {
-    if (backgroundWanted == 0) {
+  if (backgroundRuns != state.backgroundState) {
+    if (backgroundRuns == EngineState::kOff) {
       StopBackgroundEngine(state);
     } else if (state.backgroundEngine != nullptr && StartBackgroundEngine(state)) {
       ApplyBackgroundMode(state, wanted.backgroundMode);
     }
-  } else if (backgroundWanted != 0) {
+  } else if (backgroundRuns == EngineState::kOn) {
     ApplyBackgroundMode(state, wanted.backgroundMode);
   }
 }
 
 void ApplyFormat(SolutionState& state, const FrameFormat& format) noexcept {
+  const FormatCheck check = CheckFrameFormat(format);
+  if (check.fit == FormatFit::kNoEngine) LogFormatProblem(format, "refused", check.problem);
+  // A new format that still holds framing back is reported again.
+  if (format != state.format) state.framingHeldBack = false;
   state.format = format;
+  state.formatFit = check.fit;
   // The framing engine is given the width and height only.
-  if (state.framingState == 1 && (state.framingStartFormat.width != format.width ||
-                                  state.framingStartFormat.height != format.height)) {
+  if (state.framingState == EngineState::kOn &&
+      (check.fit != FormatFit::kEveryEngine || state.framingStartFormat.width != format.width ||
+       state.framingStartFormat.height != format.height)) {
     StopFramingEngine(state);
   }
   // The background engine sizes its frames at Start and its Process carries
   // no size: frames of another format would overrun its buffers.
-  if (state.backgroundState == 1 && state.backgroundStartFormat != format) {
+  if (state.backgroundState == EngineState::kOn &&
+      (check.fit == FormatFit::kNoEngine || state.backgroundStartFormat != format)) {
     StopBackgroundEngine(state);
   }
   ApplySettings(state);
 }
 
 void ApplyBackgroundMode(SolutionState& state, uint32_t mode) noexcept {
-  state.backgroundMode = mode;
   BackgroundEngine* const engine = state.backgroundEngine;
   if (mode == kBackgroundEffect) {
-    GuardedEngineCall(kBackgroundEngineName, "SetBackground",
+    GuardedEngineCall(state.calls.backgroundSetBackground,
                       [&] { engine->SetBackground(kBackgroundEffect, nullptr, 0); });
   } else if (mode == kBackgroundColor) {
-    state.color = ReadDwordSetting(kBackgroundKeyPath, kColorValue);
-    const std::array<uint16_t, 3> components = SplitColor(state.color);
-    GuardedEngineCall(kBackgroundEngineName, "SetBackground", [&] {
+    const std::array<uint16_t, 3> components =
+        SplitColor(ReadDwordSetting(kBackgroundKeyPath, kColorValue));
+    GuardedEngineCall(state.calls.backgroundSetBackground, [&] {
       engine->SetBackground(kBackgroundColor, components.data(),
                             static_cast<uint32_t>(components.size()));
     });
   } else {
-    state.imagePathBytes =
+    const uint32_t pathBytes =
         ReadTextSetting(kBackgroundKeyPath, kImagePathValue, state.imagePath, kImagePathBytes);
-    GuardedEngineCall(kBackgroundEngineName, "SetBackground", [&] {
-      engine->SetBackground(kBackgroundImage, state.imagePath, state.imagePathBytes);
-    });
+    GuardedEngineCall(state.calls.backgroundSetBackground,
+                      [&] { engine->SetBackground(kBackgroundImage, state.imagePath, pathBytes); });
   }
 }
 

@@ -20,7 +20,10 @@ void ApplySettings(SolutionState& state) noexcept;
 // Takes the host's new frame format: a started engine that was started with
 // another format is stopped, and ApplySettings then starts it again with this
 // one (the background engine with its mode). The same format twice restarts
-// nothing.
+// nothing. A format CheckFrameFormat refuses is logged and stops every
+// engine until a format that fits; with padded NV12 the framing engine stays
+// off (logged once while framing is wanted) and frames pass untouched as
+// long as framing is wanted.
 void ApplyFormat(SolutionState& state, const FrameFormat& format) noexcept;
 
 // Reads the data of |mode| and passes it to the started background engine.

@@ -1,90 +1,161 @@
 #include "settings/SettingsWatcher.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "diag/Log.h"
+#include "platform/FaultInjection.h"
 #include "platform/Platform.h"
-#include "settings/SettingsValues.h"
+#include "settings/SettingsContract.h"
 
 namespace vxa {
 namespace {
 
 // Changes often come in bursts (a value and its sub-key); let them settle.
 constexpr uint32_t kSettleMilliseconds = 100;
-// The settle time is slept in slices so a stop request is seen promptly.
-constexpr uint32_t kSleepSliceMilliseconds = 10;
-
-// Returns false when a stop was requested during the sleep.
-bool SleepUnlessStopped(const std::atomic<bool>& stopRequested) {
-  for (uint32_t slept = 0; slept < kSettleMilliseconds; slept += kSleepSliceMilliseconds) {
-    if (stopRequested.load()) return false;
-    platform::SleepMilliseconds(kSleepSliceMilliseconds);
-  }
-  return !stopRequested.load();
-}
-
-// Tells the object once that it need not wait for the watcher any longer:
-// after the first arming, or on any way out before it.
-class ReadyOnExit {
- public:
-  explicit ReadyOnExit(const std::function<void()>& ready) : ready_(ready) {}
-  ~ReadyOnExit() { Signal(); }
-  ReadyOnExit(const ReadyOnExit&) = delete;
-  ReadyOnExit& operator=(const ReadyOnExit&) = delete;
-  void Signal() {
-    if (signalled_) return;
-    signalled_ = true;
-    if (ready_) ready_();
-  }
-
- private:
-  const std::function<void()>& ready_;
-  bool signalled_ = false;
-};
+// How often a missing key is looked for. Neither store notifies the creation
+// of a key below one that does not exist yet, so it is tried at this pace.
+constexpr uint32_t kKeyRetryMilliseconds = 1000;
 
 }  // namespace
 
-void SettingsWatcher(const WatcherLink& link) {
-  ReadyOnExit ready(link.ready);
-  const std::atomic<bool>& stopRequested = *link.stopRequested;
-  platform::EventHandle changeEvent = link.changeEvent;
-  if (changeEvent == nullptr) {
-    LogError("[jxv] Error in CreateEvent (%d)", static_cast<int>(link.eventCreationError));
-    return;
+SettingsWatcher::SettingsWatcher(std::function<void()> apply) : apply_(std::move(apply)) {
+  platform::ErrorCode error = 0;
+  changeEvent_.reset(platform::CreateManualResetEvent(&error));
+  if (changeEvent_) stopSignal_.reset(platform::CreateManualResetEvent(&error));
+  eventCreationError_ = error;
+  if (platform::InjectedFailure(platform::Operation::kStartThread, &error)) {
+    throw std::system_error(static_cast<int>(error), std::system_category());
   }
-  platform::SettingsKeyHandle opened = nullptr;
-  int32_t status = platform::OpenSettingsKey(kSettingsKeyPath, &opened);
-  if (status != 0) {
-    LogError("[jxv] Error in RegOpenKeyEx (%d)", static_cast<int>(status));
-    return;
-  }
-  platform::UniqueSettingsKey key(opened);
+  thread_ = std::thread([this] { Run(); });
+  std::unique_lock<std::mutex> lock(readyMutex_);
+  readyChanged_.wait(lock, [this] { return ready_; });
+}
 
-  status = platform::ArmSettingsChangeNotification(key.get(), changeEvent);
-  ready.Signal();
+SettingsWatcher::~SettingsWatcher() {
+  // The stop signal ends every wait but the one on the change event, which
+  // gets a signal of its own; an arming may clear that one, so the thread
+  // looks at the stop signal after each arming.
+  if (stopSignal_) platform::SignalEvent(stopSignal_.get());
+  if (changeEvent_) platform::SignalEvent(changeEvent_.get());
+  if (thread_.joinable()) thread_.join();
+}
+
+void SettingsWatcher::MarkReady() noexcept {
+  {
+    std::lock_guard<std::mutex> lock(readyMutex_);
+    ready_ = true;
+  }
+  readyChanged_.notify_all();
+}
+
+bool SettingsWatcher::StopRequested() {
+  platform::ErrorCode error = 0;
+  return platform::WaitForEventFor(stopSignal_.get(), 0, &error) ==
+         platform::WaitResult::kSignalled;
+}
+
+bool SettingsWatcher::SleepUnlessStopped(uint32_t milliseconds) {
+  platform::ErrorCode error = 0;
+  switch (platform::WaitForEventFor(stopSignal_.get(), milliseconds, &error)) {
+    case platform::WaitResult::kTimedOut:
+      return true;
+    case platform::WaitResult::kFailed:
+      LogError("[jxv] Error in WaitForSingleObject (%d)", static_cast<int>(error));
+      return false;
+    case platform::WaitResult::kSignalled:
+      break;
+  }
+  return false;
+}
+
+void SettingsWatcher::Run() noexcept {
+  // Creation waits for the watcher: release it on every way out.
+  class ReadyOnExit {
+   public:
+    explicit ReadyOnExit(SettingsWatcher& watcher) : watcher_(watcher) {}
+    ~ReadyOnExit() { watcher_.MarkReady(); }
+    ReadyOnExit(const ReadyOnExit&) = delete;
+    ReadyOnExit& operator=(const ReadyOnExit&) = delete;
+
+   private:
+    SettingsWatcher& watcher_;
+  } readyOnExit(*this);
+
+  if (!changeEvent_ || !stopSignal_) {
+    LogError("[jxv] Error in CreateEvent (%d)", static_cast<int>(eventCreationError_));
+    return;
+  }
+  bool keyWasGone = false;
+  for (;;) {
+    // Closed on every way out, before the events: an armed key may signal
+    // its event until it is closed.
+    platform::UniqueSettingsKey key(keyWasGone ? WaitForKey() : OpenOrWaitForKey(&keyWasGone));
+    if (!key) return;
+    if (Follow(key.get(), keyWasGone) != KeyEnd::kDeleted) return;
+    keyWasGone = true;
+  }
+}
+
+platform::SettingsKeyHandle SettingsWatcher::OpenOrWaitForKey(bool* waited) {
+  platform::SettingsKeyHandle key = nullptr;
+  const platform::ErrorCode status = platform::OpenSettingsKey(kSettingsKeyPath, &key);
+  if (status == 0) return key;
+  LogError("[jxv] Error in RegOpenKeyEx (%d)", static_cast<int>(status));
+  if (status != platform::kErrorFileNotFound) return nullptr;
+  *waited = true;
+  return WaitForKey();
+}
+
+platform::SettingsKeyHandle SettingsWatcher::WaitForKey() {
+  // The host need not wait while the key is missing.
+  MarkReady();
+  while (SleepUnlessStopped(kKeyRetryMilliseconds)) {
+    platform::SettingsKeyHandle key = nullptr;
+    const platform::ErrorCode status = platform::OpenSettingsKey(kSettingsKeyPath, &key);
+    if (status == 0) return key;
+    if (status != platform::kErrorFileNotFound) {
+      LogError("[jxv] Error in RegOpenKeyEx (%d)", static_cast<int>(status));
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+SettingsWatcher::KeyEnd SettingsWatcher::Follow(platform::SettingsKeyHandle key, bool applyAtOnce) {
+  platform::EventHandle changeEvent = changeEvent_.get();
+  platform::ErrorCode status = platform::ArmSettingsChangeNotification(key, changeEvent);
+  MarkReady();
+  // A key that has just appeared holds settings the object has not seen.
+  if (applyAtOnce) {
+    if (!SleepUnlessStopped(kSettleMilliseconds)) return KeyEnd::kStopped;
+    apply_();
+  }
   for (;;) {
     if (status != 0) {
       LogError("[jxv] Error in RegNotifyChangeKeyValue (%d)", static_cast<int>(status));
-      break;
+      return status == platform::kErrorKeyDeleted ? KeyEnd::kDeleted : KeyEnd::kFailed;
     }
-    // Arming clears the event, a stop signal included: look at the flag
-    // after every arming, before waiting.
-    if (stopRequested.load()) break;
-    uint32_t error = 0;
+    // Arming clears the change event, a stop signal included: look at the
+    // stop signal after every arming, before waiting.
+    if (StopRequested()) return KeyEnd::kStopped;
+    platform::ErrorCode error = 0;
     if (!platform::WaitForEvent(changeEvent, &error)) {
       LogError("[jxv] Error in WaitForSingleObject (%d)", static_cast<int>(error));
-      break;
+      return KeyEnd::kFailed;
     }
-    if (stopRequested.load()) break;
+    if (StopRequested()) return KeyEnd::kStopped;
     LogTrace("[jxv] hEvent = %08x",
              static_cast<unsigned>(reinterpret_cast<uintptr_t>(changeEvent)));
     // Arm before reading the settings, so a change written after the read
     // wakes the next round instead of being lost.
-    status = platform::ArmSettingsChangeNotification(key.get(), changeEvent);
-    if (!SleepUnlessStopped(stopRequested)) break;
-    link.apply();
+    status = platform::ArmSettingsChangeNotification(key, changeEvent);
+    if (!SleepUnlessStopped(kSettleMilliseconds)) return KeyEnd::kStopped;
+    apply_();
   }
 }
 

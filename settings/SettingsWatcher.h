@@ -1,31 +1,69 @@
 #ifndef VXA_SETTINGS_SETTINGSWATCHER_H_
 #define VXA_SETTINGS_SETTINGSWATCHER_H_
 
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "platform/Platform.h"
 
 namespace vxa {
 
-// What the watcher needs from the object that starts it. Everything it points
-// to outlives the watcher thread.
-struct WatcherLink {
-  // Null when the event could not be made, with the error of that creation.
-  platform::EventHandle changeEvent = nullptr;
-  uint32_t eventCreationError = 0;
-  const std::atomic<bool>* stopRequested = nullptr;
-  // Applies the settings under the object's lock; must not throw.
-  std::function<void()> apply;
-  // The first notification is armed, or the watcher ended before arming.
-  std::function<void()> ready;
-};
+// Follows the machine-wide settings for one solution object on a thread of
+// its own: waits for value changes anywhere under the settings key and, once
+// they have settled for 100 ms, calls |apply|. A key that is missing, or that
+// goes away while followed, is logged once and waited for; when it is there
+// again its settings are applied and followed. Any other failure is logged and
+// ends the following; the owner keeps working without it.
+//
+//   SettingsWatcher watcher([this] { ApplyUnderTheLock(); });
+//   // Every change written from here on reaches ApplyUnderTheLock().
+//   ...
+//   // Destruction ends the thread promptly, whatever it is doing.
+class SettingsWatcher {
+ public:
+  // Makes the change event and the stop signal and starts the thread; returns
+  // once the first notification is armed (or the watcher waits for the key,
+  // or has ended), so no change written afterwards goes unseen. Throws
+  // std::system_error when the thread cannot be started. |apply| must not
+  // throw; it runs on the watcher's thread.
+  explicit SettingsWatcher(std::function<void()> apply);
+  // Asks the thread to stop and joins it; a running |apply| is waited for.
+  ~SettingsWatcher();
 
-// The watcher thread's routine: waits for value changes anywhere under the
-// settings key and, 100 ms after each, calls |link.apply|. Ends on a stop
-// request or on a failure, which it logs. Calls |link.ready| exactly once.
-void SettingsWatcher(const WatcherLink& link);
+  SettingsWatcher(const SettingsWatcher&) = delete;
+  SettingsWatcher& operator=(const SettingsWatcher&) = delete;
+
+ private:
+  enum class KeyEnd { kStopped, kFailed, kDeleted };
+
+  void Run() noexcept;
+  // Opens the settings key; one that is missing is logged and waited for,
+  // with *waited set. Null when the watcher is to end, for a reason already
+  // logged.
+  platform::SettingsKeyHandle OpenOrWaitForKey(bool* waited);
+  // Looks for the key once a second until it is there or a stop comes.
+  platform::SettingsKeyHandle WaitForKey();
+  // Follows the open |key| until it goes away, a failure or a stop.
+  KeyEnd Follow(platform::SettingsKeyHandle key, bool applyAtOnce);
+  // Waits |milliseconds|; false when a stop came first or the wait failed
+  // (logged).
+  bool SleepUnlessStopped(uint32_t milliseconds);
+  bool StopRequested();
+  void MarkReady() noexcept;
+
+  const std::function<void()> apply_;
+  platform::ErrorCode eventCreationError_ = 0;
+  // Both events outlive the thread, which is joined before they close.
+  platform::UniqueEvent changeEvent_;  // Signalled by the store's notification.
+  platform::UniqueEvent stopSignal_;   // Signalled once, by destruction; never reset.
+  std::mutex readyMutex_;
+  std::condition_variable readyChanged_;
+  bool ready_ = false;  // Guarded by |readyMutex_|.
+  std::thread thread_;
+};
 
 }  // namespace vxa
 

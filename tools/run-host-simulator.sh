@@ -41,7 +41,7 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$jobs" --target host_simulator >/dev/null
 
 if [ "$preset" = native ]; then
-  exec build/native/tools/host_simulator "$@"
+  exec build/native/tools/host_simulator --out build/native/demo-out "$@"
 fi
 
 # One wine server for the run; the first start makes the private prefix.
@@ -51,7 +51,7 @@ wineboot -i >/dev/null 2>&1 || true
 summary=$(mktemp)
 trap 'rm -f "$summary"; wineserver -k 2>/dev/null || true' EXIT
 status=0
-wine build/windows/tools/host_simulator.exe "$@" >"$summary" || status=$?
+wine build/windows/tools/host_simulator.exe --out build/windows/demo-out "$@" >"$summary" || status=$?
 # Wine shows this file system as drive Z:.
 sed 's|^contact sheet: Z:|contact sheet: |' "$summary"
 exit "$status"

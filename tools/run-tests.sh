@@ -1,17 +1,26 @@
 #!/bin/sh
 # Builds and runs every test: natively, under ASan/UBSan, under TSan, the
-# Windows build under Wine, the framing fuzzer for a bounded time, and the
+# Windows build under Wine, the Linux release's package checks (no build path
+# in what administrators install), the framing fuzzer for a bounded time, and the
 # static checks (lint: clang-tidy, clang-format and the include layering, tools/run-lint.sh).
 # tools/run-tests.sh [preset ...]   (default: all of them)
 set -eu
 cd "$(dirname "$0")/.."
-presets=${*:-native asan tsan windows fuzz lint}
+presets=${*:-native asan tsan windows release fuzz lint}
 jobs=$(nproc)
 log=$(mktemp)
 failures=$(mktemp)
-trap 'rm -f "$log" "$failures"' EXIT
+timings=$(mktemp)
+trap 'rm -f "$log" "$failures" "$timings"' EXIT
 passed=0
 failed=0
+
+# Notes how long stage $1 took since $2 (seconds since the epoch), build
+# included, for the summary at the end.
+note_time() {
+  spent=$(($(date +%s) - $2))
+  printf '  %-8s %3dm%02ds\n' "$1" $((spent / 60)) $((spent % 60)) >>"$timings"
+}
 
 # Runs ctest with the given arguments and adds its counts to the totals.
 run_ctest() {
@@ -30,6 +39,7 @@ run_ctest() {
 }
 
 for preset in $presets; do
+  started=$(date +%s)
   if [ "$preset" = lint ]; then
     echo "== lint"
     if tools/run-lint.sh; then
@@ -38,6 +48,7 @@ for preset in $presets; do
       failed=$((failed + 1))
       echo "lint" >>"$failures"
     fi
+    note_time lint "$started"
     continue
   fi
   if [ "$preset" = fuzz ]; then
@@ -48,6 +59,7 @@ for preset in $presets; do
       failed=$((failed + 1))
       echo "fuzz" >>"$failures"
     fi
+    note_time fuzz "$started"
     continue
   fi
   echo "== $preset"
@@ -66,7 +78,11 @@ for preset in $presets; do
   else
     run_ctest --preset "$preset" -j "$jobs"
   fi
+  note_time "$preset" "$started"
 done
+
+echo "stage times (build included):"
+cat "$timings"
 
 if [ -s "$failures" ]; then
   echo "failed tests:"

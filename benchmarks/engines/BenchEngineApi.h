@@ -22,9 +22,6 @@ using ObserveBackgroundEntry = void (*)(BackgroundObserver observer, void* conte
 
 constexpr char kObserveBackgroundEntry[] = "vxaBench_ObserveBackground";
 
-// The crop the trivial framing engine always reports, inside a 640 x 480 frame.
-constexpr int32_t kBenchCrop[4] = {160, 120, 479, 359};
-
 }  // namespace vxa::bench
 
 #endif  // VXA_BENCHMARKS_ENGINES_BENCHENGINEAPI_H_

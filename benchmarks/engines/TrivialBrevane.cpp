@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "benchmarks/engines/BenchEngineApi.h"
-#include "engines/BackgroundEngine.h"
+#include "tools/common/IdleEngines.h"
 
 namespace {
 
@@ -16,13 +16,8 @@ std::atomic<Observer*> currentObserver{nullptr};
 Observer observerSlots[2];
 std::atomic<int> nextSlot{0};
 
-class TrivialBackgroundEngine final : public vxa::BackgroundEngine {
+class TrivialBackgroundEngine final : public vxa::tools::IdleBackgroundEngine {
  public:
-  void Reserved0() override {}
-  int32_t Start(uint32_t, uint32_t, uint32_t, uint32_t, uint64_t) override { return 0; }
-  int32_t Stop() override { return 0; }
-  int32_t Process(void*, void*, FrameMetadata*) override { return 0; }
-  void Reserved4() override {}
   int32_t SetBackground(uint32_t mode, const void* data, uint32_t size) override {
     const Observer* observer = currentObserver.load(std::memory_order_acquire);
     if (observer != nullptr && observer->function != nullptr) {

@@ -12,13 +12,13 @@
 
 #include "VXASolution.h"
 #include "integrations/gstreamer/LibraryFrame.h"
-#include "integrations/gstreamer/SolutionLibrary.h"
+#include "tools/common/SolutionLibrary.h"
 
 namespace vxa::gst {
 
 struct FilterState {
   std::string libraryDir;  // Under the object lock.
-  SolutionLibrary library;
+  tools::SolutionLibrary library;
   IVXA_Solution* solution = nullptr;
 
   LibraryLayout layout;

@@ -14,11 +14,9 @@
 namespace {
 
 gboolean InitPlugin(GstPlugin* plugin) {
-  gboolean registered =
-      gst_element_register(plugin, "vxasolution", GST_RANK_NONE, VXA_TYPE_SOLUTION);
+  gboolean registered = GST_ELEMENT_REGISTER(vxasolution, plugin);
 #if defined(VXA_GST_WITH_FACE_DETECT)
-  registered = gst_element_register(plugin, "vxafacedetect", GST_RANK_NONE, VXA_TYPE_FACE_DETECT) &&
-               registered;
+  registered = GST_ELEMENT_REGISTER(vxafacedetect, plugin) && registered;
 #endif
   return registered;
 }

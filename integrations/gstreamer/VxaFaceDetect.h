@@ -10,6 +10,7 @@ G_BEGIN_DECLS
 
 GType vxa_face_detect_get_type(void);
 #define VXA_TYPE_FACE_DETECT (vxa_face_detect_get_type())
+GST_ELEMENT_REGISTER_DECLARE(vxafacedetect);
 
 G_END_DECLS
 

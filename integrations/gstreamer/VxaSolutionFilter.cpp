@@ -8,6 +8,7 @@
 #include <new>
 
 #include "integrations/gstreamer/FilterState.h"
+#include "integrations/gstreamer/PluginFolder.h"
 #include "integrations/gstreamer/VideoPads.h"
 
 GST_DEBUG_CATEGORY_STATIC(vxa_solution_debug);
@@ -27,6 +28,7 @@ struct VxaSolutionClass {
 };
 
 G_DEFINE_TYPE(VxaSolution, vxa_solution, GST_TYPE_VIDEO_FILTER)
+GST_ELEMENT_REGISTER_DEFINE(vxasolution, "vxasolution", GST_RANK_NONE, VXA_TYPE_SOLUTION)
 
 namespace {
 
@@ -38,15 +40,17 @@ VxaSolution* Self(gpointer object) {
   return G_TYPE_CHECK_INSTANCE_CAST(object, VXA_TYPE_SOLUTION, VxaSolution);
 }
 
+// The library's code for the two formats it takes, 0 for any other.
 uint32_t FourccOf(GstVideoFormat format) {
-  switch (format) {
-    case GST_VIDEO_FORMAT_NV12:
-      return kVxaFourccNv12;
-    case GST_VIDEO_FORMAT_YUY2:
-      return kVxaFourccYuy2;
-    default:
-      return 0;
-  }
+  const uint32_t fourcc = gst_video_format_to_fourcc(format);
+  return fourcc == kVxaFourccNv12 || fourcc == kVxaFourccYuy2 ? fourcc : 0;
+}
+
+// The installed library folder beside the plugin, the default and what an
+// empty library-dir stands for.
+const std::string& DefaultLibraryFolder() {
+  static const std::string folder = vxa::gst::FolderFromThisModule(VXA_GST_LIBRARY_FROM_PLUGIN);
+  return folder;
 }
 
 void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* property) {
@@ -57,7 +61,8 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pro
   }
   const gchar* folder = g_value_get_string(value);
   GST_OBJECT_LOCK(self);
-  self->state->libraryDir = folder != nullptr ? folder : "";
+  self->state->libraryDir =
+      folder != nullptr && folder[0] != '\0' ? std::string(folder) : DefaultLibraryFolder();
   GST_OBJECT_UNLOCK(self);
 }
 
@@ -81,7 +86,7 @@ bool OpenSolution(VxaSolution* self) {
   if (!state.library.Open(folder, &reason)) {
     GST_ELEMENT_ERROR(self, RESOURCE, NOT_FOUND,
                       ("Cannot load %s from the folder \"%s\" (property library-dir).",
-                       vxa::gst::SolutionLibrary::FileName(), folder.c_str()),
+                       vxa::tools::SolutionLibrary::FileName(), folder.c_str()),
                       ("%s", reason.c_str()));
     return false;
   }
@@ -89,7 +94,7 @@ bool OpenSolution(VxaSolution* self) {
   if (state.solution == nullptr) {
     GST_ELEMENT_ERROR(self, LIBRARY, INIT,
                       ("%s in the folder \"%s\" could not make a solution object.",
-                       vxa::gst::SolutionLibrary::FileName(), folder.c_str()),
+                       vxa::tools::SolutionLibrary::FileName(), folder.c_str()),
                       (nullptr));
     state.library.Close();
     return false;
@@ -130,17 +135,41 @@ GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition)
   return result;
 }
 
-// Refused caps fail in the pad's accept-caps check before any caps event
-// reaches the element, so that is where the reason is given.
+// The caps the upstream element has set on its source pad and is sending
+// (looking through the ghost pads of bins), or null.
+GstCaps* CapsBeingSent(GstPad* sink) {
+  GstPad* peer = gst_pad_get_peer(sink);
+  while (peer != nullptr && GST_IS_PROXY_PAD(peer) && GST_PAD_IS_SRC(peer)) {
+    GstProxyPad* ghost = gst_proxy_pad_get_internal(GST_PROXY_PAD(peer));
+    gst_object_unref(peer);
+    peer = ghost != nullptr ? gst_pad_get_peer(GST_PAD(ghost)) : nullptr;
+    if (ghost != nullptr) gst_object_unref(ghost);
+  }
+  if (peer == nullptr) return nullptr;
+  GstCaps* caps = gst_pad_get_current_caps(peer);
+  gst_object_unref(peer);
+  return caps;
+}
+
+// Refused caps fail in the sink pad's accept-caps check before any caps
+// event reaches the element, so the reason is given there, but only for the
+// caps upstream is actually sending: a query alone only asks (upstream may
+// try other caps next) and gets its answer, never an error.
 gboolean AcceptCaps(GstBaseTransform* transform, GstPadDirection direction, GstCaps* caps) {
   const gboolean accepted =
       GST_BASE_TRANSFORM_CLASS(vxa_solution_parent_class)->accept_caps(transform, direction, caps);
-  if (!accepted && direction == GST_PAD_SINK && gst_caps_is_fixed(caps)) {
+  if (accepted || direction != GST_PAD_SINK || !gst_caps_is_fixed(caps)) return accepted;
+  GstCaps* sent = CapsBeingSent(GST_BASE_TRANSFORM_SINK_PAD(transform));
+  if (sent != nullptr && gst_caps_is_equal(sent, caps)) {
     gchar* text = gst_caps_to_string(caps);
     GST_ELEMENT_ERROR(transform, STREAM, FORMAT,
                       ("vxasolution takes NV12 or YUY2 video only, not %s", text), (nullptr));
     g_free(text);
+  } else {
+    GST_DEBUG_OBJECT(transform, "refused caps in a query: %" GST_PTR_FORMAT,
+                     static_cast<void*>(caps));
   }
+  if (sent != nullptr) gst_caps_unref(sent);
   return accepted;
 }
 
@@ -159,7 +188,7 @@ bool RenewSolution(VxaSolution* self) {
   if (state.solution != nullptr) return true;
   GST_ELEMENT_ERROR(self, LIBRARY, INIT,
                     ("%s could not make a solution object for the new format.",
-                     vxa::gst::SolutionLibrary::FileName()),
+                     vxa::tools::SolutionLibrary::FileName()),
                     (nullptr));
   return false;
 }
@@ -263,9 +292,10 @@ static void vxa_solution_class_init(VxaSolutionClass* klass) {
       g_param_spec_string(
           "library-dir", "Library folder",
           "Folder holding VXASolution.so and its engine libraries beside it; read when the "
-          "element goes from NULL to READY",
-          VXA_GST_DEFAULT_LIBRARY_DIR,
-          static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
+          "element goes from NULL to READY; empty for the installed folder",
+          DefaultLibraryFolder().c_str(),
+          static_cast<GParamFlags>(G_PARAM_READWRITE | GST_PARAM_MUTABLE_READY |
+                                   G_PARAM_STATIC_STRINGS)));
 
   GstElementClass* elementClass = GST_ELEMENT_CLASS(klass);
   elementClass->change_state = ChangeState;
@@ -288,5 +318,5 @@ static void vxa_solution_init(VxaSolution* self) {
   // Out of memory here is as fatal as it is for GLib's own allocations.
   self->state = new (std::nothrow) FilterState();
   if (self->state == nullptr) g_error("vxasolution: out of memory");
-  self->state->libraryDir = VXA_GST_DEFAULT_LIBRARY_DIR;
+  self->state->libraryDir = DefaultLibraryFolder();
 }

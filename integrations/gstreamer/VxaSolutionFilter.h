@@ -10,6 +10,7 @@ G_BEGIN_DECLS
 
 GType vxa_solution_get_type(void);
 #define VXA_TYPE_SOLUTION (vxa_solution_get_type())
+GST_ELEMENT_REGISTER_DECLARE(vxasolution);
 
 G_END_DECLS
 

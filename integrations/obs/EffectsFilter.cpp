@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "integrations/gstreamer/PluginFolder.h"
 #include "integrations/obs/FilterInstance.h"
 #include "integrations/obs/MachineSettings.h"
 
@@ -21,9 +22,16 @@ struct Filter {
   EffectChoice shown;  // The machine settings as last put into the properties.
 };
 
+// The installed library folder beside the module, the default and what an
+// empty property stands for.
+const std::string& DefaultLibraryDir() {
+  static const std::string folder = gst::FolderFromThisModule(VXA_OBS_LIBRARY_FROM_PLUGIN);
+  return folder;
+}
+
 std::string LibraryDir(obs_data_t* settings) {
   const char* dir = obs_data_get_string(settings, "library_dir");
-  return dir != nullptr && *dir != '\0' ? dir : VXA_OBS_DEFAULT_LIBRARY_DIR;
+  return dir != nullptr && *dir != '\0' ? dir : DefaultLibraryDir();
 }
 
 const char* Name(void*) { return obs_module_text("VXASolutionEffects"); }
@@ -61,14 +69,14 @@ obs_source_frame* FilterVideo(void* data, obs_source_frame* frame) {
 }
 
 void Defaults(obs_data_t* settings) {
-  obs_data_set_default_string(settings, "library_dir", VXA_OBS_DEFAULT_LIBRARY_DIR);
+  obs_data_set_default_string(settings, "library_dir", DefaultLibraryDir().c_str());
 }
 
 obs_properties_t* Properties(void* data) {
   auto* filter = static_cast<Filter*>(data);
   obs_properties_t* props = obs_properties_create();
   obs_properties_add_path(props, "library_dir", obs_module_text("LibraryDir"), OBS_PATH_DIRECTORY,
-                          nullptr, VXA_OBS_DEFAULT_LIBRARY_DIR);
+                          nullptr, DefaultLibraryDir().c_str());
   if (filter != nullptr) {
     // Show the settings as the store has them now.
     filter->shown = ReadMachineSettings();

@@ -3,38 +3,44 @@
 #include <algorithm>
 #include <utility>
 
+#include "integrations/common/FaceTracker.h"
 #include "integrations/gstreamer/FaceBoxes.h"
-#include "integrations/gstreamer/FaceDetector.h"
 
 namespace vxa::obs {
 
-// The detector behind the worker, working on the reduced picture.
+// The shared face tracker behind the worker, working on the reduced picture
+// it is handed: it detects every few pictures, follows the faces between and
+// hands on only faces it has seen more than once.
 class FaceFinder {
  public:
   bool Load(const std::string& cascadePath, std::string* error) {
-    return detector_.Load(cascadePath, error);
+    return tracker_.Load(cascadePath, error);
   }
-  // Faces in Q31 of the picture, largest first.
+  // Faces in Q31 of the picture, in the tracker's order.
   uint32_t Find(const uint8_t* pixels, uint32_t width, uint32_t height, FaceRect* faces) {
-    gst::LumaView view;
-    view.data = pixels;
-    view.stride = width;
-    view.width = width;
-    view.height = height;
-    gst::DetectionSettings settings;
+    faces::TrackerSettings settings;
     settings.detectionWidth = 0;  // Already reduced.
-    settings.minFaceSize = std::max<uint32_t>(16, width / 20);
+    settings.minFaceSize = std::max<uint32_t>(24, width / 20);
     std::string error;
-    if (!detector_.Detect(view, settings, &found_, &error)) found_.clear();
+    if (!tracker_.Track(pixels, width, 1, width, height, settings, &found_, &error)) {
+      found_.clear();
+    }
     const uint32_t count = static_cast<uint32_t>(std::min<size_t>(found_.size(), kVxaMaxFaces));
-    for (uint32_t face = 0; face < count; ++face)
-      faces[face] = gst::BoxToQ31(found_[face], width, height);
+    for (uint32_t face = 0; face < count; ++face) {
+      const faces::FaceBox& box = found_[face];
+      gst::PixelBox corner;
+      corner.x = static_cast<uint32_t>(std::max(0, box.x));
+      corner.y = static_cast<uint32_t>(std::max(0, box.y));
+      corner.width = static_cast<uint32_t>(std::max(0, box.width));
+      corner.height = static_cast<uint32_t>(std::max(0, box.height));
+      faces[face] = gst::BoxToQ31(corner, width, height);
+    }
     return count;
   }
 
  private:
-  gst::FaceDetector detector_;
-  std::vector<gst::PixelBox> found_;
+  faces::FaceTracker tracker_;
+  std::vector<faces::FaceBox> found_;
 };
 
 namespace {

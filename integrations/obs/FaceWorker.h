@@ -2,10 +2,10 @@
 #define VXA_INTEGRATIONS_OBS_FACEWORKER_H_
 
 // Finds faces off OBS's graphics thread. Each frame hands over a reduced copy
-// of its luma (a few hundred pixels wide, into a buffer kept between frames);
-// the worker looks for faces in the latest copy whenever it is free, and each
-// frame takes the latest faces found, in Q31 of the frame. A frame never
-// waits for a detection.
+// of its luma (at most 640 pixels wide, into a buffer kept between frames);
+// the worker runs the shared face tracker on the latest copy whenever it is
+// free, and each frame takes the latest tracked faces, in Q31 of the frame.
+// A frame never waits for a detection.
 
 #include <condition_variable>
 #include <cstddef>

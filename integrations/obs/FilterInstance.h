@@ -11,9 +11,9 @@
 #include <string>
 
 #include "VXASolution.h"
-#include "integrations/gstreamer/SolutionLibrary.h"
 #include "integrations/obs/FaceWorker.h"
 #include "integrations/obs/FrameBridge.h"
+#include "tools/common/SolutionLibrary.h"
 
 namespace vxa::obs {
 
@@ -33,7 +33,7 @@ class FilterInstance {
   bool Reformat(const obs_source_frame& frame);
 
   std::string libraryDir_;
-  gst::SolutionLibrary library_;
+  tools::SolutionLibrary library_;
   IVXA_Solution* solution_ = nullptr;
   FrameBridge bridge_;
   video_format rejectedFormat_ = VIDEO_FORMAT_NONE;  // Logged once.

@@ -8,7 +8,9 @@
 
 #include "settings/SettingsContract.h"
 #include "tools/common/SettingsWriter.h"
+#include "tools/common/TextConversion.h"
 #include "tools/vxa-settings/SettingsCommands.h"
+#include "tools/vxa-settings/StoredSettings.h"
 
 namespace vxa::obs {
 namespace {
@@ -16,9 +18,11 @@ namespace {
 const char* const kBackgroundWords[] = {"off", "blur", "color", "image"};
 
 void Set(const char* name, const std::string& value) {
-  const std::string refusal = tools::RunSet({"set", name, value});
+  std::string warning;
+  const std::string refusal = tools::RunSet({"set", name, value}, &warning);
   if (!refusal.empty())
     blog(LOG_WARNING, "[VXASolution effects] settings not changed: %s", refusal.c_str());
+  if (!warning.empty()) blog(LOG_WARNING, "[VXASolution effects] %s", warning.c_str());
 }
 
 std::string ColorWord(uint32_t rgb) {
@@ -30,7 +34,10 @@ std::string ColorWord(uint32_t rgb) {
 }  // namespace
 
 EffectChoice ReadMachineSettings() {
-  const tools::SettingsView view = tools::ReadSettings();
+  tools::SettingsView view;
+  std::string error;
+  if (!tools::ReadStoredSettings(&view, &error))
+    blog(LOG_WARNING, "[VXASolution effects] %s", error.c_str());
   EffectChoice choice;
   const FeatureSelection features = DecodeSolutionBits(view.solution);
   choice.framing = features.framingWanted;

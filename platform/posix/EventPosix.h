@@ -15,9 +15,6 @@ struct EventObject {
   bool isSignalled = false;
 };
 
-// Used by the settings store: arming a change notification resets the event.
-void ResetEvent(EventHandle event) noexcept;
-
 }  // namespace vxa::platform
 
 #endif  // VXA_PLATFORM_POSIX_EVENTPOSIX_H_

@@ -3,7 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -15,13 +17,15 @@ namespace vxa::platform {
 // key. Once armed, the key is followed by the process-wide change monitor
 // (SettingsMonitor.h) until it is closed.
 struct SettingsKeyObject {
-  int folder = -1;  // Set by the open; never changes.
+  // Both set by the open; never changed.
+  int folder = -1;
+  std::string path;  // Where the key was found.
 
   // Written by the key's owner under the monitor's lock; read by the owner.
   bool monitored = false;
   // Guarded by the monitor's lock.
   std::vector<EventHandle> armedEvents;  // Signalled and forgotten by the next change.
-  int32_t monitorError = 0;              // Why the monitor lost track; later armings report it.
+  ErrorCode monitorError = 0;            // Why the monitor lost track; later armings report it.
   std::vector<int> treeWatches;          // Sorted: one per folder of the key's tree.
   int parentWatch = -1;                  // The folder holding the key's folder.
   bool listedChanged = false;            // Already in the batch being handled (ChangedKeys).
@@ -33,6 +37,19 @@ struct SettingsKeyObject {
 inline bool IsFolderDeleted(int folder) {
   struct stat info {};
   return fstat(folder, &info) == 0 && info.st_nlink == 0;
+}
+
+// Whether the key is gone from where it was opened: its folder deleted, or
+// moved away, exchanged or replaced, or a link at its path pointed elsewhere.
+// Registry keys cannot move, so to a key's user each of these is its
+// deletion; a key now at the path is a new key.
+inline bool IsKeyGone(const SettingsKeyObject& key) {
+  struct stat held {};
+  if (fstat(key.folder, &held) != 0) return false;
+  if (held.st_nlink == 0) return true;
+  struct stat atPath {};
+  if (stat(key.path.c_str(), &atPath) != 0) return errno == ENOENT || errno == ENOTDIR;
+  return atPath.st_dev != held.st_dev || atPath.st_ino != held.st_ino;
 }
 
 }  // namespace vxa::platform

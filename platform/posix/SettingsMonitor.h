@@ -16,8 +16,10 @@ namespace vxa::platform {
 
 // Arms |event| to be signalled by the next change in |key|'s tree; the first
 // arming of a key watches its tree and the folder that holds it (so the key's
-// deletion is seen). Resets |event|. Returns the first failure to watch.
-int32_t ArmKeyNotification(SettingsKeyObject& key, EventHandle event) noexcept;
+// deletion, or another folder taking its place, is seen). Resets |event|.
+// Returns kErrorKeyDeleted once the key is gone (IsKeyGone), else the first
+// failure to watch.
+ErrorCode ArmKeyNotification(SettingsKeyObject& key, EventHandle event) noexcept;
 
 // Stops following |key| and signals its pending armings, as closing a
 // registry key completes them.

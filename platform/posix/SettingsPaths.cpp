@@ -44,10 +44,12 @@ bool IsPlainName(const std::string& name) {
 }
 
 // Copied rather than kept as getenv's pointer, which a later setenv by the
-// host may free.
+// host may free. A set-user-ID or otherwise elevated host ignores the
+// variable (secure_getenv), so its caller cannot point it at settings of
+// their own.
 const char* ChooseRoot() noexcept {
   static char fromEnvironment[PATH_MAX];
-  const char* chosen = std::getenv("VXA_SETTINGS_ROOT");
+  const char* chosen = secure_getenv("VXA_SETTINGS_ROOT");
   if (chosen == nullptr || chosen[0] == '\0') return VXA_SETTINGS_ROOT;
   const size_t length = std::strlen(chosen);
   if (length >= sizeof fromEnvironment) return nullptr;

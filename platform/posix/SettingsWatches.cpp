@@ -7,21 +7,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "platform/posix/ErrnoStatus.h"
 #include "platform/posix/FolderTreeWalk.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace vxa::platform {
 namespace {
 
 // Value writes in any form (in place, replaced by rename, deleted) and folders
-// coming and going. In-place writers are seen at each write and again when
-// they close the file, so the last state is always reported. Every watch has
-// this mask, since a folder's one watch may serve several keys.
+// coming and going, or moving away themselves. In-place writers are seen at
+// each write and again when they close the file, so the last state is always
+// reported. Every watch has this mask, since a folder's one watch may serve
+// several keys.
 constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM |
-                                IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
-
-int32_t StatusFromErrno(int error) { return static_cast<int32_t>(ErrorFromErrno(error)); }
+                                IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 // Watches go through /proc/self/fd on folders reached from the key's own
 // descriptor, so they follow the folders the key holds, never a new folder
@@ -35,9 +36,9 @@ int AddWatch(int inotify, int folder) {
 class TreeWatcher final : public FolderVisitor {
  public:
   TreeWatcher(int inotify, std::vector<int>* watches) : inotify_(inotify), watches_(watches) {}
-  int32_t Visit(int folder) noexcept override {
+  ErrorCode Visit(int folder) noexcept override {
     const int watch = AddWatch(inotify_, folder);
-    if (watch < 0) return StatusFromErrno(errno);
+    if (watch < 0) return ErrorFromErrno(errno);
     try {
       watches_->push_back(watch);
     } catch (const std::bad_alloc&) {
@@ -51,13 +52,16 @@ class TreeWatcher final : public FolderVisitor {
   std::vector<int>* watches_;
 };
 
-int32_t WatchHoldingFolder(int inotify, int folder, int* watch) {
-  const int holder = openat(folder, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (holder < 0) return StatusFromErrno(errno);
-  *watch = AddWatch(inotify, holder);
-  const int error = errno;
-  close(holder);
-  return *watch < 0 ? StatusFromErrno(error) : 0;
+// Watches the folder that holds the key's path, where another folder or a
+// re-pointed link can take the key's place.
+ErrorCode WatchHoldingFolder(int inotify, const std::string& keyPath, int* watch) {
+  const size_t slash = keyPath.rfind('/');
+  const std::string holderPath =
+      slash == 0 || slash == std::string::npos ? std::string("/") : keyPath.substr(0, slash);
+  const UniqueFd holder(open(holderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!holder) return ErrorFromErrno(errno);
+  *watch = AddWatch(inotify, holder.get());
+  return *watch < 0 ? ErrorFromErrno(errno) : kErrorSuccess;
 }
 
 bool Contains(const std::vector<int>& sorted, int watch) {
@@ -113,13 +117,15 @@ void WatchTable::Reset(int inotify) noexcept {
   keys_.clear();
 }
 
-int32_t WatchTable::Add(SettingsKeyObject& key) noexcept {
+ErrorCode WatchTable::Add(SettingsKeyObject& key) noexcept {
   try {
     keys_.push_back(&key);
   } catch (const std::bad_alloc&) {
     return kErrorNotEnoughMemory;
   }
-  key.monitored = true;
+  // Written only by the first arming, on the owner's thread: a restarted
+  // monitor adds the keys it followed again without touching it.
+  if (!key.monitored) key.monitored = true;
   return 0;
 }
 
@@ -144,13 +150,13 @@ void WatchTable::Remove(SettingsKeyObject& key) noexcept {
   key.parentWatch = -1;
 }
 
-int32_t WatchTable::Sync(SettingsKeyObject& key) noexcept {
+ErrorCode WatchTable::Sync(SettingsKeyObject& key) noexcept {
   try {
     std::vector<int> found;
     TreeWatcher watcher(inotify_, &found);
-    int32_t status = WalkFolderTree(key.folder, watcher);
+    ErrorCode status = WalkFolderTree(key.folder, watcher);
     int holder = -1;
-    if (status == 0) status = WatchHoldingFolder(inotify_, key.folder, &holder);
+    if (status == 0) status = WatchHoldingFolder(inotify_, key.path, &holder);
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     // New users first, so a watch kept across the sync is never removed.
@@ -183,9 +189,9 @@ void WatchTable::Classify(const inotify_event& event, const char* name, ChangedK
   }
   for (const User& user : entry->second) {
     if (user.holdsKey) {
-      // Only the key's own folder going matters here; the kernel reports
-      // that nowhere else while the key holds the folder open.
-      if ((event.mask & IN_ISDIR) && IsFolderDeleted(user.key->folder)) keys->Add(user.key, false);
+      // Only the key going from its path matters here; the kernel reports
+      // its folder's deletion nowhere else while the key holds it open.
+      if (IsKeyGone(*user.key)) keys->Add(user.key, false);
       continue;
     }
     const TreeChange change = ClassifyTreeEvent(event, name);

@@ -1,26 +1,17 @@
-// A host built the way an MSVC host is, without the C runtime: it loads
-// VXASolution.dll from its own folder, finds the two entry points by name and
-// drives two objects through the MSVC virtual table, releasing one with
-// deleteSolution and the other with delete (the destructor slot with its
-// "free the storage" flag, run inside the library).
+// A host built the way an MSVC host is, without the C runtime: it links
+// against the MSVC import library VXASolution.lib, so the loader binds it to
+// VXASolution.dll in its own folder at start, and drives two objects through
+// the MSVC virtual table, releasing one with deleteSolution and the other with
+// delete (the destructor slot with its "free the storage" flag, run inside
+// the library).
 //
 // No C runtime, so: no exceptions, no RTTI, no library calls; buffers are
 // static so that no memset is needed; the process ends through ExitProcess.
 #include "VXASolution.h"
-
-extern "C" {
-__declspec(dllimport) void* __stdcall LoadLibraryA(const char* name);
-__declspec(dllimport) void* __stdcall GetProcAddress(void* module, const char* name);
-__declspec(dllimport) int __stdcall FreeLibrary(void* module);
-__declspec(dllimport) void* __stdcall GetStdHandle(unsigned long which);
-__declspec(dllimport) int __stdcall WriteFile(void* file, const void* data, unsigned long size,
-                                              unsigned long* written, void* overlapped);
-__declspec(dllimport) __declspec(noreturn) void __stdcall ExitProcess(unsigned int code);
-}
+#include "tests/abi/NoRuntimeConsole.h"
 
 namespace {
 
-constexpr unsigned long kStdOutput = static_cast<unsigned long>(-11);
 constexpr uint32_t kWidth = 64;
 constexpr uint32_t kHeight = 48;
 
@@ -28,22 +19,7 @@ uint8_t g_source[kWidth * kHeight * 3 / 2];
 uint8_t g_destination[sizeof(g_source)];
 FrameMetadata g_metadata;
 
-void Print(const char* text) {
-  unsigned long length = 0;
-  while (text[length] != '\0') ++length;
-  unsigned long written = 0;
-  WriteFile(GetStdHandle(kStdOutput), text, length, &written, nullptr);
-}
-
-[[noreturn]] void Fail(const char* what, unsigned int code) {
-  Print("msvc host: ");
-  Print(what);
-  Print("\n");
-  ExitProcess(code);
-}
-
-using CreateSolution = IVXA_Solution* (*)();
-using DeleteSolution = void (*)(IVXA_Solution*);
+[[noreturn]] void Fail(const char* what, unsigned int code) { ::Fail("msvc host", what, code); }
 
 void Drive(IVXA_Solution* solution) {
   if (solution->SetFormat(kWidth, kHeight, kWidth, kVxaFourccNv12) != 0) {
@@ -63,22 +39,15 @@ void operator delete(void*, size_t) noexcept { Fail("the host's operator delete 
 void operator delete(void*) noexcept { Fail("the host's operator delete ran", 9); }
 
 extern "C" void mainCRTStartup() {
-  void* library = LoadLibraryA("VXASolution.dll");
-  if (library == nullptr) Fail("cannot load VXASolution.dll", 2);
-  auto create = reinterpret_cast<CreateSolution>(GetProcAddress(library, "createSolution"));
-  auto destroy = reinterpret_cast<DeleteSolution>(GetProcAddress(library, "deleteSolution"));
-  if (create == nullptr || destroy == nullptr) Fail("the entry points are missing", 3);
-
-  IVXA_Solution* released = create();
-  IVXA_Solution* deleted = create();
+  IVXA_Solution* released = createSolution();
+  IVXA_Solution* deleted = createSolution();
   if (released == nullptr || deleted == nullptr) Fail("createSolution returned null", 4);
   Drive(released);
   Drive(deleted);
-  destroy(released);
+  deleteSolution(released);
   delete deleted;
-  destroy(nullptr);
+  deleteSolution(nullptr);
 
-  FreeLibrary(library);
   Print("msvc host: two objects driven, one released by deleteSolution, one by delete\n");
   ExitProcess(0);
 }

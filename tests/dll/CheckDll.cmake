@@ -1,17 +1,25 @@
-# Checks one property of the built Windows DLL that a host depends on.
+# Checks one property of the built library that a host depends on.
 #
 #   cmake -DCHECK=exports|imports|version -DDLL=<file> -DOBJDUMP=<objdump>
 #         [-DSTRINGS=<strings>] [-DVERSION=<a.b.c.d>] -P CheckDll.cmake
+#   cmake -DCHECK=elf-exports -DDLL=<file.so> -DNM=<nm> -P CheckDll.cmake
 #
 # exports: exactly createSolution and deleteSolution, by those plain names
 #          (a host finds them with GetProcAddress under these names).
+# elf-exports: the same for the Linux shared object's defined dynamic
+#          symbols: nothing else a host could bind to by accident.
 # imports: no MinGW runtime DLL among the imported ones; a host machine has
 #          none of them beside the library.
 # version: the fixed version numbers and the six version strings hosts and
 #          Explorer read.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(required CHECK DLL OBJDUMP)
+if(CHECK STREQUAL "elf-exports")
+  set(tools NM)
+else()
+  set(tools OBJDUMP)
+endif()
+foreach(required CHECK DLL ${tools})
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "CheckDll.cmake needs -D${required}=...")
   endif()
@@ -43,6 +51,8 @@ function(section_after text heading out)
   set(${out} "${section}" PARENT_SCOPE)
 endfunction()
 
+set(expected_exports createSolution deleteSolution)
+
 function(check_exports)
   run_tool(dump "${OBJDUMP}" -p "${DLL}")
   # "Number in:" comes first, so the first match is the count of entries,
@@ -56,10 +66,23 @@ function(check_exports)
   string(REGEX REPLACE "[ \t]*\\[ *[0-9]+\\] " "" nameTable "${nameTable}")
   string(REPLACE "\n" ";" names "${nameTable}")
   list(SORT names)
-  set(expected createSolution deleteSolution)
-  if(NOT entryCount EQUAL 2 OR NOT "${names}" STREQUAL "${expected}")
-    message(FATAL_ERROR "expected exactly the exports ${expected}, found ${entryCount} "
+  if(NOT entryCount EQUAL 2 OR NOT "${names}" STREQUAL "${expected_exports}")
+    message(FATAL_ERROR "expected exactly the exports ${expected_exports}, found ${entryCount} "
                         "entries with the names: ${names}")
+  endif()
+endfunction()
+
+function(check_elf_exports)
+  run_tool(dump "${NM}" -D --defined-only --format=posix "${DLL}")
+  string(REGEX MATCHALL "[^\n]+" lines "${dump}")
+  set(names "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE " .*$" "" name "${line}")
+    list(APPEND names "${name}")
+  endforeach()
+  list(SORT names)
+  if(NOT "${names}" STREQUAL "${expected_exports}")
+    message(FATAL_ERROR "expected exactly the dynamic symbols ${expected_exports}, found: ${names}")
   endif()
 endfunction()
 
@@ -175,6 +198,8 @@ endfunction()
 
 if(CHECK STREQUAL "exports")
   check_exports()
+elseif(CHECK STREQUAL "elf-exports")
+  check_elf_exports()
 elseif(CHECK STREQUAL "imports")
   check_imports()
 elseif(CHECK STREQUAL "version")

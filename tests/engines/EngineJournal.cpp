@@ -5,6 +5,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "engines/BackgroundEngine.h"
+
 namespace vxa::testing {
 namespace {
 
@@ -13,6 +15,7 @@ struct JournalState {
   std::vector<EngineCall> calls;
   FramingBehaviour framing;
   std::function<void()> startHook;
+  std::function<void()> processHook;
   std::vector<std::string> throwingCalls;
   std::atomic<bool> recording{true};
   std::atomic<uint64_t> overlaps{0};
@@ -33,6 +36,24 @@ std::string EngineCall::Text() const {
     text += std::to_string(arguments[i]);
   }
   return text + ")";
+}
+
+EngineCall SetBackgroundCall(const void* self, uint32_t mode, const void* data, uint32_t size) {
+  EngineCall call{"Brevane", "SetBackground", self, {mode, data == nullptr ? 0u : 1u, size}, {}};
+  const size_t bytes = mode == kBackgroundColor ? size * sizeof(uint16_t) : size;
+  if (data != nullptr) {
+    const auto* first = static_cast<const uint8_t*>(data);
+    call.data.assign(first, first + bytes);
+  }
+  if (mode == kBackgroundImage && data != nullptr) {
+    // What an engine opening the path with a C-string call would read.
+    constexpr int64_t kLookedAt = 261;
+    const auto* text = static_cast<const char16_t*>(data);
+    for (int64_t i = 0; i < kLookedAt && call.textUnits < 0; ++i) {
+      if (text[i] == 0) call.textUnits = i;
+    }
+  }
+  return call;
 }
 
 void EngineJournal::Record(EngineCall call) {
@@ -61,6 +82,7 @@ void EngineJournal::Reset() {
   state.calls.clear();
   state.framing = FramingBehaviour{};
   state.startHook = nullptr;
+  state.processHook = nullptr;
   state.throwingCalls.clear();
   state.recording = true;
   state.overlaps = 0;
@@ -73,19 +95,33 @@ void EngineJournal::CountProcessWhileStopped() { ++State().processesWhileStopped
 uint64_t EngineJournal::Overlaps() { return State().overlaps.load(); }
 uint64_t EngineJournal::ProcessesWhileStopped() { return State().processesWhileStopped.load(); }
 
-void EngineJournal::SetStartHook(std::function<void()> hook) {
+namespace {
+
+void SetHook(std::function<void()> JournalState::*hook, std::function<void()> value) {
   std::lock_guard<std::mutex> lock(State().mutex);
-  State().startHook = std::move(hook);
+  State().*hook = std::move(value);
 }
 
-void EngineJournal::RunStartHook() {
-  std::function<void()> hook;
+// Runs outside the journal's lock, so the hook may read the journal.
+void RunHook(std::function<void()> JournalState::*hook) {
+  std::function<void()> copy;
   {
     std::lock_guard<std::mutex> lock(State().mutex);
-    hook = State().startHook;
+    copy = State().*hook;
   }
-  if (hook) hook();
+  if (copy) copy();
 }
+
+}  // namespace
+
+void EngineJournal::SetStartHook(std::function<void()> hook) {
+  SetHook(&JournalState::startHook, std::move(hook));
+}
+void EngineJournal::SetProcessHook(std::function<void()> hook) {
+  SetHook(&JournalState::processHook, std::move(hook));
+}
+void EngineJournal::RunStartHook() { RunHook(&JournalState::startHook); }
+void EngineJournal::RunProcessHook() { RunHook(&JournalState::processHook); }
 
 void EngineJournal::SetThrowingCalls(std::vector<std::string> calls) {
   std::lock_guard<std::mutex> lock(State().mutex);

@@ -39,6 +39,12 @@ struct VXA_JOURNAL_API EngineCall {
   std::string Text() const;
 };
 
+// A background engine's SetBackground as recorded: mode, whether data came
+// and size as arguments, the payload (three 16-bit values in colour mode, the
+// bytes given in image mode) and, for an image path, its textUnits.
+VXA_JOURNAL_API EngineCall SetBackgroundCall(const void* self, uint32_t mode, const void* data,
+                                             uint32_t size);
+
 // What the framing engine does to a frame: the crop it reports and how it
 // changes the faces it was given.
 struct FramingBehaviour {
@@ -63,9 +69,11 @@ class VXA_JOURNAL_API EngineJournal {
   static uint64_t Overlaps();
   static uint64_t ProcessesWhileStopped();
 
-  // Runs inside every engine's Start, e.g. to hold a caller there.
+  // Run inside every engine's Start or Process, e.g. to hold a caller there.
   static void SetStartHook(std::function<void()> hook);
+  static void SetProcessHook(std::function<void()> hook);
   static void RunStartHook();
+  static void RunProcessHook();
 
   // Makes the listed calls ("Orvex.Start", "Brevane.SetBackground") throw a
   // std::runtime_error after they are recorded, until the next Reset.

@@ -61,6 +61,7 @@ int32_t Process(FakeFramingEngine* self, PixelRect* crop, void* src, void* dst, 
                 PixelRect* faces) {
   ProbedCall probed(self->probe);
   if (!self->probe.started) EngineJournal::CountProcessWhileStopped();
+  EngineJournal::RunProcessHook();
   EngineCall call =
       Call(self, "Process",
            {reinterpret_cast<uintptr_t>(src), reinterpret_cast<uintptr_t>(dst), faceCount});

@@ -126,20 +126,15 @@ TEST_F(SolutionTest, TakesTheEnginesFromItsOwnFolderAfterTheHostMoves) {
   const std::string relativeFile = "./" + fs::path(laidOut.LibraryPath()).filename().string();
 
   WorkingDirectory inCopy(copy);
-  uint32_t error = 0;
-  platform::UniqueLibrary library(platform::LoadLibraryAt(relativeFile.c_str(), &error));
-  ASSERT_TRUE(library) << error;
-  auto create = reinterpret_cast<IVXA_Solution* (*)()>(
-      platform::FindEntryPoint(library.get(), "createSolution"));
-  auto destroy = reinterpret_cast<void (*)(IVXA_Solution*)>(
-      platform::FindEntryPoint(library.get(), "deleteSolution"));
-  ASSERT_TRUE(create != nullptr && destroy != nullptr);
+  tools::SolutionLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.OpenFile(relativeFile, &error)) << error;
   fs::current_path(elsewhere);
 
   DebugCapture capture;
-  IVXA_Solution* solution = create();
+  IVXA_Solution* solution = library.Create();
   ASSERT_NE(solution, nullptr);
-  destroy(solution);
+  library.Delete(solution);
   EXPECT_THAT(capture.Lines(), IsEmpty());
   EXPECT_THAT(EngineJournal::Texts(), ElementsAre("Orvex.create()", "Brevane.create()",
                                                   "Orvex.destroy()", "Brevane.destroy()"));

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/FaultInjection.h"
-#include "tests/faults/ResourceCount.h"
 #include "tests/host/SolutionTest.h"
+#include "tools/common/ProcessResources.h"
 
 namespace vxa::testing {
 namespace {
@@ -19,6 +19,8 @@ namespace {
 using platform::Operation;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using tools::CountResources;
+using tools::ResourceCount;
 
 const std::vector<std::string> kNoEngineAtCreation = {ErrorLine("[jxv] qelOrvexInit == false"),
                                                       ErrorLine("[jxv] qelBrevaneInit == false")};
@@ -136,11 +138,7 @@ TEST_P(PlatformFailureTest, LogsTheFailureKeepsWorkingAndLeavesNothingBehind) {
   WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   SolutionLibrary library({std::string("failure.") + failure.name, EngineVariant::kFull,
                            EngineVariant::kFull, "", VXA_FAULTS_SOLUTION_FILE});
-  uint32_t error = 0;
-  platform::UniqueLibrary loaded(platform::LoadLibraryAt(library.LibraryPath().c_str(), &error));
-  ASSERT_TRUE(loaded) << error;
-  auto inject = reinterpret_cast<InjectFunction>(
-      platform::FindEntryPoint(loaded.get(), "vxaTestInjectFailure"));
+  auto inject = library.module().Find<InjectFunction>("vxaTestInjectFailure");
   ASSERT_NE(inject, nullptr);
 
   // The first rounds also pay for what the process sets up once (the
@@ -165,12 +163,43 @@ INSTANTIATE_TEST_SUITE_P(Operations, PlatformFailureTest, ::testing::ValuesIn(kC
                            return std::string(param.param.name);
                          });
 
+#ifndef _WIN32
+// The folder store's one monitor thread fails to read its change reports:
+// it is started again, every object already made goes on following the
+// settings and a new one follows them too, without a line in the log.
+TEST_F(SolutionTest, ChangesAreFollowedAgainAfterTheStoreMonitorFails) {
+  SolutionLibrary library({"failure.monitor_read", EngineVariant::kFull, EngineVariant::kFull, "",
+                           VXA_FAULTS_SOLUTION_FILE});
+  auto inject = library.module().Find<InjectFunction>("vxaTestInjectFailure");
+  ASSERT_NE(inject, nullptr);
+  DebugCapture capture;
+  IVXA_Solution* before = library.Create();
+  ASSERT_NE(before, nullptr);
+  before->SetFormat(320, 240, 320, kVxaFourccNv12);
+
+  inject(static_cast<uint32_t>(Operation::kReadChanges), 31);
+  // Wakes the monitor, which fails.
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
+  ASSERT_TRUE(WaitUntil([] { return JournalHas("Orvex.Start(320,240)"); }));
+  inject(static_cast<uint32_t>(Operation::kReadChanges), 0);
+
+  IVXA_Solution* after = library.Create();
+  ASSERT_NE(after, nullptr);
+  after->SetFormat(640, 480, 640, kVxaFourccNv12);
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionColor);
+  EXPECT_TRUE(WaitUntil([] {
+    return JournalHas("Brevane.Start(320,240,320,842094158,115200)") &&
+           JournalHas("Brevane.Start(640,480,640,842094158,460800)");
+  }));
+  EXPECT_THAT(capture.Lines(), IsEmpty());
+  library.Delete(after);
+  library.Delete(before);
+}
+#endif
+
 TEST_F(SolutionTest, TheProductLibraryHasNoFailureSeam) {
   SolutionLibrary library({"failure.product"});
-  uint32_t error = 0;
-  platform::UniqueLibrary loaded(platform::LoadLibraryAt(library.LibraryPath().c_str(), &error));
-  ASSERT_TRUE(loaded) << error;
-  EXPECT_EQ(platform::FindEntryPoint(loaded.get(), "vxaTestInjectFailure"), nullptr);
+  EXPECT_EQ(library.module().FindSymbol("vxaTestInjectFailure"), nullptr);
 }
 
 }  // namespace

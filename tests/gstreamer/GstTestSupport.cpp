@@ -1,13 +1,12 @@
 #include "tests/gstreamer/GstTestSupport.h"
 
-#include <dlfcn.h>
-
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 #include "tests/support/SettingsWriter.h"
+#include "tools/common/HostLibrary.h"
 
 namespace vxa::testing {
 namespace {
@@ -34,18 +33,22 @@ namespace {
 
 // The engine library as the library under test binds it: the same path gives
 // the same module, kept loaded here.
-void* EngineModule(const std::string& engine) {
-  static void* const framing =
-      dlopen((LibraryFolder() + "/Orvex.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-  static void* const background =
-      dlopen((LibraryFolder() + "/Brevane.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+tools::HostLibrary Opened(const char* engine) {
+  tools::HostLibrary library;
+  std::string ignored;  // A missing engine has no functions.
+  library.Open(tools::LibraryPathIn(LibraryFolder(), engine), &ignored);
+  return library;
+}
+
+const tools::HostLibrary& EngineModule(const std::string& engine) {
+  static const tools::HostLibrary framing = Opened("Orvex");
+  static const tools::HostLibrary background = Opened("Brevane");
   return engine == "Orvex" ? framing : background;
 }
 
 template <typename Function>
 Function SampleFunction(const std::string& engine, const char* name) {
-  void* module = EngineModule(engine);
-  return module != nullptr ? reinterpret_cast<Function>(dlsym(module, name)) : nullptr;
+  return EngineModule(engine).Find<Function>(name);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The element in a running stream: settings switched live, caps changed
 // mid-stream, state cycles.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +7,7 @@
 #include <utility>
 
 #include "tests/gstreamer/GstTestSupport.h"
+#include "tools/common/ProcessResources.h"
 
 namespace vxa::testing {
 namespace {
@@ -124,14 +124,6 @@ TEST_F(LiveSettingsTest, CapsChangesReachTheFramingEngine) {
   }
 }
 
-size_t ThreadCount() {
-  size_t count = 0;
-  DIR* tasks = opendir("/proc/self/task");
-  while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
-  closedir(tasks);
-  return count;
-}
-
 // Runs with any engines: each cycle makes and deletes a solution object.
 TEST(StateCycles, LeaveNoThreadBehind) {
   WriteSolution(kSolutionFraming);
@@ -148,12 +140,12 @@ TEST(StateCycles, LeaveNoThreadBehind) {
     ASSERT_EQ(gst_element_set_state(element, GST_STATE_NULL), GST_STATE_CHANGE_SUCCESS);
   };
   cycle(0);  // GStreamer keeps some threads of its own from the first run on.
-  const size_t threads = ThreadCount();
+  const size_t threads = tools::CountResources().threads;
   for (int index = 1; index <= 100; ++index) {
     cycle(index);
     if (HasFatalFailure()) return;
   }
-  EXPECT_EQ(ThreadCount(), threads);
+  EXPECT_EQ(tools::CountResources().threads, threads);
   ClearSettings();
 }
 

@@ -122,6 +122,27 @@ TEST(NegotiationErrors, OtherFormatsAreRefusedWithTheReason) {
   }
 }
 
+// Upstream elements ask about caps they may never send; the answer is all
+// they get. A running pipeline must not end on a question.
+TEST(NegotiationErrors, AQueryForOtherCapsIsAnsweredWithoutAnError) {
+  Harness harness(SolutionElement());
+  GstBus* bus = gst_bus_new();
+  gst_element_set_bus(harness.get()->element, bus);
+  GstPad* sink = gst_element_get_static_pad(harness.get()->element, "sink");
+  for (const char* format : {"RGB", "NV12"}) {
+    SCOPED_TRACE(format);
+    GstCaps* caps = gst_caps_from_string(
+        (std::string("video/x-raw,format=") + format + ",width=64,height=48,framerate=30/1")
+            .c_str());
+    EXPECT_EQ(gst_pad_query_accept_caps(sink, caps), std::string(format) == "NV12");
+    gst_caps_unref(caps);
+  }
+  EXPECT_EQ(FirstErrorText(bus), "");
+  gst_object_unref(sink);
+  gst_element_set_bus(harness.get()->element, nullptr);
+  gst_object_unref(bus);
+}
+
 TEST(LibraryFolderErrors, AFolderWithoutTheLibraryFailsNamingTheFolder) {
   char scratch[] = "/tmp/vxa-gst-empty-XXXXXX";
   ASSERT_NE(mkdtemp(scratch), nullptr);

@@ -184,5 +184,27 @@ TEST_F(EngineExceptionTest, FramesKeepFlowingAfterAThrowingProcess) {
   EXPECT_THAT(ProcessedBy(), ::testing::ElementsAre("Orvex"));
 }
 
+// An engine that throws on every frame writes its line once per object, not
+// once per frame; what was held back is counted when the object goes.
+TEST_F(EngineExceptionTest, AnEngineThrowingOnEveryFrameLogsOneLinePerObject) {
+  Open();
+  IVXA_Solution* second = library_.Create();
+  ASSERT_NE(second, nullptr);
+  Solution(kSolutionFraming);
+  SetNv12();
+  second->SetFormat(640, 480, 640, kVxaFourccNv12);
+  EngineJournal::SetThrowingCalls({"Orvex.Process"});
+  DebugCapture capture;
+  for (int i = 0; i < 100; ++i) {
+    ProcessFrame();
+    second->Process(&frame_, &frame_, &meta_);
+  }
+  EXPECT_EQ(CountOf(capture.Lines(), ErrorLine("[jxv] Exception in Orvex Process")), 2u);
+  library_.Delete(second);
+  EXPECT_THAT(capture.Lines(),
+              Contains(ErrorLine("[jxv] Exception in Orvex Process repeated 99 times")));
+  EXPECT_EQ(capture.Lines().size(), 3u);
+}
+
 }  // namespace
 }  // namespace vxa::testing

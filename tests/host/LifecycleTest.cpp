@@ -1,6 +1,9 @@
 // The host boundary: creation, deletion, and the interface as any compiler
 // sees it.
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/host/SolutionTest.h"
@@ -9,13 +12,75 @@ namespace vxa::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 class LifecycleTest : public SolutionTest {
  protected:
   SolutionLibrary library_{{"lifecycle", EngineVariant::kFull, EngineVariant::kFull}};
 };
 
-TEST_F(LifecycleTest, DeleteIgnoresNull) { library_.Delete(nullptr); }
+TEST_F(LifecycleTest, DeleteIgnoresNull) {
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
+  IVXA_Solution* solution = library_.Create();
+  DebugCapture capture;
+  library_.Delete(nullptr);
+  EXPECT_THAT(EngineJournal::Texts(), ElementsAre("Orvex.create()", "Brevane.create()"));
+
+  // The object alive beside it still has its engines and follows its settings.
+  EXPECT_EQ(solution->SetFormat(640, 480, 640, kVxaFourccNv12), 0);
+  EXPECT_TRUE(JournalHas("Brevane.Start(640,480,640,842094158,460800)"));
+  library_.Delete(solution);
+  EXPECT_THAT(capture.Lines(), IsEmpty());
+}
+
+// Which engine a frame is inside when another thread deletes the object.
+struct BusyEngineCase {
+  const char* name;
+  uint32_t solutionBits;
+  const char* processCall;  // The journal's record of that Process, by engine.
+};
+
+class DeletionDuringProcessTest : public LifecycleTest,
+                                  public ::testing::WithParamInterface<BusyEngineCase> {};
+
+TEST_P(DeletionDuringProcessTest, WaitsForTheCallToReturnBeforeDestroyingTheEngines) {
+  const BusyEngineCase& c = GetParam();
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, c.solutionBits);
+  IVXA_Solution* solution = library_.Create();
+  ASSERT_EQ(solution->SetFormat(640, 480, 640, kVxaFourccNv12), 0);
+
+  // Holds the frame inside the engine until deletion has begun, then gives a
+  // deletion that does not wait time to destroy the engine under it.
+  constexpr auto kWindowForAWrongDestroy = std::chrono::milliseconds(200);
+  std::atomic<bool> inside{false};
+  std::atomic<bool> deleting{false};
+  EngineJournal::SetProcessHook([&] {
+    inside = true;
+    WaitUntil([&] { return deleting.load(); });
+    WaitUntil([] { return JournalHas("Orvex.destroy()"); }, kWindowForAWrongDestroy);
+  });
+  char frame = 0;
+  FrameMetadata meta{};
+  std::thread host([&] { solution->Process(&frame, &frame, &meta); });
+  ASSERT_TRUE(WaitUntil([&] { return inside.load(); }));
+  deleting = true;
+  library_.Delete(solution);
+  host.join();
+
+  std::vector<std::string> texts = EngineJournal::Texts();
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[texts.size() - 3].rfind(c.processCall, 0), 0u) << texts[texts.size() - 3];
+  EXPECT_EQ(texts[texts.size() - 2], "Orvex.destroy()");
+  EXPECT_EQ(texts[texts.size() - 1], "Brevane.destroy()");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, DeletionDuringProcessTest,
+    ::testing::Values(BusyEngineCase{"framing", kSolutionFraming, "Orvex.Process("},
+                      BusyEngineCase{"background", kSolutionEffect, "Brevane.Process("}),
+    [](const ::testing::TestParamInfo<BusyEngineCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST_F(LifecycleTest, CallsBeforeAnyFormatReachNoEngine) {
   IVXA_Solution* solution = library_.Create();

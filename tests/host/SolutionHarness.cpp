@@ -24,6 +24,8 @@ const char* VariantFolder(EngineVariant variant) {
       return "throw_on_destroy";
     case EngineVariant::kWithHelper:
       return "with_helper";
+    case EngineVariant::kMsvc:
+      return "msvc";
     case EngineVariant::kMissing:
       break;
   }
@@ -33,11 +35,11 @@ const char* VariantFolder(EngineVariant variant) {
 void PlaceEngine(const fs::path& folder, const char* baseName, EngineVariant variant) {
   const char* variantFolder = VariantFolder(variant);
   if (variantFolder == nullptr) return;
-  std::string fileName = std::string(baseName) + platform::kLibrarySuffix;
+  std::string fileName = std::string(baseName) + tools::kLibrarySuffix;
   const fs::path from = fs::path(VXA_TEST_ENGINES_DIR) / variantFolder;
   fs::copy_file(from / fileName, folder / fileName);
   if (variant == EngineVariant::kWithHelper) {
-    const std::string helper = std::string("Helper") + platform::kLibrarySuffix;
+    const std::string helper = std::string("Helper") + tools::kLibrarySuffix;
     fs::copy_file(from / helper, folder / helper);
   }
 }
@@ -58,14 +60,8 @@ SolutionLibrary::SolutionLibrary(const CaseLayout& layout) {
   PlaceEngine(folder, "Brevane", layout.brevane);
 
   libraryPath_ = library.u8string();
-  uint32_t error = 0;
-  library_.reset(platform::LoadLibraryAt(library.c_str(), &error));
-  if (!library_) throw std::runtime_error("cannot load " + libraryPath_);
-  create_ = reinterpret_cast<IVXA_Solution* (*)()>(
-      platform::FindEntryPoint(library_.get(), "createSolution"));
-  delete_ = reinterpret_cast<void (*)(IVXA_Solution*)>(
-      platform::FindEntryPoint(library_.get(), "deleteSolution"));
-  if (create_ == nullptr || delete_ == nullptr) throw std::runtime_error("missing exports");
+  std::string error;
+  if (!library_.OpenFile(libraryPath_, &error)) throw std::runtime_error(error);
 }
 
 SolutionLibrary::~SolutionLibrary() = default;

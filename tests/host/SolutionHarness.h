@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "VXASolution.h"
-#include "platform/Platform.h"
+#include "tools/common/SolutionLibrary.h"
 
 namespace vxa::testing {
 
@@ -22,6 +22,7 @@ enum class EngineVariant {
   kNullOnCreate,
   kThrowOnDestroy,
   kWithHelper,  // Orvex only: it imports a Helper library placed beside it.
+  kMsvc,        // Built as MSVC builds it, without a runtime (Windows only).
 };
 
 struct CaseLayout {
@@ -52,15 +53,15 @@ class SolutionLibrary {
   SolutionLibrary(const SolutionLibrary&) = delete;
   SolutionLibrary& operator=(const SolutionLibrary&) = delete;
 
-  IVXA_Solution* Create() const { return create_(); }
-  void Delete(IVXA_Solution* solution) const { delete_(solution); }
+  IVXA_Solution* Create() const { return library_.Create(); }
+  void Delete(IVXA_Solution* solution) const { library_.Delete(solution); }
   const std::string& LibraryPath() const { return libraryPath_; }
+  // The loaded library, for exports beyond the two.
+  const tools::HostLibrary& module() const { return library_.module(); }
 
  private:
   std::string libraryPath_;
-  platform::UniqueLibrary library_;
-  IVXA_Solution* (*create_)() = nullptr;
-  void (*delete_)(IVXA_Solution*) = nullptr;
+  tools::SolutionLibrary library_;
 };
 
 }  // namespace vxa::testing

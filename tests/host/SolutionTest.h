@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "settings/SettingsContract.h"
 #include "tests/engines/EngineJournal.h"
 #include "tests/host/SolutionHarness.h"
 #include "tests/support/DebugCapture.h"
 #include "tests/support/SettingsWriter.h"
+#include "tools/common/WaitUntil.h"
 
 namespace vxa::testing {
 
@@ -22,17 +25,7 @@ inline std::string ErrorLine(const std::string& message) {
   return "[VXASolution][ERROR]" + message;
 }
 
-// Polls |condition| until it holds or |deadline| passes; the deadline is
-// generous because it only bounds a failing run.
-inline bool WaitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using tools::WaitUntil;
 
 inline bool WaitForLine(DebugCapture& capture, const std::string& line) {
   return WaitUntil([&] {
@@ -41,6 +34,11 @@ inline bool WaitForLine(DebugCapture& capture, const std::string& line) {
     }
     return false;
   });
+}
+
+// The three 16-bit components a colour reaches the engine as, in bytes.
+inline std::vector<uint8_t> ColorBytes(uint8_t first, uint8_t second, uint8_t third) {
+  return {first, 0, second, 0, third, 0};
 }
 
 inline bool JournalHas(const std::string& text) {

@@ -1,11 +1,15 @@
 # Runs CPack on a configured build and checks the archive: its name carries
-# the version, it holds the header, the library, the CMake package, the tools
-# and the sample engines in a folder of their own, and nothing else but the
-# documentation and, on Linux, the GStreamer plugin; on Windows the packed DLL
-# carries the version resource.
+# the version, it holds the headers, the library with the sample engines
+# beside it, the CMake package and the tools, and nothing else but the
+# documentation and, on Linux, the GStreamer plugin; no file in it names the
+# source or the build folder (but for BUILD_SETTINGS_ROOT, a developer
+# build's own settings store); on Windows the packed DLL carries the version
+# resource.
 #
 #   cmake -DBUILD=<build folder> -DSCRATCH=<folder> -DVERSION=<a.b.c.d>
-#         -DWINDOWS=ON|OFF -DTOOLS=<names> -DENGINES=<names> -DGSTREAMER_PLUGIN=1|0
+#         -DWINDOWS=ON|OFF -DTOOLS=<names> -DENGINES=<names> -DINTEGRATIONS=<files>
+#         -DGSTREAMER_PLUGIN=1|0
+#         -DSOURCE_TREE=<folder> -DBUILD_TREE=<folder> [-DBUILD_SETTINGS_ROOT=<folder>]
 #         [-DOBJDUMP=... -DSTRINGS=... -DCHECK_DLL=<CheckDll.cmake>] -P CheckArchive.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -37,19 +41,27 @@ endif()
 string(REPLACE "\n" ";" entries "${listing}")
 
 set(expected include/VXASolution.h
+    include/VXASolution/engines/FramingEngine.h
+    include/VXASolution/engines/BackgroundEngine.h
+    include/VXASolution/engines/PixelRect.h
     lib/cmake/VXASolution/VXASolutionConfig.cmake
     lib/cmake/VXASolution/VXASolutionConfigVersion.cmake
     lib/cmake/VXASolution/VXASolutionTargets.cmake)
 if(WINDOWS)
-  list(APPEND expected bin/VXASolution.dll lib/libVXASolution.dll.a)
+  list(APPEND expected bin/VXASolution.dll lib/libVXASolution.dll.a lib/VXASolution.lib)
   set(program_suffix .exe)
   set(engine_suffix .dll)
+  set(library_dir bin)
 else()
-  list(APPEND expected lib/VXASolution.so)
+  list(APPEND expected lib/vxasolution/VXASolution.so)
   set(program_suffix "")
   set(engine_suffix .so)
+  set(library_dir lib/vxasolution)
 endif()
-# TOOLS and ENGINES come as "a|b|".
+# TOOLS, ENGINES and INTEGRATIONS (files below the top folder) come as "a|b|".
+string(REGEX REPLACE "\\|$" "" INTEGRATIONS "${INTEGRATIONS}")
+string(REPLACE "|" ";" INTEGRATIONS "${INTEGRATIONS}")
+list(APPEND expected ${INTEGRATIONS})
 string(REGEX REPLACE "\\|$" "" TOOLS "${TOOLS}")
 string(REGEX REPLACE "\\|$" "" ENGINES "${ENGINES}")
 string(REPLACE "|" ";" TOOLS "${TOOLS}")
@@ -61,7 +73,7 @@ if(GSTREAMER_PLUGIN)
   list(APPEND expected lib/gstreamer-1.0/libgstvxasolution.so)
 endif()
 foreach(engine IN LISTS ENGINES)
-  list(APPEND expected samples/engines/${engine}${engine_suffix})
+  list(APPEND expected ${library_dir}/${engine}${engine_suffix})
 endforeach()
 
 set(problems "")
@@ -85,9 +97,45 @@ if(problems)
   message(FATAL_ERROR "${archive}:\n  ${problems}\nlisting:\n${listing}")
 endif()
 
+file(ARCHIVE_EXTRACT INPUT "${archive}" DESTINATION "${SCRATCH}/unpacked")
+
+# Installed anywhere, a packed file must not lead back into this build: no
+# settings store, library folder or source file of it. Text is looked for as
+# bytes and, for Windows, as UTF-16.
+set(forbidden "${SOURCE_TREE}" "${BUILD_TREE}")
+foreach(folder "${SOURCE_TREE}" "${BUILD_TREE}")
+  string(REPLACE "/" "\\" backslashed "${folder}")
+  list(APPEND forbidden "${backslashed}")
+endforeach()
+set(patterns "")
+foreach(folder IN LISTS forbidden)
+  string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" escaped "${folder}")
+  list(APPEND patterns "${escaped}")
+endforeach()
+list(JOIN patterns "|" pattern)
+file(GLOB_RECURSE packed LIST_DIRECTORIES false "${SCRATCH}/unpacked/*")
+set(leaks "")
+foreach(file IN LISTS packed)
+  foreach(encoding UTF-8 UTF-16LE)
+    file(STRINGS "${file}" texts ENCODING ${encoding} REGEX "${pattern}")
+    foreach(text IN LISTS texts)
+      if(BUILD_SETTINGS_ROOT)
+        string(REPLACE "${BUILD_SETTINGS_ROOT}" "" text "${text}")
+      endif()
+      if(text MATCHES "${pattern}")
+        file(RELATIVE_PATH name "${SCRATCH}/unpacked/${top}" "${file}")
+        list(APPEND leaks "${name}: ${text}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(leaks)
+  list(REMOVE_DUPLICATES leaks)
+  string(REPLACE ";" "\n  " leaks "${leaks}")
+  message(FATAL_ERROR "${archive} names this build's folders:\n  ${leaks}")
+endif()
+
 if(WINDOWS)
-  file(ARCHIVE_EXTRACT INPUT "${archive}" DESTINATION "${SCRATCH}/unpacked"
-       PATTERNS ${top}/bin/VXASolution.dll)
   execute_process(COMMAND ${CMAKE_COMMAND} -DCHECK=version
                           -DDLL=${SCRATCH}/unpacked/${top}/bin/VXASolution.dll
                           -DOBJDUMP=${OBJDUMP} -DSTRINGS=${STRINGS} -DVERSION=${VERSION}

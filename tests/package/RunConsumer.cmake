@@ -1,18 +1,13 @@
-# Configures, builds and runs the consumer project against an installed
-# package, in a build folder of its own.
+# Configures and builds the consumer project against an installed package, in
+# a build folder of its own: a host linked with find_package and a vendor's
+# engine built against the installed engine headers. Then runs the host with
+# framing switched on: the installed sample engines must do the frame.
 #
 #   cmake -DPREFIX=<install prefix> -DSOURCE=<consumer folder> -DBUILD=<folder>
-#         -DVERSION=<a.b.c.d> [-DTOOLCHAIN=<file> -DRUNNER=<emulator>]
-#         [-DCOMPILER=<c++ compiler>] -P RunConsumer.cmake
+#         -DVERSION=<a.b.c.d> -DWINDOWS=0|1 -DRUNNER=<emulator or empty>
+#         [-DTOOLCHAIN=<file>] [-DCOMPILER=<c++ compiler>] -P RunConsumer.cmake
 cmake_minimum_required(VERSION 3.25)
-
-function(run what)
-  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${status}):\n${output}\n${errors}")
-  endif()
-  set(output "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/PackageRun.cmake)
 
 file(REMOVE_RECURSE "${BUILD}")
 set(configure ${CMAKE_COMMAND} -S "${SOURCE}" -B "${BUILD}" -G "Unix Makefiles"
@@ -28,19 +23,26 @@ else()
     list(APPEND configure -DCMAKE_CXX_COMPILER=${COMPILER})
   endif()
 endif()
-run("configuring the consumer" ${configure})
+vxa_package_run("configuring the consumer" ${configure})
 if(NOT output MATCHES "Found VXASolution ${VERSION}\n")
   message(FATAL_ERROR "the package did not report version ${VERSION}:\n${output}")
 endif()
-run("building the consumer" ${CMAKE_COMMAND} --build "${BUILD}")
+vxa_package_run("building the consumer and the vendor engine" ${CMAKE_COMMAND} --build "${BUILD}")
 
-if(TOOLCHAIN)
+vxa_package_settings(set background off)
+vxa_package_settings(set framing on)
+if(WINDOWS)
+  # The installed folder is on the search path, as an installer puts it; the
+  # library found there loads the engines beside it.
+  set(ENV{WINEPATH} "${PREFIX}/bin")
   set(program "${BUILD}/consumer.exe")
 else()
   set(program "${BUILD}/consumer")
 endif()
-run("running the consumer" ${RUNNER} "${program}")
-if(NOT output MATCHES "consumer: created, ran and deleted a solution")
-  message(FATAL_ERROR "the consumer printed:\n${output}")
+execute_process(COMMAND ${RUNNER} "${program}" OUTPUT_VARIABLE output ERROR_VARIABLE errors
+                RESULT_VARIABLE status)
+vxa_package_settings(set framing off)
+if(NOT status EQUAL 0 OR NOT output MATCHES "consumer: the framing engine made the frame")
+  message(FATAL_ERROR "the consumer exited with ${status} and printed:\n${output}\n${errors}")
 endif()
 message(STATUS "${output}")

@@ -1,8 +1,8 @@
 #ifndef VXA_TESTS_PLATFORM_PROCESSRESOURCES_H_
 #define VXA_TESTS_PLATFORM_PROCESSRESOURCES_H_
 
-// What this process holds, read from /proc: the figures the store's tests
-// compare before and after.
+// What the store's tests compare before and after beyond the toolkit's
+// counts: inotify descriptors, their watches, the descriptor limit.
 
 #include <sys/resource.h>
 
@@ -14,17 +14,11 @@
 #include <system_error>
 #include <vector>
 
+#include "tools/common/ProcessResources.h"
+
 namespace vxa::testing {
 
-// The descriptor numbers open now.
-inline std::vector<int> OpenDescriptors() {
-  std::vector<int> open;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-    open.push_back(std::stoi(entry.path().filename().string()));
-  }
-  return open;
-}
+using tools::OpenDescriptors;
 
 inline std::vector<int> InotifyDescriptors() {
   std::vector<int> found;
@@ -46,15 +40,7 @@ inline size_t WatchCount(int fd) {
   return watches;
 }
 
-inline size_t ThreadCount() {
-  size_t threads = 0;
-  std::error_code error;
-  for (auto it = std::filesystem::directory_iterator("/proc/self/task", error);
-       it != std::filesystem::directory_iterator(); ++it) {
-    ++threads;
-  }
-  return threads;
-}
+inline size_t ThreadCount() { return tools::CountResources().threads; }
 
 // Lowers the soft limit on descriptor numbers for its lifetime.
 class DescriptorLimit {

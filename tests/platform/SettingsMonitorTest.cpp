@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "tests/platform/ProcessResources.h"
 #include "tests/platform/SettingsStoreFixture.h"
+#include "tests/support/KeyFolderMoves.h"
 #include "tests/support/SettingsWriter.h"
 
 namespace vxa::platform {
@@ -23,11 +24,12 @@ namespace {
 using vxa::testing::DeleteKeyTree;
 using vxa::testing::DeleteValue;
 using vxa::testing::InotifyDescriptors;
+using vxa::testing::KeyFolderMoves;
 using vxa::testing::ThreadCount;
 using vxa::testing::WatchCount;
 using vxa::testing::WriteDwordValue;
 
-constexpr auto kKeyDeleted = static_cast<int32_t>(kErrorKeyDeleted);
+constexpr ErrorCode kKeyDeleted = kErrorKeyDeleted;
 
 struct ArmedKey {
   UniqueEvent event;
@@ -48,8 +50,8 @@ class SettingsMonitorTest : public SettingsStoreTest {
     for (ArmedKey& armed : keys) {
       uint32_t error = 0;
       armed.event.reset(CreateManualResetEvent(&error));
-      EXPECT_EQ(OpenSettingsKey(keyPath_.c_str(), armed.key.put()), 0);
-      EXPECT_EQ(ArmSettingsChangeNotification(armed.key.get(), armed.event.get()), 0);
+      EXPECT_EQ(OpenSettingsKey(keyPath_.c_str(), armed.key.put()), kErrorSuccess);
+      EXPECT_EQ(ArmSettingsChangeNotification(armed.key.get(), armed.event.get()), kErrorSuccess);
     }
     return keys;
   }
@@ -73,7 +75,8 @@ TEST_F(SettingsMonitorTest, ManyKeysShareOneMonitorAndEachFollowsEveryChange) {
     for (size_t i = 0; i < keys.size(); ++i) {
       ASSERT_TRUE(SignalledWithin(keys[i].event.get(), kReportDeadline))
           << "key " << i << ", round " << round;
-      ASSERT_EQ(ArmSettingsChangeNotification(keys[i].key.get(), keys[i].event.get()), 0);
+      ASSERT_EQ(ArmSettingsChangeNotification(keys[i].key.get(), keys[i].event.get()),
+                kErrorSuccess);
     }
   }
 
@@ -101,11 +104,15 @@ TEST_F(SettingsMonitorTest, OpeningAndClosingArmedKeysLeavesNothingBehind) {
 }
 
 // How a key's folder is taken away while a client follows it. |armings|
-// counts the client's armings, for removals that wait for one.
+// counts the client's armings, for removals that wait for one. |prepare|
+// runs before the key is opened.
 struct Removal {
   const char* name;
   void (*remove)(const std::u16string& key, const std::atomic<int>& armings);
+  void (*prepare)(const std::u16string& key) = nullptr;
 };
+
+KeyFolderMoves MovesOf(const std::u16string& key) { return KeyFolderMoves(key, u"Value", 5); }
 
 void PrintTo(const Removal& removal, std::ostream* out) { *out << removal.name; }
 
@@ -133,6 +140,16 @@ const Removal kRemovals[] = {
        WaitForArmings(armings, 2);
        std::filesystem::remove(vxa::testing::KeyFolder(key));
      }},
+    // Another folder takes the key's place: the key at the path is a new one.
+    {"MovedAway",
+     [](const std::u16string& key, const std::atomic<int>&) { MovesOf(key).MoveAway(); }},
+    {"ReplacedByRename",
+     [](const std::u16string& key, const std::atomic<int>&) { MovesOf(key).ReplaceByRename(); }},
+    {"Exchanged",
+     [](const std::u16string& key, const std::atomic<int>&) { MovesOf(key).Exchange(); }},
+    {"LinkRepointed",
+     [](const std::u16string& key, const std::atomic<int>&) { MovesOf(key).RepointTheLink(); },
+     [](const std::u16string& key) { MovesOf(key).MakeALink(); }},
 };
 
 class KeyRemovalTest : public SettingsMonitorTest, public ::testing::WithParamInterface<Removal> {};
@@ -140,15 +157,17 @@ class KeyRemovalTest : public SettingsMonitorTest, public ::testing::WithParamIn
 // Re-arming after every report, as the watcher does, must end in "key
 // deleted" however the folder went.
 TEST_P(KeyRemovalTest, IsReportedAtTheNextArming) {
+  MovesOf(keyPath_).Remove();  // Left over from a run that crashed.
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE(round);
     WriteDwordValue(keyPath_, u"Value", 1);
     WriteDwordValue(SubKey(u"Sub"), u"Inner", 1);
+    if (GetParam().prepare != nullptr) GetParam().prepare(keyPath_);
     OpenKey();
     std::atomic<int> armings{1};
-    ASSERT_EQ(ArmSettingsChangeNotification(key_.get(), event_.get()), 0);
+    ASSERT_EQ(ArmSettingsChangeNotification(key_.get(), event_.get()), kErrorSuccess);
     std::thread remover([&] { GetParam().remove(keyPath_, armings); });
-    int32_t status = 0;
+    ErrorCode status = kErrorSuccess;
     for (int report = 0; status == 0 && report < 100; ++report) {
       if (!SignalledWithin(event_.get(), kReportDeadline)) break;
       status = ArmSettingsChangeNotification(key_.get(), event_.get());
@@ -158,6 +177,7 @@ TEST_P(KeyRemovalTest, IsReportedAtTheNextArming) {
     EXPECT_EQ(status, kKeyDeleted);
     key_.reset();
     DeleteKeyTree(keyPath_);
+    MovesOf(keyPath_).Remove();
   }
 }
 

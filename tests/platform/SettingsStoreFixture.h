@@ -11,18 +11,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <string>
-#include <thread>
 
 #include "platform/Platform.h"
 #include "tests/support/SettingsWriter.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include "platform/posix/EventPosix.h"
-#endif
 
 namespace vxa::platform {
 
@@ -33,30 +25,11 @@ inline constexpr std::chrono::milliseconds kReportDeadline{10000};
 // How long a store that should stay silent is given to signal wrongly.
 inline constexpr std::chrono::milliseconds kQuietPeriod{300};
 
-// Whether |event| is signalled within |limit|. Platform.h has no timed wait,
-// so a helper thread waits; when time runs out the test signals the event
-// itself to release the helper, which leaves the event signalled either way.
+// Whether |event| is signalled within |limit|.
 inline bool SignalledWithin(EventHandle event, std::chrono::milliseconds limit) {
-  std::promise<void> woke;
-  std::future<void> wakeUp = woke.get_future();
-  std::thread waiter([&] {
-    uint32_t error = 0;
-    WaitForEvent(event, &error);
-    woke.set_value();
-  });
-  const bool signalled = wakeUp.wait_for(limit) == std::future_status::ready;
-  if (!signalled) SignalEvent(event);
-  waiter.join();
-  return signalled;
-}
-
-// Clears |event| without arming, to see whether the store signals it again.
-inline void ClearEvent(EventHandle event) {
-#ifdef _WIN32
-  ::ResetEvent(reinterpret_cast<HANDLE>(event));
-#else
-  ResetEvent(event);
-#endif
+  uint32_t error = 0;
+  return WaitForEventFor(event, static_cast<uint32_t>(limit.count()), &error) ==
+         WaitResult::kSignalled;
 }
 
 // Each test has a key of its own, named after the test, and removes it after.
@@ -81,7 +54,7 @@ class SettingsStoreTest : public ::testing::Test {
 
   std::u16string SubKey(const std::u16string& path) const { return keyPath_ + u"\\" + path; }
 
-  void OpenKey() { ASSERT_EQ(OpenSettingsKey(keyPath_.c_str(), key_.put()), 0); }
+  void OpenKey() { ASSERT_EQ(OpenSettingsKey(keyPath_.c_str(), key_.put()), kErrorSuccess); }
 
   std::u16string keyPath_;
   UniqueEvent event_;

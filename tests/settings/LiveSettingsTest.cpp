@@ -12,6 +12,7 @@
 
 #ifndef _WIN32
 #include "tests/platform/ProcessResources.h"
+#include "tests/support/KeyFolderMoves.h"
 #endif
 
 namespace vxa::testing {
@@ -32,11 +33,6 @@ size_t ColorCallsWith(const std::vector<uint8_t>& components) {
     if (call.operation == "SetBackground" && call.data == components) engines.insert(call.self);
   }
   return engines.size();
-}
-
-// The three 16-bit components a colour reaches the engine as, in bytes.
-std::vector<uint8_t> ColorBytes(uint8_t first, uint8_t second, uint8_t third) {
-  return {first, 0, second, 0, third, 0};
 }
 
 class LiveSettingsTest : public SolutionTest {
@@ -111,14 +107,20 @@ TEST_F(LiveSettingsTest, RewritesAsFastAsTheyComeWhileFramesFlow) {
   library_.Delete(solution);
 }
 
-#ifndef _WIN32
-// However the key goes, the watcher reports it and ends; the object keeps
-// applying the settings when the host asks. (Wine's registry neither signals
-// nor fails an arming on a deleted key, so this runs on the folder store.)
+// However the key goes, the watcher says so once, waits for the key to be
+// there again and follows it then.
 struct KeyRemoval {
   const char* name;
   void (*remove)();
+  void (*prepare)() = nullptr;  // Before the object is made.
 };
+
+#ifndef _WIN32
+// Each new key asks for framing.
+KeyFolderMoves SettingsKeyMoves() {
+  return KeyFolderMoves(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
+}
+#endif
 
 void PrintTo(const KeyRemoval& removal, std::ostream* out) { *out << removal.name; }
 
@@ -139,26 +141,45 @@ const KeyRemoval kKeyRemovals[] = {
        DeleteKeyTree(kSettingsKeyPath);
        WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
      }},
+#ifndef _WIN32
+    // Another folder takes the key's place while the old one lives on.
+    {"ReplacedByRename", [] { SettingsKeyMoves().ReplaceByRename(); }},
+    {"Exchanged", [] { SettingsKeyMoves().Exchange(); }},
+    {"LinkRepointed", [] { SettingsKeyMoves().RepointTheLink(); },
+     [] { SettingsKeyMoves().MakeALink(); }},
+#endif
 };
 
-class KeyRemovalTest : public LiveSettingsTest, public ::testing::WithParamInterface<KeyRemoval> {};
+class KeyRemovalTest : public LiveSettingsTest, public ::testing::WithParamInterface<KeyRemoval> {
+#ifndef _WIN32
+ protected:
+  void TearDown() override {
+    SettingsKeyMoves().Remove();
+    LiveSettingsTest::TearDown();
+  }
+#endif
+};
 
-TEST_P(KeyRemovalTest, EndsTheWatcherWithKeyDeleted) {
+TEST_P(KeyRemovalTest, IsLoggedOnceAndTheKeyMadeAgainIsFollowed) {
+  if (GetParam().prepare != nullptr) GetParam().prepare();
   DebugCapture capture;
   IVXA_Solution* solution = library_.Create();
   ASSERT_NE(solution, nullptr);
   solution->SetFormat(320, 240, 320, kVxaFourccNv12);
   GetParam().remove();
-  EXPECT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Error in RegNotifyChangeKeyValue (1018)")));
+  const std::string deleted = ErrorLine("[jxv] Error in RegNotifyChangeKeyValue (1018)");
+  EXPECT_TRUE(WaitForLine(capture, deleted));
+  EXPECT_TRUE(WaitUntil([] { return JournalHas("Orvex.Start(320,240)"); }));
 
-  solution->SetFormat(320, 240, 320, kVxaFourccNv12);
-  EXPECT_TRUE(JournalHas("Orvex.Start(320,240)"));
+  // Followed again, with no SetFormat to apply it.
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionColor);
+  EXPECT_TRUE(WaitUntil([] { return JournalHas("Orvex.Stop()"); }));
+  EXPECT_EQ(capture.Lines(), std::vector<std::string>{deleted});
   library_.Delete(solution);
 }
 
 INSTANTIATE_TEST_SUITE_P(Removals, KeyRemovalTest, ::testing::ValuesIn(kKeyRemovals),
                          [](const auto& test) { return std::string(test.param.name); });
-#endif
 
 }  // namespace
 }  // namespace vxa::testing

@@ -1,7 +1,10 @@
-// Following setting changes while frames flow, and ending promptly.
+// Following setting changes through the library and the real store while
+// frames flow. The watcher's own logic (no change lost, a missing or deleted
+// key, ending promptly) is SettingsWatcherUnitTest's.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +21,49 @@ using ::testing::ElementsAre;
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+size_t ProcessCalls(const std::string& engine) {
+  size_t count = 0;
+  for (const EngineCall& call : EngineJournal::Calls()) {
+    if (call.engine == engine && call.operation == "Process") ++count;
+  }
+  return count;
+}
+
+size_t ColorCalls(const std::vector<uint8_t>& components) {
+  size_t count = 0;
+  for (const EngineCall& call : EngineJournal::Calls()) {
+    if (call.operation == "SetBackground" && call.data == components) ++count;
+  }
+  return count;
+}
+
+// Frames with one face from a thread of their own, one every |pace| (as fast
+// as they go with 0), until the flow is destroyed.
+class FrameFlow {
+ public:
+  FrameFlow(IVXA_Solution* solution, std::chrono::milliseconds pace)
+      : thread_([this, solution, pace] {
+          FrameMetadata meta{};
+          char frame = 0;
+          while (flowing_.load()) {
+            meta.faceCount = 1;
+            meta.faces[0] = {1 << 29, 1 << 29, 1 << 30, 1 << 30, 0};
+            solution->Process(&frame, &frame, &meta);
+            if (pace.count() != 0) std::this_thread::sleep_for(pace);
+          }
+        }) {}
+  ~FrameFlow() {
+    flowing_ = false;
+    thread_.join();
+  }
+  FrameFlow(const FrameFlow&) = delete;
+  FrameFlow& operator=(const FrameFlow&) = delete;
+
+ private:
+  std::atomic<bool> flowing_{true};
+  std::thread thread_;  // After the flag it reads.
+};
 
 class WatcherTest : public SolutionTest {
  protected:
@@ -42,12 +88,17 @@ class WatcherTest : public SolutionTest {
   IVXA_Solution* solution_ = nullptr;
 };
 
-TEST_F(WatcherTest, AppliesAChangeWhileFramesFlow) {
+TEST_F(WatcherTest, FollowsEachChangeWhileFramesFlow) {
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
+  FrameFlow frames(solution_, std::chrono::milliseconds(2));  // About a camera's pace.
   const auto written = Clock::now();
   WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
-  ASSERT_TRUE(WaitUntil([] { return JournalHas("Orvex.Start(640,480)"); }));
+  ASSERT_TRUE(WaitUntil([] { return ProcessCalls("Orvex") > 0; }));
   std::printf("change applied %.1f ms after it was written\n", MillisecondsSince(written));
+  // Written once the first round is over: only a second round takes it in.
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
+  ASSERT_TRUE(WaitUntil([] { return ProcessCalls("Brevane") > 0; }));
+  EXPECT_TRUE(JournalHas("Orvex.Stop()"));
 }
 
 TEST_F(WatcherTest, AChangeBeforeTheFirstFormatStartsWithAnEmptyFormatUntilTheFirst) {
@@ -75,49 +126,21 @@ TEST_F(WatcherTest, AColourChangeReachesTheEngineWithoutARestart) {
   WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x000000FF);
   WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionColor);
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
+  // The watcher's round for the writes above, after SetFormat's own.
+  ASSERT_TRUE(WaitUntil([] { return ColorCalls(ColorBytes(0, 0, 255)) == 2; }));
   WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x0000FF00);  // In the sub-key.
   ASSERT_TRUE(WaitUntil([] {
     std::vector<EngineCall> calls = EngineJournal::Calls();
-    return !calls.empty() && calls.back().data == std::vector<uint8_t>{0, 0, 255, 0, 0, 0};
+    return !calls.empty() && calls.back().data == ColorBytes(0, 255, 0);
   }));
   for (const std::string& call : EngineJournal::Texts("Brevane")) {
     EXPECT_NE(call, "Brevane.Stop()");
   }
 }
 
-// Every write lands either before the settings are read, and is taken by that
-// round, or after, and wakes the next one: the last value always wins.
-TEST_F(WatcherTest, NoChangeIsLostWhileTheWatcherSleepsOrApplies) {
-  solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
-  const uint32_t values[] = {kSolutionFraming, kSolutionOff, kSolutionFraming, kSolutionOff,
-                             kSolutionFraming, kSolutionOff, kSolutionFraming};
-  for (uint32_t value : values) {
-    WriteDwordValue(kSettingsKeyPath, kSolutionValue, value);
-    std::this_thread::sleep_for(std::chrono::milliseconds(37));  // Land in varied phases.
-  }
-  ASSERT_TRUE(WaitUntil([] {
-    std::vector<std::string> calls = EngineJournal::Texts("Orvex");
-    return calls.back() == "Orvex.Start(640,480)";
-  }));
-}
-
-TEST_F(WatcherTest, DeletionEndsTheWatcherPromptlyWhateverItIsDoing) {
-  // Waiting.
-  const double whileWaiting = TimedDelete();
-  std::printf("delete while waiting: %.1f ms\n", whileWaiting);
-  EXPECT_LT(whileWaiting, 1000.0);
-
-  // Sleeping: just after a change woke it.
-  solution_ = library_.Create();
-  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
-  std::this_thread::sleep_for(std::chrono::milliseconds(25));  // Mid-way through a slice.
-  const double whileSleeping = TimedDelete();
-  std::printf("delete while settling: %.1f ms\n", whileSleeping);
-  EXPECT_LT(whileSleeping, 1000.0);
-
-  // Applying: held inside an engine's Start.
-  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionOff);
-  solution_ = library_.Create();
+// The watcher's own ending, whatever it does, is SettingsWatcherUnitTest's;
+// here the object waits for it inside an engine before destroying that.
+TEST_F(WatcherTest, DeletionWaitsForTheWatcherInsideAnEngine) {
   std::atomic<bool> insideStart{false};
   EngineJournal::SetStartHook([&] {
     insideStart = true;
@@ -136,36 +159,13 @@ TEST_F(WatcherTest, DeletionEndsTheWatcherPromptlyWhateverItIsDoing) {
   EXPECT_EQ(EngineJournal::Overlaps(), 0u);
 }
 
-TEST_F(WatcherTest, AMissingKeyEndsTheWatcherAndTheObjectKeepsWorking) {
-  library_.Delete(solution_);
-  DeleteKeyTree(kSettingsKeyPath);
-  DebugCapture capture;
-  solution_ = library_.Create();
-  ASSERT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Error in RegOpenKeyEx (2)")));
-
-  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
-  solution_->SetFormat(320, 240, 320, kVxaFourccNv12);
-  EXPECT_TRUE(JournalHas("Orvex.Start(320,240)"));
-  const double deletion = TimedDelete();
-  EXPECT_LT(deletion, 1000.0);
-}
-
 // Frames flow on one thread while settings flip on another, both through the
 // host's calls and through the watcher. No engine call may start while
 // another is inside the same engine, and no frame may reach a stopped engine.
 TEST_F(WatcherTest, FramesAndSettingChangesNeverMeetInsideAnEngine) {
   EngineJournal::SetRecording(false);
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
-  std::atomic<bool> flipping{true};
-  std::thread frames([&] {
-    FrameMetadata meta{};
-    char frame = 0;
-    while (flipping.load()) {
-      meta.faceCount = 1;
-      meta.faces[0] = {1 << 29, 1 << 29, 1 << 30, 1 << 30, 0};
-      solution_->Process(&frame, &frame, &meta);
-    }
-  });
+  auto frames = std::make_unique<FrameFlow>(solution_, std::chrono::milliseconds(0));
   const uint32_t values[] = {kSolutionFraming,
                              kSolutionEffect,
                              kSolutionOff,
@@ -184,8 +184,7 @@ TEST_F(WatcherTest, FramesAndSettingChangesNeverMeetInsideAnEngine) {
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
   // The watcher may apply once more, but it reads under the same lock, so it
   // can only read the last value written.
-  flipping = false;
-  frames.join();
+  frames.reset();
 
   EXPECT_EQ(EngineJournal::Overlaps(), 0u);
   EXPECT_EQ(EngineJournal::ProcessesWhileStopped(), 0u);

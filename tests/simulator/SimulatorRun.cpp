@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tools/common/HostLibrary.h"
 #include "tools/host_simulator/HostSimulator.h"
-#include "tools/host_simulator/LoadedLibrary.h"
 
 namespace vxa::simulator::testing {
 namespace {
@@ -33,7 +33,8 @@ RunResult RunSimulator(const std::vector<std::string>& args) {
 
 bool DemoFolderHasEngines() {
   for (const char* name : {"VXASolution", "Orvex", "Brevane"}) {
-    if (!std::filesystem::exists(std::filesystem::u8path(LibraryPathIn(VXA_DEMO_DIR, name)))) {
+    if (!std::filesystem::exists(
+            std::filesystem::u8path(tools::LibraryPathIn(VXA_DEMO_DIR, name)))) {
       return false;
     }
   }

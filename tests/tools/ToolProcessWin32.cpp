@@ -4,17 +4,10 @@
 
 #include "tests/tools/ToolOutputFiles.h"
 #include "tests/tools/ToolProcess.h"
+#include "tools/common/TextConversion.h"
 
 namespace vxa::testing {
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  std::wstring out(static_cast<size_t>(size > 0 ? size : 1), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), size);
-  out.pop_back();
-  return out;
-}
 
 // Quotes |word| so CommandLineToArgvW gives it back unchanged.
 std::wstring Quoted(const std::wstring& word) {
@@ -50,8 +43,9 @@ struct ToolProcess::Impl {
 };
 
 ToolProcess::ToolProcess(const std::vector<std::string>& arguments) : impl_(new Impl) {
-  std::wstring commandLine = Quoted(Wide(VXA_SETTINGS_TOOL));
-  for (const std::string& argument : arguments) commandLine += L" " + Quoted(Wide(argument));
+  std::wstring commandLine = Quoted(tools::WideFromUtf8(VXA_SETTINGS_TOOL));
+  for (const std::string& argument : arguments)
+    commandLine += L" " + Quoted(tools::WideFromUtf8(argument));
   HANDLE input = InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
   HANDLE output = InheritableFile(impl_->files.Output().wstring(), GENERIC_WRITE, CREATE_ALWAYS);
   HANDLE errors = InheritableFile(impl_->files.Errors().wstring(), GENERIC_WRITE, CREATE_ALWAYS);

@@ -23,6 +23,9 @@ void WriteBinaryValue(const std::u16string& key, const std::u16string& name,
 // UTF-16 text; |withTerminator| stores the closing zero code unit too.
 void WriteStringValue(const std::u16string& key, const std::u16string& name,
                       const std::u16string& text, bool withTerminator);
+// Creates the key (and its parents) when missing; new keys are readable by
+// every user whatever the caller's umask, since hosts run as other users.
+void CreateKey(const std::u16string& key);
 // Missing values and keys are not an error.
 void DeleteValue(const std::u16string& key, const std::u16string& name);
 void DeleteKeyTree(const std::u16string& key);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/common/SettingsWriter.h"
+#include "tools/common/TextConversion.h"
 
 namespace vxa::tools {
 namespace {
@@ -38,7 +39,7 @@ std::string FileName(const std::u16string& name) {
 // Chosen once, as the library chooses its root.
 const fs::path& StoreRoot() {
   static const fs::path root = [] {
-    const char* chosen = std::getenv("VXA_SETTINGS_ROOT");
+    const char* chosen = secure_getenv("VXA_SETTINGS_ROOT");  // As the library chooses.
     return fs::path(chosen != nullptr && chosen[0] != '\0' ? chosen : VXA_SETTINGS_ROOT);
   }();
   return root;
@@ -54,6 +55,20 @@ fs::path KeyFolderPath(const std::u16string& key) {
     start = end + 1;
   }
   return folder;
+}
+
+// Each folder made here is made 0755 explicitly: under umask 077 a key that
+// only its writer can enter leaves every host of another user off.
+void CreateKeyFolders(const fs::path& folder) {
+  fs::path made;
+  for (const fs::path& part : folder) {
+    made /= part;
+    if (mkdir(made.c_str(), 0755) == 0) {
+      if (chmod(made.c_str(), 0755) != 0) Fail("cannot open up", made, errno);
+    } else if (errno != EEXIST) {
+      Fail("cannot create", made, errno);
+    }
+  }
 }
 
 bool WriteAll(int file, const uint8_t* bytes, size_t size) {
@@ -72,9 +87,7 @@ bool WriteAll(int file, const uint8_t* bytes, size_t size) {
 void ReplaceValue(const std::u16string& key, const std::u16string& name,
                   const std::vector<uint8_t>& bytes) {
   const fs::path folder = KeyFolderPath(key);
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) Fail("cannot create", folder, error.value());
+  CreateKeyFolders(folder);
   const fs::path target = folder / FileName(name);
   std::string temporary = (folder / ("." + FileName(name) + ".XXXXXX")).string();
   const int file = mkstemp(temporary.data());
@@ -99,6 +112,8 @@ void ReplaceValue(const std::u16string& key, const std::u16string& name,
 
 std::string KeyFolder(const std::u16string& key) { return KeyFolderPath(key).string(); }
 
+void CreateKey(const std::u16string& key) { CreateKeyFolders(KeyFolderPath(key)); }
+
 void WriteDwordValue(const std::u16string& key, const std::u16string& name, uint32_t value) {
   ReplaceValue(key, name,
                {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
@@ -112,13 +127,7 @@ void WriteBinaryValue(const std::u16string& key, const std::u16string& name,
 
 void WriteStringValue(const std::u16string& key, const std::u16string& name,
                       const std::u16string& text, bool withTerminator) {
-  std::vector<uint8_t> bytes;
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(unit >> 8));
-  }
-  if (withTerminator) bytes.insert(bytes.end(), {0, 0});
-  ReplaceValue(key, name, bytes);
+  ReplaceValue(key, name, StoredUtf16(text, withTerminator));
 }
 
 void DeleteValue(const std::u16string& key, const std::u16string& name) {

@@ -30,7 +30,7 @@ std::string Printable(const std::u16string& text) {
                            std::to_string(status) + ")");
 }
 
-UniqueKey CreateKey(const std::u16string& key) {
+UniqueKey OpenOrCreateKey(const std::u16string& key) {
   HKEY created = nullptr;
   LONG status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, AsWide(key), 0, nullptr,
                                 REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &created, nullptr);
@@ -40,13 +40,15 @@ UniqueKey CreateKey(const std::u16string& key) {
 
 void SetValue(const std::u16string& key, const std::u16string& name, DWORD type, const void* bytes,
               size_t size) {
-  UniqueKey opened = CreateKey(key);
+  UniqueKey opened = OpenOrCreateKey(key);
   LONG status = RegSetValueExW(opened.get(), AsWide(name), 0, type, static_cast<const BYTE*>(bytes),
                                static_cast<DWORD>(size));
   if (status != ERROR_SUCCESS) Fail("RegSetValueExW", key + u"\\" + name, status);
 }
 
 }  // namespace
+
+void CreateKey(const std::u16string& key) { OpenOrCreateKey(key); }
 
 void WriteDwordValue(const std::u16string& key, const std::u16string& name, uint32_t value) {
   DWORD data = value;

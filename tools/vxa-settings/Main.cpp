@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/vxa-settings/SettingsCommands.h"
+#include "tools/vxa-settings/StoredSettings.h"
 #include "tools/vxa-settings/ToolPlatform.h"
 #include "tools/vxa-settings/WatchSettings.h"
 
@@ -16,7 +17,8 @@ constexpr char kUsage[] =
     "       vxa-settings set background off|blur|color|image\n"
     "       vxa-settings set color '#RRGGBB'\n"
     "       vxa-settings set image PATH\n"
-    "       vxa-settings watch\n";
+    "       vxa-settings watch\n"
+    "       vxa-settings --version\n";
 
 int Fail(const std::string& reason) {
   std::fprintf(stderr, "vxa-settings: %s\n", reason.c_str());
@@ -28,19 +30,30 @@ int Fail(const std::string& reason) {
 int main(int argc, char** argv) {
   using namespace vxa::tools;
   const std::vector<std::string> arguments = CommandLineArguments(argc, argv);
-  if (arguments.empty() || arguments[0] == "help" || arguments[0] == "--help") {
+  if (arguments.empty() || arguments[0] == "help" || arguments[0] == "--help" ||
+      arguments[0] == "-h") {
     std::fputs(kUsage, arguments.empty() ? stderr : stdout);
     return arguments.empty() ? 2 : 0;
   }
   const std::string& command = arguments[0];
+  if (command == "--version" && arguments.size() == 1) {
+    std::puts("vxa-settings " VXA_VERSION);
+    return 0;
+  }
   if (command == "show" && arguments.size() == 1) {
-    std::fputs(DescribeOnLines(ReadSettings()).c_str(), stdout);
+    SettingsView view;
+    std::string error;
+    if (!ReadStoredSettings(&view, &error)) return Fail(error);
+    std::fputs(DescribeOnLines(view).c_str(), stdout);
     return 0;
   }
   if (command == "watch" && arguments.size() == 1) return WatchSettings();
   if (command == "set") {
-    const std::string reason = RunSet({arguments.begin() + 1, arguments.end()});
-    return reason.empty() ? 0 : Fail(reason);
+    std::string warning;
+    const std::string reason = RunSet({arguments.begin() + 1, arguments.end()}, &warning);
+    if (!reason.empty()) return Fail(reason);
+    if (!warning.empty()) std::fprintf(stderr, "vxa-settings: warning: %s\n", warning.c_str());
+    return 0;
   }
   if (command == "show" || command == "watch") return Fail(command + " takes no arguments");
   return Fail("unknown command '" + command + "': show, set or watch");

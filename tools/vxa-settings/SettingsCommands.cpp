@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <exception>
 
-#include "settings/SettingsValues.h"
+#include "settings/SettingsContract.h"
 #include "tools/common/SettingsWriter.h"
+#include "tools/common/TextConversion.h"
+#include "tools/vxa-settings/StoredSettings.h"
+#include "tools/vxa-settings/ToolPlatform.h"
 
 namespace vxa::tools {
 namespace {
@@ -38,105 +41,96 @@ std::string ColorText(uint32_t color) {
   return text;
 }
 
-// "Solution" as it is, with |mask| replaced by |bits|.
-void WriteSolutionBits(uint32_t mask, uint32_t bits) {
-  const uint32_t current = ReadDwordSetting(kSettingsKeyPath, kSolutionValue);
-  WriteDwordValue(kSettingsKeyPath, kSolutionValue, (current & ~mask) | bits);
+// The path as one line of text: control characters (a newline that would
+// forge a line, a terminal escape) are shown as \xNN.
+std::string ShownPath(const std::u16string& path) {
+  if (path.empty()) return "(none)";
+  std::u16string printable;
+  for (char16_t unit : path) {
+    if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0)) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(unit));
+      printable.append(escaped, escaped + std::char_traits<char>::length(escaped));
+    } else {
+      printable.push_back(unit);
+    }
+  }
+  return Utf8FromUtf16(printable);
 }
 
-std::string SetSolutionWord(const std::string& name, const std::string& word) {
+// "Solution" as it is, with |mask| replaced by |bits|; the caller holds the
+// change lock. Empty, or why nothing was written.
+std::string WriteSolutionBits(uint32_t mask, uint32_t bits, std::string* warning) {
+  uint32_t current = 0;
+  std::string error;
+  if (!ReadStoredSolution(&current, &error)) return error;
+  const uint32_t next = (current & ~mask) | bits;
+  WriteDwordValue(kSettingsKeyPath, kSolutionValue, next);
+  const FeatureSelection wanted = DecodeSolutionBits(next);
+  if (wanted.framingWanted && wanted.backgroundMode != kBackgroundOff) {
+    *warning = "framing and background are both on now; the library does neither until one is off";
+  }
+  return "";
+}
+
+// The bits "set framing|background WORD" asks for, or false.
+bool SolutionWord(const std::string& name, const std::string& word, uint32_t* mask,
+                  uint32_t* bits) {
   if (name == "framing") {
-    if (word != "on" && word != "off") return "framing is 'on' or 'off', not '" + word + "'";
-    WriteSolutionBits(kFramingBit, word == "on" ? kFramingBit : 0);
-    return "";
+    *mask = kFramingBit;
+    *bits = word == "on" ? kFramingBit : 0;
+    return word == "on" || word == "off";
   }
   for (uint32_t mode = kBackgroundOff; mode <= kBackgroundImage; ++mode) {
     if (word == kBackgroundNames[mode]) {
-      WriteSolutionBits(kBackgroundModeMask, EncodeSolutionBits({false, mode}));
-      return "";
+      *mask = kBackgroundModeMask;
+      *bits = EncodeSolutionBits({false, mode});
+      return true;
     }
   }
-  return "background is 'off', 'blur', 'color' or 'image', not '" + word + "'";
+  return false;
+}
+
+bool IsAbsolutePath(const std::u16string& path) {
+#if defined(_WIN32)
+  const auto separator = [](char16_t unit) { return unit == u'\\' || unit == u'/'; };
+  const bool drive =
+      path.size() >= 3 &&
+      ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z')) &&
+      path[1] == u':' && separator(path[2]);
+  const bool share = path.size() >= 3 && separator(path[0]) && separator(path[1]) &&
+                     !separator(path[2]) && path[2] != u'.' && path[2] != u'?';
+  return drive || share;
+#else
+  return !path.empty() && path[0] == u'/';
+#endif
+}
+
+// Why |path| cannot be the background picture, or empty.
+std::string ImagePathProblem(const std::u16string& path) {
+  if (path.empty()) return "the image path is empty";
+  for (char16_t unit : path) {
+    if (unit < 0x20 || unit == 0x7F) return "the image path holds a control character";
+  }
+  if (path.front() == u' ' || path.back() == u' ')
+    return "the image path starts or ends with a blank";
+  if (path.size() > kMaxImagePathUnits) {
+    return "the image path is " + std::to_string(path.size()) + " UTF-16 units long; at most " +
+           std::to_string(kMaxImagePathUnits) + " fit";
+  }
+  if (!IsAbsolutePath(path)) {
+    return "the image path must be absolute (the library reads it from the host's working folder)";
+  }
+  return FileTypeProblem(path);
 }
 
 }  // namespace
-
-bool Utf16FromUtf8(const std::string& text, std::u16string* out) {
-  out->clear();
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80         ? 1
-                          : (lead >> 5) == 6  ? 2
-                          : (lead >> 4) == 14 ? 3
-                          : (lead >> 3) == 30 ? 4
-                                              : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next >> 6) != 2) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-      return false;
-    if (code >= 0x10000) {
-      out->push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
-      out->push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
-    } else {
-      out->push_back(static_cast<char16_t>(code));
-    }
-    i += length;
-  }
-  return true;
-}
-
-std::string Utf8FromUtf16(const std::u16string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t code = text[i];
-    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      code = 0xFFFD;  // A lone surrogate has no UTF-8 form.
-    }
-    if (code < 0x80) {
-      out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-  }
-  return out;
-}
-
-SettingsView ReadSettings() {
-  SettingsView view;
-  view.solution = ReadDwordSetting(kSettingsKeyPath, kSolutionValue);
-  view.color = ReadDwordSetting(kBackgroundKeyPath, kColorValue);
-  char16_t path[kImagePathUnits] = {};
-  const uint32_t bytes = ReadTextSetting(kBackgroundKeyPath, kImagePathValue, path, sizeof path);
-  for (uint32_t i = 0; i < bytes / sizeof(char16_t) && path[i] != u'\0'; ++i) {
-    view.imagePath.push_back(path[i]);
-  }
-  return view;
-}
 
 std::string DescribeOnOneLine(const SettingsView& view) {
   const FeatureSelection wanted = DecodeSolutionBits(view.solution);
   return std::string("framing ") + (wanted.framingWanted ? "on" : "off") + ", background " +
          kBackgroundNames[wanted.backgroundMode] + ", color " + ColorText(view.color) + ", image " +
-         (view.imagePath.empty() ? "(none)" : Utf8FromUtf16(view.imagePath));
+         ShownPath(view.imagePath);
 }
 
 std::string DescribeOnLines(const SettingsView& view) {
@@ -146,39 +140,50 @@ std::string DescribeOnLines(const SettingsView& view) {
   return std::string("solution: ") + solution +
          "\nframing: " + (wanted.framingWanted ? "on" : "off") +
          "\nbackground: " + kBackgroundNames[wanted.backgroundMode] +
-         "\ncolor: " + ColorText(view.color) +
-         "\nimage: " + (view.imagePath.empty() ? "(none)" : Utf8FromUtf16(view.imagePath)) + "\n";
+         "\ncolor: " + ColorText(view.color) + "\nimage: " + ShownPath(view.imagePath) + "\n";
 }
 
-std::string RunSet(const std::vector<std::string>& words) {
+std::string RunSet(const std::vector<std::string>& words, std::string* warning) {
   if (words.size() != 2) return "set takes a name and a value, e.g. 'set framing on'";
   const std::string& name = words[0];
   const std::string& value = words[1];
   try {
-    if (name == "framing" || name == "background") return SetSolutionWord(name, value);
-    if (name == "color") {
-      uint32_t color = 0;
+    // Checked before the lock is taken: a refused value waits for nobody.
+    uint32_t mask = 0;
+    uint32_t bits = 0;
+    uint32_t color = 0;
+    std::u16string path;
+    if (name == "framing" || name == "background") {
+      if (!SolutionWord(name, value, &mask, &bits)) {
+        return name == "framing"
+                   ? "framing is 'on' or 'off', not '" + value + "'"
+                   : "background is 'off', 'blur', 'color' or 'image', not '" + value + "'";
+      }
+    } else if (name == "color") {
       if (!ParseColor(value, &color))
         return "color is '#RRGGBB' in hexadecimal, not '" + value + "'";
+    } else if (name == "image") {
+      if (!ArgumentAsPath(value, &path)) return "the image path is not valid UTF-8";
+      const std::string problem = ImagePathProblem(path);
+      if (!problem.empty()) return problem;
+    } else {
+      return "unknown setting '" + name + "': framing, background, color or image";
+    }
+
+    SettingsChangeLock lock;
+    std::string error;
+    if (!lock.Acquire(&error)) return error;
+    if (name == "color") {
       WriteDwordValue(kBackgroundKeyPath, kColorValue, color);
-      return "";
-    }
-    if (name == "image") {
-      std::u16string path;
-      if (!Utf16FromUtf8(value, &path)) return "the image path is not valid UTF-8";
-      if (path.empty()) return "the image path is empty";
-      if (path.find(u'\0') != std::u16string::npos) return "the image path holds a zero character";
-      if (path.size() > kMaxImagePathUnits) {
-        return "the image path is " + std::to_string(path.size()) + " UTF-16 units long; at most " +
-               std::to_string(kMaxImagePathUnits) + " fit";
-      }
+    } else if (name == "image") {
       WriteStringValue(kBackgroundKeyPath, kImagePathValue, path, true);
-      return "";
+    } else {
+      return WriteSolutionBits(mask, bits, warning);
     }
+    return "";
   } catch (const std::exception& error) {
     return error.what();
   }
-  return "unknown setting '" + name + "': framing, background, color or image";
 }
 
 }  // namespace vxa::tools

@@ -22,20 +22,15 @@ struct SettingsView {
   bool operator!=(const SettingsView& other) const { return !(*this == other); }
 };
 
-SettingsView ReadSettings();
-
 // "framing on, background color, color #00FF80, image C:\bg.png".
 std::string DescribeOnOneLine(const SettingsView& view);
 // The same, one "name: value" line each, with the raw "Solution" first.
 std::string DescribeOnLines(const SettingsView& view);
 
-// Carries out "set NAME VALUE". Returns an empty string when it was written,
-// else the one-line reason nothing was.
-std::string RunSet(const std::vector<std::string>& words);
-
-// UTF-8 to UTF-16 and back; false on malformed UTF-8.
-bool Utf16FromUtf8(const std::string& text, std::u16string* out);
-std::string Utf8FromUtf16(const std::u16string& text);
+// Carries out "set NAME VALUE" under the change lock. Returns an empty string
+// when it was written, else the one-line reason nothing was; |warning| gets a
+// line about a value written that the library will not act on.
+std::string RunSet(const std::vector<std::string>& words, std::string* warning);
 
 }  // namespace vxa::tools
 

@@ -18,6 +18,36 @@ void CallOnInterrupt(void (*callback)());
 // Writes UTF-8 |text| to standard output and flushes it.
 void PrintLine(const std::string& text);
 
+// A path argument as the user gave it: UTF-8 checked strictly on Linux; on
+// Windows the wide command line's units exactly, lone surrogates included.
+bool ArgumentAsPath(const std::string& argument, std::u16string* path);
+
+// Why |path| (absolute) is not a regular file the library could read, or
+// empty. Opens nothing, so a FIFO or a pipe cannot make the tool wait.
+std::string FileTypeProblem(const std::u16string& path);
+
+// Held while a "set" reads and rewrites the settings, so changes made by two
+// tools at once are both kept: a named mutex on Windows, flock on the
+// settings key's folder elsewhere (made first, readable by all).
+class SettingsChangeLock {
+ public:
+  SettingsChangeLock() = default;
+  SettingsChangeLock(const SettingsChangeLock&) = delete;
+  SettingsChangeLock& operator=(const SettingsChangeLock&) = delete;
+  ~SettingsChangeLock();
+  // Waits for the lock; false with a one-line |error|.
+  bool Acquire(std::string* error);
+
+ private:
+  void* handle_ = nullptr;  // The mutex (Windows).
+  int descriptor_ = -1;     // The locked folder (elsewhere).
+};
+
+#if defined(_WIN32)
+// The mutex's name, also taken by tests that hold the lock.
+inline constexpr wchar_t kSettingsChangeMutexName[] = L"Global\\VXASolutionSettingsChange";
+#endif
+
 }  // namespace vxa::tools
 
 #endif  // VXA_TOOLS_VXA_SETTINGS_TOOLPLATFORM_H_

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "settings/SettingsValues.h"
+#include "settings/SettingsContract.h"
 #include "tools/vxa-settings/SettingsCommands.h"
+#include "tools/vxa-settings/StoredSettings.h"
 #include "tools/vxa-settings/ToolPlatform.h"
 
 namespace vxa::tools {
@@ -26,37 +27,45 @@ int Fail(const std::string& what, uint32_t code) {
   return 1;
 }
 
+int Fail(const std::string& line) {
+  std::fprintf(stderr, "vxa-settings: %s\n", line.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int WatchSettings() {
   CallOnInterrupt(OnInterrupt);
-  uint32_t error = 0;
+  platform::ErrorCode error = 0;
   // Never closed: the interrupt thread may be signalling it as the tool ends.
   platform::EventHandle event = platform::CreateManualResetEvent(&error);
   if (event == nullptr) return Fail("cannot create an event", error);
   wakeUp = event;
   platform::SettingsKeyHandle opened = nullptr;
-  const int32_t openStatus = platform::OpenSettingsKey(kSettingsKeyPath, &opened);
-  if (openStatus == static_cast<int32_t>(platform::kErrorFileNotFound)) {
+  const platform::ErrorCode openStatus = platform::OpenSettingsKey(kSettingsKeyPath, &opened);
+  if (openStatus == platform::kErrorFileNotFound) {
     return Fail("the settings key does not exist; 'set' creates it", openStatus);
   }
   if (openStatus != 0) return Fail("cannot open the settings key", openStatus);
   platform::UniqueSettingsKey key(opened);
 
-  SettingsView shown = ReadSettings();
+  SettingsView shown;
+  std::string readError;
+  if (!ReadStoredSettings(&shown, &readError)) return Fail(readError);
   PrintLine(DescribeOnOneLine(shown));
   for (;;) {
     // Arming clears the event, an interruption's signal included: look at
     // the flag after every arming.
-    const int32_t status = platform::ArmSettingsChangeNotification(key.get(), event);
-    if (status == static_cast<int32_t>(platform::kErrorKeyDeleted)) {
+    const platform::ErrorCode status = platform::ArmSettingsChangeNotification(key.get(), event);
+    if (status == platform::kErrorKeyDeleted) {
       return Fail("the settings key was deleted", status);
     }
     if (status != 0) return Fail("cannot follow the settings", status);
     if (interrupted) break;
     if (!platform::WaitForEvent(event, &error)) return Fail("cannot wait for changes", error);
     if (interrupted) break;
-    const SettingsView now = ReadSettings();
+    SettingsView now;
+    if (!ReadStoredSettings(&now, &readError)) return Fail(readError);
     if (now != shown) {
       shown = now;
       PrintLine(DescribeOnOneLine(shown));

@@ -1,0 +1,25 @@
+# The installed folders, relative to the prefix, for the parts that look for
+# one another at run time (cmake/Install.cmake lays them out).
+include(GNUInstallDirs)
+
+# The folder of the library and its engines.
+if(WIN32)
+  # Windows finds a DLL beside the program that loads it.
+  set(VXA_INSTALL_LIBRARYDIR ${CMAKE_INSTALL_BINDIR})
+else()
+  set(VXA_INSTALL_LIBRARYDIR ${CMAKE_INSTALL_LIBDIR}/vxasolution)
+endif()
+set(VXA_INSTALL_GSTPLUGINDIR ${CMAKE_INSTALL_LIBDIR}/gstreamer-1.0)
+# Where OBS Studio looks for system plugins and their data.
+set(VXA_INSTALL_OBSPLUGINDIR ${CMAKE_INSTALL_LIBDIR}/obs-plugins)
+set(VXA_INSTALL_OBSDATADIR ${CMAKE_INSTALL_DATADIR}/obs/obs-plugins)
+
+# vxa_relative_install_path(VAR FROM TO): the path from the installed folder
+# FROM to the installed folder TO, "." when they are one.
+function(vxa_relative_install_path var from to)
+  file(RELATIVE_PATH relative /prefix/${from} /prefix/${to})
+  if(relative STREQUAL "")
+    set(relative .)
+  endif()
+  set(${var} ${relative} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,122 @@
+#ifndef VXA_INTEGRATIONS_MEDIAFOUNDATION_VIDEOEFFECT_H_
+#define VXA_INTEGRATIONS_MEDIAFOUNDATION_VIDEOEFFECT_H_
+
+// The effect: a synchronous IMFTransform with one input and one output
+// stream, NV12 or YUY2 in and the same type out. Each sample is copied to the
+// output, run through the library's Process with the faces of its capture
+// metadata, and leaves with the faces the library gives back.
+//
+// The methods are split by concern: VideoEffect.cpp (lifetime, streams,
+// attributes, messages), VideoEffectTypes.cpp (type negotiation) and
+// VideoEffectSamples.cpp (ProcessInput and ProcessOutput). One lock keeps a
+// pipeline's calls from different threads apart.
+
+#include <windows.h>
+// The Media Foundation headers need windows.h first.
+#include <mfapi.h>
+#include <mferror.h>
+#include <mfidl.h>
+#include <mftransform.h>
+#include <wrl/client.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "VXASolution.h"
+#include "integrations/mediafoundation/ComGuard.h"
+#include "integrations/mediafoundation/FrameLayout.h"
+#include "integrations/mediafoundation/OutputSamplePool.h"
+#include "tools/common/SolutionLibrary.h"
+
+namespace vxa::mf {
+
+class VideoEffect final : public IMFTransform {
+ public:
+  // A new effect with the library loaded, as |iid| in *object.
+  static HRESULT Create(REFIID iid, void** object) noexcept;
+
+  // IUnknown
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+  STDMETHODIMP_(ULONG) AddRef() override;
+  STDMETHODIMP_(ULONG) Release() override;
+
+  // IMFTransform: streams and attributes
+  STDMETHODIMP GetStreamLimits(DWORD* inputMinimum, DWORD* inputMaximum, DWORD* outputMinimum,
+                               DWORD* outputMaximum) override;
+  STDMETHODIMP GetStreamCount(DWORD* inputStreams, DWORD* outputStreams) override;
+  STDMETHODIMP GetStreamIDs(DWORD inputSize, DWORD* inputIds, DWORD outputSize,
+                            DWORD* outputIds) override;
+  STDMETHODIMP GetInputStreamInfo(DWORD stream, MFT_INPUT_STREAM_INFO* info) override;
+  STDMETHODIMP GetOutputStreamInfo(DWORD stream, MFT_OUTPUT_STREAM_INFO* info) override;
+  STDMETHODIMP GetAttributes(IMFAttributes** attributes) override;
+  STDMETHODIMP GetInputStreamAttributes(DWORD stream, IMFAttributes** attributes) override;
+  STDMETHODIMP GetOutputStreamAttributes(DWORD stream, IMFAttributes** attributes) override;
+  STDMETHODIMP DeleteInputStream(DWORD stream) override;
+  STDMETHODIMP AddInputStreams(DWORD count, DWORD* ids) override;
+
+  // IMFTransform: types
+  STDMETHODIMP GetInputAvailableType(DWORD stream, DWORD index, IMFMediaType** type) override;
+  STDMETHODIMP GetOutputAvailableType(DWORD stream, DWORD index, IMFMediaType** type) override;
+  STDMETHODIMP SetInputType(DWORD stream, IMFMediaType* type, DWORD flags) override;
+  STDMETHODIMP SetOutputType(DWORD stream, IMFMediaType* type, DWORD flags) override;
+  STDMETHODIMP GetInputCurrentType(DWORD stream, IMFMediaType** type) override;
+  STDMETHODIMP GetOutputCurrentType(DWORD stream, IMFMediaType** type) override;
+
+  // IMFTransform: status, messages, samples
+  STDMETHODIMP GetInputStatus(DWORD stream, DWORD* flags) override;
+  STDMETHODIMP GetOutputStatus(DWORD* flags) override;
+  STDMETHODIMP SetOutputBounds(LONGLONG lower, LONGLONG upper) override;
+  STDMETHODIMP ProcessEvent(DWORD stream, IMFMediaEvent* event) override;
+  STDMETHODIMP ProcessMessage(MFT_MESSAGE_TYPE message, ULONG_PTR parameter) override;
+  STDMETHODIMP ProcessInput(DWORD stream, IMFSample* sample, DWORD flags) override;
+  STDMETHODIMP ProcessOutput(DWORD flags, DWORD count, MFT_OUTPUT_DATA_BUFFER* buffers,
+                             DWORD* status) override;
+
+  VideoEffect(const VideoEffect&) = delete;
+  VideoEffect& operator=(const VideoEffect&) = delete;
+
+ private:
+  VideoEffect();
+  ~VideoEffect();
+  HRESULT Initialize();
+
+  // Runs |body| under the lock, inside the exception guard.
+  template <typename Body>
+  HRESULT Locked(Body&& body) noexcept {
+    return GuardedComCall([&] {
+      std::lock_guard<std::mutex> hold(lock_);
+      return body();
+    });
+  }
+
+  // SetInputType (|input|) or SetOutputType under the lock.
+  HRESULT SetStreamType(bool input, IMFMediaType* type, DWORD flags);
+  // With both types set and equal: makes the solution object on the first
+  // pair and gives it the format whenever the pair changes.
+  HRESULT ApplyTypePair();
+  // The output sample for this call: the caller's, or a new one.
+  HRESULT OutputSampleFor(MFT_OUTPUT_DATA_BUFFER* buffer,
+                          Microsoft::WRL::ComPtr<IMFSample>* sample);
+  HRESULT ProcessPendingInto(IMFSample* output);
+
+  std::atomic<ULONG> references_{1};
+  std::mutex lock_;
+  // Shared by all effects; set by Create, and kept loaded while this lives.
+  const tools::SolutionLibrary* library_ = nullptr;
+  IVXA_Solution* solution_ = nullptr;
+  FrameLayout solutionFormat_;  // What the solution object was last told.
+  Microsoft::WRL::ComPtr<IMFAttributes> attributes_;
+  Microsoft::WRL::ComPtr<IMFMediaType> inputType_;
+  Microsoft::WRL::ComPtr<IMFMediaType> outputType_;
+  FrameLayout inputLayout_;
+  FrameLayout outputLayout_;
+  Microsoft::WRL::ComPtr<IMFSample> pending_;
+  OutputSamplePool outputSamples_;
+  // The input type changed under a set output type, which has followed it;
+  // the next ProcessOutput tells the caller before it produces anything.
+  bool outputChangePending_ = false;
+};
+
+}  // namespace vxa::mf
+
+#endif  // VXA_INTEGRATIONS_MEDIAFOUNDATION_VIDEOEFFECT_H_

@@ -1,0 +1,49 @@
+# The installed programs, run as installed with no folder given: the host
+# simulator without --library and, on Linux, the GStreamer element without
+# library-dir. Each must find the installed library and the sample engines
+# beside it.
+#
+#   cmake -DPREFIX=<install prefix> -DSCRATCH=<folder> -DWINDOWS=0|1
+#         -DRUNNER=<emulator or empty> -DGSTREAMER_PLUGIN=0|1 -P RunInstalledPrograms.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/PackageRun.cmake)
+
+file(REMOVE_RECURSE "${SCRATCH}/simulator")
+file(MAKE_DIRECTORY "${SCRATCH}/simulator")
+# The simulator tells which engine did each frame from the sample engines'
+# own counters, which it finds only beside the library it loaded; the stored
+# settings pick the engine from the first frame on.
+foreach(engine framing background)
+  if(engine STREQUAL framing)
+    vxa_package_settings(set background off)
+    vxa_package_settings(set framing on)
+  else()
+    vxa_package_settings(set framing off)
+    vxa_package_settings(set background color)
+  endif()
+  vxa_package_run("the installed host_simulator"
+                  ${RUNNER} ${PREFIX}/bin/host_simulator${program_suffix}
+                  --frames 3 --fps 0 --size 160x120 --settings keep --out ${SCRATCH}/simulator)
+  if(NOT output MATCHES "engine switches seen: [0-9]+ \\(${engine} from frame 0\\)")
+    message(FATAL_ERROR "the installed host_simulator did not see the ${engine} engine:\n${output}\n${errors}")
+  endif()
+endforeach()
+vxa_package_settings(set background off)
+
+if(GSTREAMER_PLUGIN)
+  file(GLOB plugin_dir LIST_DIRECTORIES true "${PREFIX}/lib*/gstreamer-1.0")
+  set(ENV{GST_PLUGIN_PATH} "${plugin_dir}")
+  set(ENV{GST_REGISTRY} "${SCRATCH}/gstreamer-registry.bin")
+  vxa_package_run("gst-inspect-1.0 vxasolution" gst-inspect-1.0 vxasolution)
+  file(GLOB library_dir LIST_DIRECTORIES true "${PREFIX}/lib*/vxasolution")
+  if(NOT output MATCHES "library-dir[^\n]*\n[^\n]*\n[^\n]*Default: \"${library_dir}\"")
+    message(FATAL_ERROR "library-dir does not default to ${library_dir}:\n${output}")
+  endif()
+  # A missing engine would log an error line as the element makes its object.
+  vxa_package_settings(set framing on)
+  vxa_package_run("a pipeline through the installed vxasolution"
+                  gst-launch-1.0 -q videotestsrc num-buffers=5
+                  ! video/x-raw,format=NV12,width=160,height=120 ! vxasolution ! fakesink)
+  vxa_package_settings(set framing off)
+endif()
+message(STATUS "the installed programs ran with the sample engines")
