@@ -94,9 +94,8 @@ obs_properties_t* Properties(void* data) {
   obs_property_list_add_int(background, obs_module_text("BackgroundColor"), 2);
   obs_property_list_add_int(background, obs_module_text("BackgroundImage"), 3);
   obs_property_t* color = obs_properties_add_color(props, "color", obs_module_text("Color"));
-  obs_property_t* image = obs_properties_add_path(props, "image", obs_module_text("Image"),
-                                                  OBS_PATH_FILE, "*.png *.jpg *.jpeg *.bmp",
-                                                  nullptr);
+  obs_property_t* image = obs_properties_add_path(
+      props, "image", obs_module_text("Image"), OBS_PATH_FILE, "*.png *.jpg *.jpeg *.bmp", nullptr);
   if (!writable) {
     for (obs_property_t* property : {framing, background, color, image})
       obs_property_set_enabled(property, false);

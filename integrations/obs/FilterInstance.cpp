@@ -8,13 +8,16 @@ FilterInstance::FilterInstance(const std::string& libraryDir, const std::string&
     : libraryDir_(libraryDir) {
   std::string error;
   if (!library_.Open(libraryDir, &error)) {
-    blog(LOG_WARNING, "[VXASolution effects] cannot load the library from %s: %s; frames pass "
-         "through", libraryDir.c_str(), error.c_str());
+    blog(LOG_WARNING,
+         "[VXASolution effects] cannot load the library from %s: %s; frames pass "
+         "through",
+         libraryDir.c_str(), error.c_str());
     return;
   }
   solution_ = library_.Create();
   if (solution_ == nullptr) {
-    blog(LOG_WARNING, "[VXASolution effects] the library made no solution object; frames pass "
+    blog(LOG_WARNING,
+         "[VXASolution effects] the library made no solution object; frames pass "
          "through");
     return;
   }
@@ -33,8 +36,10 @@ bool FilterInstance::Reformat(const obs_source_frame& frame) {
   if (!bridge_.Configure(frame.format, frame.width, frame.height)) {
     if (rejectedFormat_ != frame.format) {
       rejectedFormat_ = frame.format;
-      blog(LOG_WARNING, "[VXASolution effects] %s frames of %ux%u are not taken; they pass "
-           "through", get_video_format_name(frame.format), frame.width, frame.height);
+      blog(LOG_WARNING,
+           "[VXASolution effects] %s frames of %ux%u are not taken; they pass "
+           "through",
+           get_video_format_name(frame.format), frame.width, frame.height);
     }
     return false;
   }

@@ -1,7 +1,6 @@
 #include "integrations/obs/MachineSettings.h"
 
 #include <unistd.h>
-
 #include <util/base.h>
 
 #include <vector>
@@ -71,8 +70,7 @@ void StoreChoice(const EffectChoice& choice, obs_data_t* settings) {
   obs_data_set_bool(settings, "framing", choice.framing);
   obs_data_set_int(settings, "background", choice.background);
   const uint32_t rgb = choice.color;
-  const uint32_t abgr =
-      0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+  const uint32_t abgr = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
   obs_data_set_int(settings, "color", abgr);
   obs_data_set_string(settings, "image", choice.image.c_str());
 }

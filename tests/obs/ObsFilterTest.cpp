@@ -2,14 +2,14 @@
 // source of the tests' own (and from OBS's media source) through the filter,
 // read back by a check filter after it.
 
+#include <dirent.h>
 #include <gtest/gtest.h>
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
-#include <opencv2/objdetect.hpp>
 
 #include <cstdint>
 #include <cstdlib>
-#include <dirent.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
 #include <random>
 #include <string>
 #include <thread>
@@ -21,8 +21,9 @@
 namespace vxa::obs_test {
 namespace {
 
-
-void WriteSolution(uint32_t bits) { vxa::testing::WriteDwordValue(kSettingsKeyPath, kSolutionValue, bits); }
+void WriteSolution(uint32_t bits) {
+  vxa::testing::WriteDwordValue(kSettingsKeyPath, kSolutionValue, bits);
+}
 
 class ObsEnvironment : public ::testing::Environment {
  public:
@@ -127,16 +128,17 @@ TEST_P(FormatTest, BackgroundColourMakesTheCornersTheColour) {
   WriteSolution(kSolutionOff);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, FormatTest,
-    ::testing::Values(FormatCase{"nv12", VIDEO_FORMAT_NV12, 640, 480},
-                      FormatCase{"nv12_padded", VIDEO_FORMAT_NV12, 650, 366},
-                      FormatCase{"nv12_odd", VIDEO_FORMAT_NV12, 641, 361},
-                      FormatCase{"i420", VIDEO_FORMAT_I420, 640, 480},
-                      FormatCase{"i420_odd", VIDEO_FORMAT_I420, 641, 361},
-                      FormatCase{"yuy2", VIDEO_FORMAT_YUY2, 640, 480},
-                      FormatCase{"yuy2_odd", VIDEO_FORMAT_YUY2, 642, 361}),
-    [](const ::testing::TestParamInfo<FormatCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Formats, FormatTest,
+                         ::testing::Values(FormatCase{"nv12", VIDEO_FORMAT_NV12, 640, 480},
+                                           FormatCase{"nv12_padded", VIDEO_FORMAT_NV12, 650, 366},
+                                           FormatCase{"nv12_odd", VIDEO_FORMAT_NV12, 641, 361},
+                                           FormatCase{"i420", VIDEO_FORMAT_I420, 640, 480},
+                                           FormatCase{"i420_odd", VIDEO_FORMAT_I420, 641, 361},
+                                           FormatCase{"yuy2", VIDEO_FORMAT_YUY2, 640, 480},
+                                           FormatCase{"yuy2_odd", VIDEO_FORMAT_YUY2, 642, 361}),
+                         [](const ::testing::TestParamInfo<FormatCase>& row) {
+                           return row.param.name;
+                         });
 
 // The photo as an I420 frame, as OBS's media source would give it.
 Picture PhotoPicture(cv::Mat* bgr) {
@@ -252,7 +254,10 @@ size_t ThreadCount() {
 TEST(ObsFilterTest, ManyFiltersComeAndGoWithoutLeavingThreads) {
   WriteSolution(kSolutionOff);
   const Picture in = NoisePicture(VIDEO_FORMAT_NV12, 160, 120, 5);
-  { FilteredSource warmUp; PushAndRead(warmUp, in, 1); }
+  {
+    FilteredSource warmUp;
+    PushAndRead(warmUp, in, 1);
+  }
   obs_wait_for_destroy_queue();
   const size_t threads = ThreadCount();
   for (int cycle = 0; cycle < 100; ++cycle) {

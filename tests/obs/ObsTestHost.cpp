@@ -107,7 +107,8 @@ FilteredSource::FilteredSource(obs_source_t* source, obs_data_t* filterSettings)
                                 : obs_source_create_private("vxa_test_source", "source", nullptr)),
       tap_(new FrameTap) {
   obs_data_t* settings = filterSettings != nullptr ? filterSettings : obs_data_create();
-  if (filterSettings == nullptr) obs_data_set_string(settings, "library_dir", VXA_OBS_TEST_LIBRARY_DIR);
+  if (filterSettings == nullptr)
+    obs_data_set_string(settings, "library_dir", VXA_OBS_TEST_LIBRARY_DIR);
   filter_ = obs_source_create_private("vxasolution_effects", "effects", settings);
   if (filterSettings == nullptr) obs_data_release(settings);
   obs_data_t* checkSettings = obs_data_create();
