@@ -75,10 +75,16 @@ bool SettingsWatcher::SleepUnlessStopped(uint32_t milliseconds) {
 
 void SettingsWatcher::Run() noexcept {
   // Creation waits for the watcher: release it on every way out.
-  struct ReadyOnExit {
-    SettingsWatcher& watcher;
-    ~ReadyOnExit() { watcher.MarkReady(); }
-  } readyOnExit{*this};
+  class ReadyOnExit {
+   public:
+    explicit ReadyOnExit(SettingsWatcher& watcher) : watcher_(watcher) {}
+    ~ReadyOnExit() { watcher_.MarkReady(); }
+    ReadyOnExit(const ReadyOnExit&) = delete;
+    ReadyOnExit& operator=(const ReadyOnExit&) = delete;
+
+   private:
+    SettingsWatcher& watcher_;
+  } readyOnExit(*this);
 
   if (!changeEvent_ || !stopSignal_) {
     LogError("[jxv] Error in CreateEvent (%d)", static_cast<int>(eventCreationError_));

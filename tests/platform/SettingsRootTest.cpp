@@ -11,14 +11,11 @@
 #include <string>
 
 #include "tests/support/ScratchPath.h"
-#include "tests/support/SettingsWriter.h"
 
 namespace vxa::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::u16string kProbeKey = u"SOFTWARE\\VxaRootProbe";
 
 // Runs |probe| with |environment| (and any command) in front of it and
 // returns what it read.
@@ -34,15 +31,19 @@ std::string ProbeWith(const std::string& environment,
   return std::string(line);
 }
 
+// Writes the probe's value below |root| as the store keeps it.
+void WriteProbeValue(const fs::path& root, const char (&bytes)[5]) {
+  fs::create_directories(root / "SOFTWARE" / "VxaRootProbe");
+  std::ofstream(root / "SOFTWARE" / "VxaRootProbe" / "Value", std::ios::binary).write(bytes, 4);
+}
+
 // A store root of its own named |name| where the probe's value is 42, the
-// build's root holding 7.
+// build's own root (which this test program does not use otherwise) holding 7.
 fs::path OtherRoot(const std::string& name) {
-  WriteDwordValue(kProbeKey, u"Value", 7);
+  WriteProbeValue(VXA_DEFAULT_SETTINGS_ROOT, "\x07\0\0\0");
   const fs::path other = ScratchPath(name);
   fs::remove_all(other);
-  fs::create_directories(other / "SOFTWARE" / "VxaRootProbe");
-  std::ofstream(other / "SOFTWARE" / "VxaRootProbe" / "Value", std::ios::binary)
-      .write("\x2A\0\0\0", 4);
+  WriteProbeValue(other, "\x2A\0\0\0");
   return other;
 }
 
@@ -52,7 +53,7 @@ TEST(SettingsRootTest, TheEnvironmentMovesTheStoreAndAnEmptyValueDoesNot) {
   EXPECT_EQ(ProbeWith("VXA_SETTINGS_ROOT="), "7\n");
   EXPECT_EQ(ProbeWith("-u VXA_SETTINGS_ROOT"), "7\n");
   fs::remove_all(other);
-  DeleteKeyTree(kProbeKey);
+  fs::remove_all(fs::path(VXA_DEFAULT_SETTINGS_ROOT) / "SOFTWARE" / "VxaRootProbe");
 }
 
 // A set-user-ID program runs with its owner's rights for a caller who may
@@ -72,7 +73,7 @@ TEST(SettingsRootTest, ASetUserIdProcessKeepsTheBuildsRoot) {
                       probe.string()),
             "7\n");
   fs::remove_all(other);
-  DeleteKeyTree(kProbeKey);
+  fs::remove_all(fs::path(VXA_DEFAULT_SETTINGS_ROOT) / "SOFTWARE" / "VxaRootProbe");
 }
 
 }  // namespace

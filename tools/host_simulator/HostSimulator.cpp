@@ -16,6 +16,7 @@
 #include "tools/host_simulator/BackgroundPicture.h"
 #include "tools/host_simulator/ClipSource.h"
 #include "tools/host_simulator/FrameDriver.h"
+#include "tools/host_simulator/FrameFigures.h"
 #include "tools/host_simulator/FrameRecord.h"
 #include "tools/host_simulator/LoadedLibrary.h"
 #include "tools/host_simulator/OutputWriter.h"
@@ -88,7 +89,7 @@ std::unique_ptr<ClipSource> OpenClip(const Options& options, std::string* error)
     return nullptr;
   }
 #if defined(VXA_HAVE_OPENCV)
-  return OpenOpenCvClip(options.inputPath, options.width, options.height, options.frames, error);
+  return OpenOpenCvClip(options.inputPath, options.width, options.height, error);
 #else
   *error = "this build cannot read --input files (it was built without OpenCV)";
   return nullptr;
@@ -98,10 +99,13 @@ std::unique_ptr<ClipSource> OpenClip(const Options& options, std::string* error)
 // Writes the picture for the image mode and the background data, before any
 // switch needs them.
 bool PrepareBackgroundData(const Options& options, std::string* error) {
-  const std::string picturePath = options.outDir + "/background.png";
-  if (!WritePng(picturePath, MakeBackgroundPicture(options.width, options.height))) {
-    *error = "cannot write " + picturePath;
-    return false;
+  std::string picturePath = options.picturePath;
+  if (picturePath.empty()) {
+    picturePath = options.outDir + "/background.png";
+    if (!WritePng(picturePath, MakeBackgroundPicture(options.width, options.height))) {
+      *error = "cannot write " + picturePath;
+      return false;
+    }
   }
   std::error_code failure;
   std::filesystem::path absolute =
@@ -131,7 +135,7 @@ void PrintSummary(std::FILE* out, const Options& options, const std::vector<Sche
   for (const FrameRecord& record : records) times.push_back(record.processMicroseconds);
   std::sort(times.begin(), times.end());
   const int64_t median = times.empty() ? 0 : times[times.size() / 2];
-  const int64_t worst = times.empty() ? 0 : times.back();
+  const RunFigures figures = FiguresOf(records);
   std::fprintf(out, "frames: %zu, %s %dx%d, %s\n", records.size(),
                options.format == PixelFormat::kNv12 ? "NV12" : "YUY2", options.width,
                options.height,
@@ -147,7 +151,16 @@ void PrintSummary(std::FILE* out, const Options& options, const std::vector<Sche
                engineSeen ? "seen" : "by settings (these engines do not say which ran)",
                switchCount, switches.c_str());
   std::fprintf(out, "time per frame through the library: median %lld us, worst %lld us\n",
-               static_cast<long long>(median), static_cast<long long>(worst));
+               static_cast<long long>(median),
+               static_cast<long long>(figures.worstProcessMicroseconds));
+  std::fprintf(
+      out, "framing: %d frames, zoom reversals per 100 frames: %.1f, faces cut by the crop: %d\n",
+      figures.framingFrames, figures.zoomReversalsPer100, figures.facesCut);
+  std::fprintf(out,
+               "background: %d frames, a face replaced by the background: %d (colour: %d), "
+               "worst with the picture: %lld us\n",
+               figures.backgroundFrames, figures.facesReplaced, figures.facesReplacedColour,
+               static_cast<long long>(figures.worstImageProcessMicroseconds));
   std::fprintf(out, "contact sheet: %s\n", sheetPath.c_str());
 }
 
