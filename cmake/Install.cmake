@@ -5,6 +5,8 @@
 #   include/VXASolution.h                              the host's header
 #   include/VXASolution/engines/                       the engine interfaces, for vendors
 #   bin/VXASolution.dll, Orvex.dll, Brevane.dll        (Windows, beside the tools)
+#   bin/VXAVideoEffect.dll                             (Windows: the Media Foundation effect,
+#                                                      which loads the library beside it)
 #   lib/libVXASolution.dll.a, lib/VXASolution.lib      (Windows: import libraries
 #                                                      for MinGW and for MSVC's linker)
 #   lib/vxasolution/VXASolution.so, Orvex.so, Brevane.so   (Linux)
@@ -45,7 +47,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/engines/FramingEngine.h ${PROJECT_SOURCE_DIR
               ${PROJECT_SOURCE_DIR}/engines/PixelRect.h
         DESTINATION ${vxa_engine_includedir}/engines)
 
-foreach(tool host_simulator vxa-settings vxa-log)
+foreach(tool IN LISTS VXA_INSTALLED_TOOLS)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -58,6 +60,10 @@ foreach(engine SampleOrvex SampleBrevane)
             LIBRARY DESTINATION ${VXA_INSTALL_LIBRARYDIR})
   endif()
 endforeach()
+
+if(TARGET VXAVideoEffect)
+  install(TARGETS VXAVideoEffect RUNTIME DESTINATION ${VXA_INSTALL_LIBRARYDIR})
+endif()
 
 file(GLOB vxa_docs ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/*.md)
 install(FILES ${vxa_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "integrations/gstreamer/FaceDetector.h"
+#include "integrations/common/FaceTracker.h"
 #include "integrations/gstreamer/RegularFile.h"
 #include "integrations/gstreamer/VideoPads.h"
 
@@ -17,19 +17,25 @@ GST_DEBUG_CATEGORY_STATIC(vxa_face_detect_debug);
 namespace {
 
 constexpr guint kDefaultMinFaceSize = 32;
-constexpr guint kDefaultInterval = 5;
+constexpr guint kDefaultInterval = 3;
 constexpr guint kDefaultDetectionWidth = 320;
+
+vxa::faces::TrackerSettings DefaultSettings() {
+  vxa::faces::TrackerSettings settings;
+  settings.detectInterval = kDefaultInterval;
+  settings.detectionWidth = kDefaultDetectionWidth;
+  settings.minFaceSize = kDefaultMinFaceSize;
+  return settings;
+}
 
 struct DetectState {
   // Properties, under the object lock.
   std::string cascadePath = VXA_GST_FACE_CASCADE;
-  vxa::gst::DetectionSettings settings{kDefaultDetectionWidth, kDefaultMinFaceSize};
-  guint interval = kDefaultInterval;
+  vxa::faces::TrackerSettings settings = DefaultSettings();
 
   // Streaming thread only.
-  vxa::gst::FaceDetector detector;
-  std::vector<vxa::gst::PixelBox> faces;
-  guint64 frameNumber = 0;
+  vxa::faces::FaceTracker tracker;
+  std::vector<vxa::faces::FaceBox> faces;
 };
 
 }  // namespace
@@ -68,7 +74,7 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pro
       state.settings.minFaceSize = g_value_get_uint(value);
       break;
     case kPropInterval:
-      state.interval = g_value_get_uint(value);
+      state.settings.detectInterval = g_value_get_uint(value);
       break;
     case kPropDetectionWidth:
       state.settings.detectionWidth = g_value_get_uint(value);
@@ -92,7 +98,7 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property)
       g_value_set_uint(value, state.settings.minFaceSize);
       break;
     case kPropInterval:
-      g_value_set_uint(value, state.interval);
+      g_value_set_uint(value, state.settings.detectInterval);
       break;
     case kPropDetectionWidth:
       g_value_set_uint(value, state.settings.detectionWidth);
@@ -113,14 +119,13 @@ gboolean Start(GstBaseTransform* transform) {
   GST_OBJECT_UNLOCK(self);
   std::string reason;
   // OpenCV would open a FIFO there and wait for a writer with streaming held.
-  if (!vxa::gst::IsRegularFile(path, &reason) || !state.detector.Load(path, &reason)) {
+  if (!vxa::gst::IsRegularFile(path, &reason) || !state.tracker.Load(path, &reason)) {
     GST_ELEMENT_ERROR(self, RESOURCE, OPEN_READ,
                       ("Cannot read the face cascade \"%s\" (property cascade).", path.c_str()),
                       ("%s", reason.c_str()));
     return FALSE;
   }
   state.faces.clear();
-  state.frameNumber = 0;
   return TRUE;
 }
 
@@ -133,31 +138,28 @@ GstFlowReturn TransformInPlace(GstBaseTransform* transform, GstBuffer* buffer) {
   if (!filter->negotiated) return GST_FLOW_NOT_NEGOTIATED;
 
   GST_OBJECT_LOCK(self);
-  const vxa::gst::DetectionSettings settings = state.settings;
-  const guint interval = state.interval;
+  const vxa::faces::TrackerSettings settings = state.settings;
   GST_OBJECT_UNLOCK(self);
 
-  if (state.frameNumber++ % (interval == 0 ? 1 : interval) == 0) {
-    GstVideoFrame frame;
-    if (!gst_video_frame_map(&frame, &filter->in_info, buffer, GST_MAP_READ)) {
-      GST_ELEMENT_ERROR(self, STREAM, FAILED, ("Cannot map a frame for reading."), (nullptr));
-      return GST_FLOW_ERROR;
-    }
-    vxa::gst::LumaView luma;
-    luma.data = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-    luma.stride = static_cast<size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0));
-    luma.sampleStep = GST_VIDEO_FRAME_FORMAT(&frame) == GST_VIDEO_FORMAT_YUY2 ? 2 : 1;
-    luma.width = static_cast<uint32_t>(GST_VIDEO_FRAME_WIDTH(&frame));
-    luma.height = static_cast<uint32_t>(GST_VIDEO_FRAME_HEIGHT(&frame));
-    std::string reason;
-    if (!state.detector.Detect(luma, settings, &state.faces, &reason)) {
-      GST_WARNING_OBJECT(self, "face detection failed: %s", reason.c_str());
-    }
-    gst_video_frame_unmap(&frame);
+  GstVideoFrame frame;
+  if (!gst_video_frame_map(&frame, &filter->in_info, buffer, GST_MAP_READ)) {
+    GST_ELEMENT_ERROR(self, STREAM, FAILED, ("Cannot map a frame for reading."), (nullptr));
+    return GST_FLOW_ERROR;
   }
-  for (const vxa::gst::PixelBox& face : state.faces) {
-    gst_buffer_add_video_region_of_interest_meta(buffer, "face", face.x, face.y, face.width,
-                                                 face.height);
+  std::string reason;
+  if (!state.tracker.Track(static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                           static_cast<size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0)),
+                           GST_VIDEO_FRAME_FORMAT(&frame) == GST_VIDEO_FORMAT_YUY2 ? 2 : 1,
+                           static_cast<uint32_t>(GST_VIDEO_FRAME_WIDTH(&frame)),
+                           static_cast<uint32_t>(GST_VIDEO_FRAME_HEIGHT(&frame)), settings,
+                           &state.faces, &reason)) {
+    GST_WARNING_OBJECT(self, "face detection failed: %s", reason.c_str());
+  }
+  gst_video_frame_unmap(&frame);
+  for (const vxa::faces::FaceBox& face : state.faces) {
+    gst_buffer_add_video_region_of_interest_meta(
+        buffer, "face", static_cast<guint>(face.x), static_cast<guint>(face.y),
+        static_cast<guint>(face.width), static_cast<guint>(face.height));
   }
   return GST_FLOW_OK;
 }
@@ -195,9 +197,11 @@ static void vxa_face_detect_class_init(VxaFaceDetectClass* klass) {
                         G_MAXINT, kDefaultMinFaceSize, ReadWrite(GST_PARAM_MUTABLE_PLAYING)));
   g_object_class_install_property(
       objectClass, kPropInterval,
-      g_param_spec_uint("interval", "Detection interval",
-                        "Detect on every Nth frame; the frames between carry the last faces found",
-                        1, G_MAXINT, kDefaultInterval, ReadWrite(GST_PARAM_MUTABLE_PLAYING)));
+      g_param_spec_uint(
+          "interval", "Detection interval",
+          "Detect on every Nth frame; faces are followed between detections, a new face "
+          "counts once found twice and a lost one is kept for half a second",
+          1, G_MAXINT, kDefaultInterval, ReadWrite(GST_PARAM_MUTABLE_PLAYING)));
   g_object_class_install_property(
       objectClass, kPropDetectionWidth,
       g_param_spec_uint("detection-width", "Detection width",

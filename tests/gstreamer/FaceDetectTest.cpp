@@ -18,18 +18,23 @@ class FaceDetectTest : public ::testing::Test {
     }
   }
 
-  // The faces vxafacedetect attaches to the photo in |format|.
+  // The faces vxafacedetect attaches to the photo in |format| once a face
+  // had the second detection that confirms it.
   static std::vector<Face> FacesInPhoto(GstVideoFormat format, const std::string& properties) {
     Picture photo = DecodeJpeg(VXA_GST_TEST_PHOTO, format);
     EXPECT_NE(photo.buffer, nullptr);
     if (photo.buffer == nullptr) return {};
     Harness harness("vxafacedetect " + properties);
     harness.SetCaps(format, photo.width, photo.height);
-    GstBuffer* output = harness.PushAndPull(photo.buffer);
-    EXPECT_NE(output, nullptr);
-    if (output == nullptr) return {};
-    std::vector<Face> faces = FacesOf(output);
-    gst_buffer_unref(output);
+    std::vector<Face> faces;
+    for (int frame = 0; frame < 2; ++frame) {
+      GstBuffer* output = harness.PushAndPull(gst_buffer_ref(photo.buffer));
+      EXPECT_NE(output, nullptr);
+      if (output == nullptr) break;
+      faces = FacesOf(output);
+      gst_buffer_unref(output);
+    }
+    gst_buffer_unref(photo.buffer);
     return faces;
   }
 };
@@ -62,20 +67,38 @@ TEST_F(FaceDetectTest, SmallestFaceSizeLeavesSmallerFacesOut) {
   EXPECT_TRUE(player);
 }
 
-// Between detections the last faces are repeated, whatever the frames show.
-TEST_F(FaceDetectTest, FramesBetweenDetectionsCarryTheLastFaces) {
+// Frames of the photo and of a plain picture in a row, and how many faces
+// each frame carries: a face counts from its second detection, a face seen
+// once is never reported, and a face the detector loses is kept for half a
+// second (15 frames at the element's default of 30 a second).
+TEST_F(FaceDetectTest, FacesAreFollowedAcrossFrames) {
   Picture photo = DecodeJpeg(VXA_GST_TEST_PHOTO, GST_VIDEO_FORMAT_NV12);
   ASSERT_NE(photo.buffer, nullptr);
-  Harness harness("vxafacedetect interval=3");
-  harness.SetCaps(GST_VIDEO_FORMAT_NV12, photo.width, photo.height);
-  const size_t expected[] = {1, 1, 1, 0, 0, 0};  // Photo first, then plain frames.
-  for (size_t frame = 0; frame < 6; ++frame) {
-    GstBuffer* input = frame == 0 ? gst_buffer_ref(photo.buffer)
-                                  : MakeFrame(GST_VIDEO_FORMAT_NV12, photo.width, photo.height);
-    GstBuffer* output = harness.PushAndPull(input);
-    ASSERT_NE(output, nullptr);
-    EXPECT_EQ(FacesOf(output).size(), expected[frame]) << "frame " << frame;
-    gst_buffer_unref(output);
+  struct Case {
+    const char* name;
+    std::string frames;  // 'p' the photo, '.' a plain frame.
+    std::string faces;   // Faces expected on each frame.
+  };
+  const Case cases[] = {
+      {"confirmed on the second detection", "ppp", "011"},
+      {"seen once, never reported", "p......", "0000000"},
+      {"kept while lost, then gone", "pp" + std::string(16, '.'),
+       "01" + std::string(15, '1') + "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness harness("vxafacedetect interval=3");
+    harness.SetCaps(GST_VIDEO_FORMAT_NV12, photo.width, photo.height);
+    std::string seen;
+    for (char kind : c.frames) {
+      GstBuffer* input = kind == 'p' ? gst_buffer_ref(photo.buffer)
+                                     : MakeFrame(GST_VIDEO_FORMAT_NV12, photo.width, photo.height);
+      GstBuffer* output = harness.PushAndPull(input);
+      ASSERT_NE(output, nullptr);
+      seen += static_cast<char>('0' + FacesOf(output).size());
+      gst_buffer_unref(output);
+    }
+    EXPECT_EQ(seen, c.faces);
   }
   gst_buffer_unref(photo.buffer);
 }

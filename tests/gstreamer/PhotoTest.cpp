@@ -7,30 +7,30 @@
 #include <string>
 #include <vector>
 
-#include "integrations/gstreamer/FaceDetector.h"
+#include "integrations/common/FaceDetector.h"
 #include "tests/gstreamer/GstTestSupport.h"
 
 namespace vxa::testing {
 namespace {
 
-std::vector<gst::PixelBox> DetectFaces(GstBuffer* buffer, int width, int height) {
-  gst::FaceDetector detector;
+std::vector<faces::FaceBox> DetectFaces(GstBuffer* buffer, int width, int height) {
+  faces::FaceDetector detector;
   std::string error;
   EXPECT_TRUE(detector.Load(VXA_GST_FACE_CASCADE, &error)) << error;
   GstVideoInfo info;
   gst_video_info_set_format(&info, GST_VIDEO_FORMAT_NV12, width, height);
   GstVideoFrame frame;
   EXPECT_TRUE(gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ));
-  const gst::LumaView luma{static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                           size_t(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0)), 1, uint32_t(width),
-                           uint32_t(height)};
-  std::vector<gst::PixelBox> faces;
-  EXPECT_TRUE(detector.Detect(luma, gst::DetectionSettings{}, &faces, &error)) << error;
+  const faces::LumaView luma{static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                             size_t(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0)), 1, uint32_t(width),
+                             uint32_t(height)};
+  std::vector<faces::FaceBox> found;
+  EXPECT_TRUE(detector.Detect(luma, faces::DetectionSettings{}, &found, &error)) << error;
   gst_video_frame_unmap(&frame);
-  return faces;
+  return found;
 }
 
-double Overlap(const Face& a, const gst::PixelBox& b) {
+double Overlap(const Face& a, const faces::FaceBox& b) {
   const double left = std::max<double>(a.x, b.x);
   const double right = std::min<double>(a.x + a.width, b.x + b.width);
   const double top = std::max<double>(a.y, b.y);
@@ -61,10 +61,10 @@ TEST(PhotoTest, FaceBoxLiesOnTheFramedFace) {
   }
   const std::vector<Face> boxes = FacesOf(output);
   ASSERT_FALSE(boxes.empty());
-  const std::vector<gst::PixelBox> found = DetectFaces(output, picture.width, picture.height);
+  const std::vector<faces::FaceBox> found = DetectFaces(output, picture.width, picture.height);
   ASSERT_FALSE(found.empty()) << "no face in the framed picture";
   double best = 0;
-  for (const gst::PixelBox& face : found) best = std::max(best, Overlap(boxes[0], face));
+  for (const faces::FaceBox& face : found) best = std::max(best, Overlap(boxes[0], face));
   EXPECT_GT(best, 0.5) << "box at " << boxes[0].x << "," << boxes[0].y << " " << boxes[0].width
                        << "x" << boxes[0].height;
   gst_buffer_unref(output);

@@ -23,15 +23,19 @@ TEST_P(BackgroundSample, OddCallsAreSurvivedAndSettingsBeforeStartCount) {
   SetColour(green);  // Before Start: kept for it.
   Start(source);
   Frame output = Run(source);
+  ExpectFaceUnchanged(output, source);
+  output = Settled(source);
   ExpectColourIn(output, kFarAreas[0], green, 1.0);
   ExpectFaceUnchanged(output, source);
 
   // No metadata, and faces well outside the frame (Q31 reaches a frame's
-  // width to the left and up): no person at all.
-  output = Frame(source.fourcc(), 0);
-  engine_->Process(source.data(), output.data(), nullptr);
+  // width to the left and up): once the lost person has faded, no person.
+  for (int frame = 0; frame < kSettleFrames; ++frame) {
+    output = Frame(source.fourcc(), 0);
+    engine_->Process(source.data(), output.data(), nullptr);
+  }
   ExpectColourIn(output, {0, 0, kWidth - 1, kHeight - 1}, green, 1.0);
-  output = Run(source, {{-300, 50, -200, 100}, {-320, -180, -250, -100}});
+  output = Settled(source, {{-300, 50, -200, 100}, {-320, -180, -250, -100}});
   ExpectColourIn(output, {0, 0, kWidth - 1, kHeight - 1}, green, 1.0);
   // A count past the ten slots reads only the ten.
   FrameMetadata crowded = MetaWith({kFace});
@@ -41,7 +45,7 @@ TEST_P(BackgroundSample, OddCallsAreSurvivedAndSettingsBeforeStartCount) {
   // After Stop frames still come: they are still composed.
   engine_->Stop();
   engine_->Stop();
-  output = Run(source);
+  output = Settled(source);
   ExpectColourIn(output, kFarAreas[1], green, 1.0);
 
   // In place.
@@ -81,15 +85,19 @@ TEST_P(BackgroundSample, PathDataIsReadBySizeWithOrWithoutTerminator) {
     SCOPED_TRACE(size);
     engine_->SetBackground(1, nullptr, 0);
     engine_->SetBackground(3, padded.data(), size);
+    ASSERT_TRUE(WaitForPictures());
     Frame output = Run(source);
     ExpectColourIn(output, kFarAreas[0], red, 1.0);
   }
   engine_->SetBackground(1, nullptr, 0);
-  std::vector<uint8_t> blurred = Run(source).bytes();
+  std::vector<uint8_t> blurred = Settled(source).bytes();
   ::testing::internal::CaptureStderr();
   engine_->SetBackground(3, padded.data(), 0);
+  EXPECT_TRUE(WaitForPictures());
   engine_->SetBackground(3, nullptr, 0);
+  EXPECT_TRUE(WaitForPictures());
   engine_->SetBackground(3, padded.data(), bytes - 2);  // The name cut short.
+  EXPECT_TRUE(WaitForPictures());
   std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(Run(source).bytes(), blurred);
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;

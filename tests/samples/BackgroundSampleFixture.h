@@ -119,10 +119,27 @@ class BackgroundSample : public ::testing::TestWithParam<uint32_t> {
                         static_cast<uint16_t>(c.b)};
     engine_->SetBackground(2, data, 3);
   }
-  void SetImagePath(const std::filesystem::path& path) {
+  // The engine reads the picture on a thread of its own; unless told not
+  // to, this waits until it is done.
+  void SetImagePath(const std::filesystem::path& path, bool wait = true) {
     std::u16string text = path.u16string();
     engine_->SetBackground(3, text.c_str(), static_cast<uint32_t>((text.size() + 1) * 2));
+    if (wait) {
+      EXPECT_TRUE(WaitForPictures());
+    }
   }
+  bool WaitForPictures() {
+    auto* wait = library_.Entry<int32_t(void*, uint32_t)>("sampleBrevane_waitForPictures");
+    return wait != nullptr && wait(engine_.get(), 30000) == 1;
+  }
+  // The output once the mask has settled: it eases from frame to frame and
+  // keeps a lost person for a while.
+  Frame Settled(Frame& source, std::vector<PixelRect> faces = {kFace}) {
+    for (int frame = 0; frame < kSettleFrames; ++frame) Run(source, faces);
+    return Run(source, faces);
+  }
+  static constexpr int kSettleFrames = 60;
+
   // Runs |source| with one person at kFace and returns the output.
   Frame Run(Frame& source, std::vector<PixelRect> faces = {kFace}) {
     Frame output(source.fourcc(), 0);

@@ -87,7 +87,7 @@ TEST_P(BackgroundSample, UnusablePictureFallsBackToTheBlurAndSaysSoOnce) {
   Texture(source);
   Start(source);
   engine_->SetBackground(1, nullptr, 0);
-  std::vector<uint8_t> blurred = Run(source).bytes();
+  std::vector<uint8_t> blurred = Settled(source).bytes();
 
   std::filesystem::path notPicture = folder.path() / "notes.png";
   std::ofstream(notPicture) << "not a picture";

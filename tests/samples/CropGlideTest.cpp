@@ -82,47 +82,135 @@ INSTANTIATE_TEST_SUITE_P(
                                  {460, 280, 480, 300}}}),
     [](const ::testing::TestParamInfo<FacesCase>& param) { return param.param.name; });
 
-// Targets that jump about: the window never moves further than its bound in
-// a frame, stays well formed, and lands on a target that holds still within
-// about a second at 30 frames a second.
-TEST(CropGlide, MovesBoundedAndSettlesOnTheTarget) {
+bool Contains(const PixelRect& outer, const PixelRect& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
+}
+
+bool Same(const PixelRect& a, const PixelRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Runs |frames| frames of one face (none when |face| is null) and checks
+// each frame's window against the last: well formed and within the bound.
+class Glider {
+ public:
+  Glider() { glide_.Reset(kWidth, kHeight); }
+  PixelRect Run(const PixelRect* face, int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+      const bool cut = face != nullptr && !Contains(last_, *face);
+      PixelRect crop = glide_.Step(face, face == nullptr ? 0 : 1);
+      ExpectWellFormed(crop);
+      if (cut) {
+        EXPECT_TRUE(Contains(crop, *face)) << "a face outside the window is framed at once";
+        ++cuts_;
+      }
+      for (int32_t step : {crop.left - last_.left, crop.top - last_.top, crop.right - last_.right,
+                           crop.bottom - last_.bottom}) {
+        if (!cut) {
+          EXPECT_LE(std::abs(step), glide_.MaxEdgeStep()) << "frame " << frame;
+        }
+      }
+      if (!Same(crop, last_)) ++moves_;
+      last_ = crop;
+    }
+    return last_;
+  }
+  int moves() const { return moves_; }
+  int cuts() const { return cuts_; }
+  int32_t MaxEdgeStep() const { return glide_.MaxEdgeStep(); }
+
+ private:
+  CropGlide glide_;
+  PixelRect last_{0, 0, kWidth - 1, kHeight - 1};
+  int moves_ = 0;
+  int cuts_ = 0;
+};
+
+// Faces that jump about: a face outside the window gets a cut to it, one
+// inside a glide whose steps stay within the bound; either way the window
+// stays well formed and holds the face within a second and a half.
+TEST(CropGlide, FollowsJumpsWithBoundedSteps) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int32_t> x(0, kWidth - 60), y(0, kHeight - 60), size(8, 60);
-  CropGlide glide;
-  glide.Reset(kWidth, kHeight);
-  PixelRect previous{0, 0, kWidth - 1, kHeight - 1};
+  Glider glider;
   for (int jump = 0; jump < 40; ++jump) {
     int32_t left = x(random), top = y(random), side = size(random);
     PixelRect face{left, top, left + side - 1, top + side - 1};
-    PixelRect target = jump % 5 == 4 ? TargetCrop(kWidth, kHeight, nullptr, 0)
-                                     : TargetCrop(kWidth, kHeight, &face, 1);
-    PixelRect crop{};
-    for (int frame = 0; frame < 30; ++frame) {
-      crop = glide.Step(target);
-      ExpectWellFormed(crop);
-      for (int32_t step : {crop.left - previous.left, crop.top - previous.top,
-                           crop.right - previous.right, crop.bottom - previous.bottom}) {
-        ASSERT_LE(std::abs(step), glide.MaxEdgeStep()) << "jump " << jump << " frame " << frame;
-      }
-      previous = crop;
-    }
-    EXPECT_EQ(crop.left, target.left) << "jump " << jump;
-    EXPECT_EQ(crop.top, target.top) << "jump " << jump;
-    EXPECT_EQ(crop.right, target.right) << "jump " << jump;
-    EXPECT_EQ(crop.bottom, target.bottom) << "jump " << jump;
+    PixelRect crop = glider.Run(&face, 45);
+    EXPECT_TRUE(Contains(crop, face)) << "jump " << jump;
   }
+  EXPECT_GT(glider.cuts(), 0);
+  EXPECT_LT(glider.cuts(), 40) << "faces inside the window are glided to";
   // The bound is a real limit on speed, not the frame size.
-  EXPECT_LT(glide.MaxEdgeStep() * 8, kWidth);
+  EXPECT_LT(glider.MaxEdgeStep() * 8, kWidth);
 }
 
 TEST(CropGlide, StartsOnTheWholeFrame) {
   CropGlide glide;
   glide.Reset(kWidth, kHeight);
-  PixelRect crop = glide.Step(TargetCrop(kWidth, kHeight, nullptr, 0));
-  EXPECT_EQ(crop.left, 0);
-  EXPECT_EQ(crop.top, 0);
-  EXPECT_EQ(crop.right, kWidth - 1);
-  EXPECT_EQ(crop.bottom, kHeight - 1);
+  EXPECT_TRUE(Same(glide.Step(nullptr, 0), PixelRect{0, 0, kWidth - 1, kHeight - 1}));
+}
+
+// A detector's boxes wobble by a few pixels and a few per cent in size from
+// frame to frame: once framed, the window stays exactly where it is.
+TEST(CropGlide, HoldsStillWhileTheFaceWobbles) {
+  Glider glider;
+  const PixelRect face{300, 120, 359, 189};
+  const PixelRect settled = glider.Run(&face, 90);
+  const int movesBefore = glider.moves();
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int32_t> wobble(-4, 4);
+  for (int frame = 0; frame < 120; ++frame) {
+    const PixelRect moved{face.left + wobble(random), face.top + wobble(random),
+                          face.right + wobble(random), face.bottom + wobble(random)};
+    glider.Run(&moved, 1);
+  }
+  EXPECT_EQ(glider.moves(), movesBefore);
+  EXPECT_TRUE(Same(glider.Run(&face, 1), settled));
+}
+
+// The face vanishes: a second held where it was, then a glide out to the
+// whole frame that only ever widens.
+TEST(CropGlide, HoldsASecondThenGlidesOut) {
+  Glider glider;
+  const PixelRect face{100, 60, 159, 129};
+  const PixelRect framed = glider.Run(&face, 90);
+  ASSERT_LT(framed.right - framed.left + 1, kWidth);
+  EXPECT_TRUE(Same(glider.Run(nullptr, CropGlide::kHoldFrames), framed));
+  int32_t width = framed.right - framed.left + 1;
+  for (int frame = 0; frame < 120; ++frame) {
+    const PixelRect crop = glider.Run(nullptr, 1);
+    ASSERT_GE(crop.right - crop.left + 1, width) << "frame " << frame;
+    width = crop.right - crop.left + 1;
+  }
+  EXPECT_EQ(width, kWidth);
+}
+
+// A face walking steadily across: the zoom never changes direction and the
+// face is never cut.
+TEST(CropGlide, FollowsAWalkWithoutBreathing) {
+  Glider glider;
+  PixelRect face{60, 100, 119, 169};
+  glider.Run(&face, 60);
+  int32_t lastWidth = -1;
+  int direction = 0;
+  int reversals = 0;
+  for (int frame = 0; frame < 180; ++frame) {
+    face.left += 2;
+    face.right += 2;
+    const PixelRect crop = glider.Run(&face, 1);
+    EXPECT_TRUE(Contains(crop, face)) << "frame " << frame;
+    const int32_t width = crop.right - crop.left + 1;
+    if (lastWidth >= 0 && width != lastWidth) {
+      const int now = width > lastWidth ? 1 : -1;
+      reversals += direction != 0 && now != direction;
+      direction = now;
+    }
+    lastWidth = width;
+  }
+  EXPECT_EQ(reversals, 0);
+  EXPECT_EQ(glider.cuts(), 0);
 }
 
 }  // namespace

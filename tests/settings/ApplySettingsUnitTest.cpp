@@ -303,8 +303,8 @@ TEST_F(ApplySettingsUnitTest, BeforeAnyFormatAndWithoutAnEngine) {
   SolutionState withoutEngines;
   EngineJournal::Reset();
   ApplySettings(withoutEngines);
-  EXPECT_EQ(withoutEngines.framingState, 0);
-  EXPECT_EQ(withoutEngines.backgroundState, 0);
+  EXPECT_EQ(withoutEngines.framingState, EngineState::kOff);
+  EXPECT_EQ(withoutEngines.backgroundState, EngineState::kOff);
   EXPECT_THAT(EngineJournal::Texts(), IsEmpty());
 }
 
@@ -315,14 +315,14 @@ TEST_F(ApplySettingsUnitTest, AThrowingEngineCallIsLoggedAndTheStateStaysTrue) {
   EngineJournal::SetThrowingCalls({"Orvex.Start", "Brevane.SetBackground"});
   Solution(kSolutionFraming);
   Apply();
-  EXPECT_EQ(state_.framingState, 0);
+  EXPECT_EQ(state_.framingState, EngineState::kOff);
   Solution(kSolutionEffect);
   Apply();
-  EXPECT_EQ(state_.backgroundState, 1);
+  EXPECT_EQ(state_.backgroundState, EngineState::kOn);
   EngineJournal::SetThrowingCalls({"Brevane.Stop"});
   Solution(kSolutionOff);
   Apply();
-  EXPECT_EQ(state_.backgroundState, 0);
+  EXPECT_EQ(state_.backgroundState, EngineState::kOff);
   EXPECT_THAT(CapturedLog::Lines(),
               ElementsAre("[VXASolution][ERROR][jxv] Exception in Orvex Start",
                           "[VXASolution][ERROR][jxv] Exception in Brevane SetBackground",

@@ -40,12 +40,14 @@ bool ParseSize(const std::string& text, Options* options) {
 const char kUsage[] =
     "usage: host_simulator [--input FILE] [--frames N] [--size WxH] [--format nv12|yuy2]\n"
     "                      [--fps N] [--library DIR] [--settings keep] [--out DIR]\n"
+    "                      [--picture FILE]\n"
     "Runs a clip through the library loaded from DIR as a video host does and\n"
     "writes frames, frames.jsonl and contact-sheet.png into the output folder\n"
     "(default: host-simulator-out in the working folder). DIR defaults to the\n"
     "library installed with the program.\n"
     "Unless --settings keep is given, it switches the stored settings during the\n"
-    "clip: framing, background colour, image, effect, then off.\n";
+    "clip: framing, background colour, image (--picture, or a landscape it makes),\n"
+    "effect, then off, and puts back what was stored before at the end.\n";
 
 bool ParseArguments(int argc, const char* const* argv, Options* options, std::string* error) {
   for (int i = 1; i < argc; ++i) {
@@ -56,7 +58,7 @@ bool ParseArguments(int argc, const char* const* argv, Options* options, std::st
     }
     const bool known = name == "--input" || name == "--frames" || name == "--size" ||
                        name == "--format" || name == "--fps" || name == "--library" ||
-                       name == "--settings" || name == "--out";
+                       name == "--settings" || name == "--out" || name == "--picture";
     if (!known) {
       *error = "unknown argument '" + name + "' (see --help)";
       return false;
@@ -105,6 +107,12 @@ bool ParseArguments(int argc, const char* const* argv, Options* options, std::st
         return false;
       }
       options->libraryDir = value;
+    } else if (name == "--picture") {
+      if (value.empty()) {
+        *error = "--picture needs a file name";
+        return false;
+      }
+      options->picturePath = value;
     } else if (name == "--settings") {
       if (value != "keep") {
         *error = "--settings takes keep, not '" + value + "'";

@@ -8,7 +8,8 @@
 namespace vxa::simulator {
 
 struct Options {
-  std::string inputPath;  // Empty: the built-in synthetic clip.
+  std::string inputPath;    // Empty: the built-in synthetic clip.
+  std::string picturePath;  // The image step's picture; empty: one made to the frame's size.
   int frames = 240;
   int width = 640;
   int height = 480;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tools/host_simulator/FaceQ31.h"
+#include "tools/host_simulator/FrameFigures.h"
 
 namespace vxa::simulator {
 
@@ -46,6 +47,11 @@ FrameRecord FrameDriver::Process(int frame, const ClipFrame& clip, uint32_t stor
     record.engine = Engine::kBackground;
   }
   if (record.engine == Engine::kFraming) record.hasCrop = counters_.LastCrop(record.crop);
+  if (record.hasCrop) record.faceCut = CropCutsAFace(record.crop, clip.faces, width, height);
+  const std::vector<PixelBox>& person = person_.Update(clip.faces);
+  if (record.engine == Engine::kBackground) {
+    record.faceReplaced = FaceReplaced(src_.data(), dst_.data(), format_, width, height, person);
+  }
   const uint32_t facesOut = std::min(meta_.faceCount, kVxaMaxFaces);
   record.facesOut.assign(meta_.faces, meta_.faces + facesOut);
   return record;

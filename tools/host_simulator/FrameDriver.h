@@ -10,6 +10,7 @@
 
 #include "VXASolution.h"
 #include "tools/host_simulator/ClipSource.h"
+#include "tools/host_simulator/FrameFigures.h"
 #include "tools/host_simulator/FrameRecord.h"
 #include "tools/host_simulator/LoadedLibrary.h"
 #include "tools/host_simulator/YuvFrame.h"
@@ -35,6 +36,7 @@ class FrameDriver {
   std::vector<uint8_t> src_;
   std::vector<uint8_t> dst_;
   FrameMetadata meta_;
+  PersonMemory person_;
 };
 
 }  // namespace vxa::simulator

@@ -27,7 +27,9 @@ std::string JsonLine(const FrameRecord& record) {
          (record.hasCrop ? Quad(record.crop[0], record.crop[1], record.crop[2], record.crop[3])
                          : std::string("null")) +
          ",\"faces_in\":" + Faces(record.facesIn) + ",\"faces_out\":" + Faces(record.facesOut) +
-         ",\"process_us\":" + std::to_string(record.processMicroseconds) + "}";
+         ",\"process_us\":" + std::to_string(record.processMicroseconds) +
+         ",\"face_cut\":" + (record.faceCut ? "true" : "false") +
+         ",\"face_replaced\":" + (record.faceReplaced ? "true" : "false") + "}";
 }
 
 }  // namespace vxa::simulator

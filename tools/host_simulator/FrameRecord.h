@@ -20,6 +20,8 @@ struct FrameRecord {
   std::vector<FaceRect> facesIn;
   std::vector<FaceRect> facesOut;
   int64_t processMicroseconds = 0;
+  bool faceCut = false;       // Framing: a face lies partly outside the crop.
+  bool faceReplaced = false;  // Background: a face's place shows the background.
 };
 
 // One line of frames.jsonl, without the newline.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "tools/host_simulator/BackgroundPicture.h"
 #include "tools/host_simulator/ClipSource.h"
 #include "tools/host_simulator/FrameDriver.h"
+#include "tools/host_simulator/FrameFigures.h"
 #include "tools/host_simulator/FrameRecord.h"
 #include "tools/host_simulator/LoadedLibrary.h"
 #include "tools/host_simulator/OutputWriter.h"
@@ -68,13 +70,26 @@ std::unique_ptr<ClipSource> OpenClip(const Options& options, std::string* error)
   if (options.inputPath.empty()) {
     return std::make_unique<SyntheticClip>(options.width, options.height);
   }
+  // A FIFO or a device would hold the decoder's open indefinitely; say what
+  // the path is instead of calling it missing.
   std::error_code failure;
-  if (!std::filesystem::is_regular_file(std::filesystem::u8path(options.inputPath), failure)) {
+  const std::filesystem::file_status status =
+      std::filesystem::status(std::filesystem::u8path(options.inputPath), failure);
+  if (!std::filesystem::exists(status)) {
     *error = "no such file: " + options.inputPath;
     return nullptr;
   }
+  if (std::filesystem::is_directory(status)) {
+    *error = options.inputPath + " is a folder, not a picture or a video";
+    return nullptr;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    *error =
+        options.inputPath + " is not a regular file (a FIFO or a device), not a picture or a video";
+    return nullptr;
+  }
 #if defined(VXA_HAVE_OPENCV)
-  return OpenOpenCvClip(options.inputPath, options.width, options.height, options.frames, error);
+  return OpenOpenCvClip(options.inputPath, options.width, options.height, error);
 #else
   *error = "this build cannot read --input files (it was built without OpenCV)";
   return nullptr;
@@ -84,10 +99,13 @@ std::unique_ptr<ClipSource> OpenClip(const Options& options, std::string* error)
 // Writes the picture for the image mode and the background data, before any
 // switch needs them.
 bool PrepareBackgroundData(const Options& options, std::string* error) {
-  const std::string picturePath = options.outDir + "/background.png";
-  if (!WritePng(picturePath, MakeBackgroundPicture(options.width, options.height))) {
-    *error = "cannot write " + picturePath;
-    return false;
+  std::string picturePath = options.picturePath;
+  if (picturePath.empty()) {
+    picturePath = options.outDir + "/background.png";
+    if (!WritePng(picturePath, MakeBackgroundPicture(options.width, options.height))) {
+      *error = "cannot write " + picturePath;
+      return false;
+    }
   }
   std::error_code failure;
   std::filesystem::path absolute =
@@ -100,8 +118,11 @@ bool PrepareBackgroundData(const Options& options, std::string* error) {
   return StoreBackgroundData(kDemoColour, storedPath, error);
 }
 
+// |engineSeen|: the engines told which of them did each frame; otherwise the
+// engine is the one the stored settings asked for, and the summary says so.
 void PrintSummary(std::FILE* out, const Options& options, const std::vector<ScheduleStep>& schedule,
-                  const std::vector<FrameRecord>& records, const std::string& sheetPath) {
+                  const std::vector<FrameRecord>& records, bool engineSeen,
+                  const std::string& sheetPath) {
   std::string switches;
   int switchCount = 0;
   for (size_t i = 0; i < records.size(); ++i) {
@@ -114,7 +135,7 @@ void PrintSummary(std::FILE* out, const Options& options, const std::vector<Sche
   for (const FrameRecord& record : records) times.push_back(record.processMicroseconds);
   std::sort(times.begin(), times.end());
   const int64_t median = times.empty() ? 0 : times[times.size() / 2];
-  const int64_t worst = times.empty() ? 0 : times.back();
+  const RunFigures figures = FiguresOf(records);
   std::fprintf(out, "frames: %zu, %s %dx%d, %s\n", records.size(),
                options.format == PixelFormat::kNv12 ? "NV12" : "YUY2", options.width,
                options.height,
@@ -126,9 +147,20 @@ void PrintSummary(std::FILE* out, const Options& options, const std::vector<Sche
                std::to_string(step.frame);
   }
   std::fprintf(out, "settings: %s\n", written.empty() ? "kept as stored" : written.c_str());
-  std::fprintf(out, "engine switches seen: %d (%s)\n", switchCount, switches.c_str());
+  std::fprintf(out, "engine switches %s: %d (%s)\n",
+               engineSeen ? "seen" : "by settings (these engines do not say which ran)",
+               switchCount, switches.c_str());
   std::fprintf(out, "time per frame through the library: median %lld us, worst %lld us\n",
-               static_cast<long long>(median), static_cast<long long>(worst));
+               static_cast<long long>(median),
+               static_cast<long long>(figures.worstProcessMicroseconds));
+  std::fprintf(
+      out, "framing: %d frames, zoom reversals per 100 frames: %.1f, faces cut by the crop: %d\n",
+      figures.framingFrames, figures.zoomReversalsPer100, figures.facesCut);
+  std::fprintf(out,
+               "background: %d frames, a face replaced by the background: %d (colour: %d), "
+               "worst with the picture: %lld us\n",
+               figures.backgroundFrames, figures.facesReplaced, figures.facesReplacedColour,
+               static_cast<long long>(figures.worstImageProcessMicroseconds));
   std::fprintf(out, "contact sheet: %s\n", sheetPath.c_str());
 }
 
@@ -158,7 +190,10 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   tools::SolutionLibrary library;
   if (!library.Open(options.libraryDir, &error)) return fail(error);
   if (!writer.Open(&error)) return fail(error);
+  // What the run changes goes back when it ends, whichever way it ends.
+  std::optional<SavedSettings> saved;
   if (!options.keepSettings) {
+    saved.emplace();
     if (!PrepareBackgroundData(options, &error)) return fail(error);
     if (!StoreSolution(schedule.front().solution, &error)) return fail(error);
   }
@@ -199,8 +234,10 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   library.Delete(solution);
 
   if (storeFailed) return fail(error);
+  if (saved && !saved->Restore(&error)) return fail(error);
+  if (records.empty()) return fail("no frame could be read from " + options.inputPath);
   if (!writer.Finish(&error)) return fail(error);
-  PrintSummary(out, options, schedule, records, writer.ContactSheetPath());
+  PrintSummary(out, options, schedule, records, counters.available(), writer.ContactSheetPath());
   return 0;
 }
 

@@ -5,45 +5,61 @@
 #include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/objdetect.hpp>
 #include <opencv2/videoio.hpp>
 #include <vector>
+
+#include "integrations/common/FaceDetector.h"
+#include "integrations/common/FaceTracker.h"
 
 namespace vxa::simulator {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+// The room kept around the photo's faces by the camera's motion, as a share
+// of the faces' size, so no face ever leaves the picture.
+constexpr double kPhotoFaceRoom = 0.35;
 
-// The largest window of |aspect| inside |size|, |zoom| times smaller, centred
-// on |centre| as far as the picture allows.
-cv::Rect Window(cv::Size size, double aspect, double zoom, cv::Point2d centre) {
+// The largest window of |aspect| inside |size|, |zoom| times smaller.
+cv::Size2d WindowSize(cv::Size size, double aspect, double zoom) {
   double w = size.width;
   double h = w / aspect;
   if (h > size.height) {
     h = size.height;
     w = h * aspect;
   }
-  w /= zoom;
-  h /= zoom;
-  const double left = std::clamp(centre.x - w / 2, 0.0, size.width - w);
-  const double top = std::clamp(centre.y - h / 2, 0.0, size.height - h);
-  return cv::Rect(static_cast<int>(left), static_cast<int>(top), std::max(1, static_cast<int>(w)),
-                  std::max(1, static_cast<int>(h)));
+  return cv::Size2d(w / zoom, h / zoom);
+}
+
+cv::Rect Place(cv::Size size, cv::Size2d window, cv::Point2d centre) {
+  const double left = std::clamp(centre.x - window.width / 2, 0.0, size.width - window.width);
+  const double top = std::clamp(centre.y - window.height / 2, 0.0, size.height - window.height);
+  return cv::Rect(static_cast<int>(left), static_cast<int>(top),
+                  std::max(1, static_cast<int>(window.width)),
+                  std::max(1, static_cast<int>(window.height)));
+}
+
+// A hand holding a camera: a slow drift with a small tremor on top, as a
+// sum of sines of unrelated periods (frames).
+double Sway(int frame, double phase) {
+  const double t = frame + phase;
+  return 0.6 * std::sin(t / 47.0) + 0.3 * std::sin(t / 13.0 + 1.3) + 0.1 * std::sin(t / 3.1 + 0.4);
 }
 
 class OpenCvClip : public ClipSource {
  public:
-  OpenCvClip(int width, int height, int frames) : width_(width), height_(height), frames_(frames) {}
+  OpenCvClip(int width, int height) : width_(width), height_(height) {}
 
   bool Init(const std::string& path, std::string* error) {
     // A file OpenCV cannot read gets this tool's one-line error, not its log.
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
-    if (!cascade_.load(VXA_FACE_CASCADE)) {
-      *error = std::string("cannot load the face cascade ") + VXA_FACE_CASCADE;
+    if (!tracker_.Load(VXA_FACE_CASCADE, error)) {
+      *error = std::string("cannot load the face cascade ") + VXA_FACE_CASCADE + ": " + *error;
       return false;
     }
+    settings_.minFaceSize = static_cast<uint32_t>(std::max(24, std::min(width_, height_) / 12));
+    settings_.detectionWidth = 0;
+    settings_.minNeighbours = 8;  // Real footage: hands, glasses and hair fool a looser vote.
     still_ = cv::imread(path, cv::IMREAD_COLOR);
-    if (!still_.empty()) return true;
+    if (!still_.empty()) return FindPhotoFaces(error);
     if (video_.open(path) && video_.isOpened()) return true;
     *error = "cannot read " + path + " as a picture or a video";
     return false;
@@ -58,17 +74,12 @@ class OpenCvClip : public ClipSource {
     cv::Mat source;
     cv::Rect window;
     if (!still_.empty()) {
-      // One slow pan and zoom over the whole clip.
-      const double phase = 2 * kPi * index_ / frames_;
-      const double zoom = 1.0 + 0.2 * (0.5 - 0.5 * std::cos(phase));
-      const cv::Point2d centre(still_.cols * (0.5 + 0.12 * std::sin(phase)),
-                               still_.rows * (0.5 + 0.05 * std::sin(phase * 2)));
       source = still_;
-      window = Window(still_.size(), aspect, zoom, centre);
+      window = PhotoWindow(aspect);
     } else {
       if (!video_.read(source) || source.empty()) return false;
-      window =
-          Window(source.size(), aspect, 1.0, cv::Point2d(source.cols / 2.0, source.rows / 2.0));
+      window = Place(source.size(), WindowSize(source.size(), aspect, 1.0),
+                     cv::Point2d(source.cols / 2.0, source.rows / 2.0));
     }
     ++index_;
     cv::Mat scaled;
@@ -81,32 +92,80 @@ class OpenCvClip : public ClipSource {
     }
     cv::Mat gray;
     cv::cvtColor(scaled, gray, cv::COLOR_BGR2GRAY);
-    cv::equalizeHist(gray, gray);
-    std::vector<cv::Rect> found;
-    const int smallest = std::max(12, std::min(width_, height_) / 16);
-    cascade_.detectMultiScale(gray, found, 1.1, 7, 0, cv::Size(smallest, smallest));
+    std::string ignored;  // A failed detection is a frame without one.
+    tracker_.Track(gray.data, gray.step, 1, static_cast<uint32_t>(width_),
+                   static_cast<uint32_t>(height_), settings_, &tracked_, &ignored);
     frame->faces.clear();
-    for (const cv::Rect& face : found) {
+    for (const faces::FaceBox& face : tracked_) {
       frame->faces.push_back({face.x, face.y, face.x + face.width, face.y + face.height});
     }
     return true;
   }
 
  private:
+  // The faces of the photo, once, so the camera's motion can keep them in.
+  bool FindPhotoFaces(std::string* error) {
+    faces::FaceDetector detector;
+    if (!detector.Load(VXA_FACE_CASCADE, error)) return false;
+    cv::Mat gray;
+    cv::cvtColor(still_, gray, cv::COLOR_BGR2GRAY);
+    std::vector<faces::FaceBox> found;
+    const faces::LumaView luma{gray.data, gray.step, 1, static_cast<uint32_t>(gray.cols),
+                               static_cast<uint32_t>(gray.rows)};
+    const faces::DetectionSettings settings{0, 24, 5};
+    if (!detector.Detect(luma, settings, &found, error)) return false;
+    for (const faces::FaceBox& face : found) {
+      const double room = kPhotoFaceRoom * std::max(face.width, face.height);
+      const cv::Rect2d around(face.x - room, face.y - room, face.width + 2 * room,
+                              face.height + 2 * room);
+      photoFaces_ = photoFaces_.area() > 0 ? (photoFaces_ | around) : around;
+    }
+    photoFaces_ &= cv::Rect2d(0, 0, still_.cols, still_.rows);
+    return true;
+  }
+
+  // Zooms between 1.05x and 1.3x and sways, always keeping the photo's
+  // faces in view: the window grows and shifts as far as that needs.
+  cv::Rect PhotoWindow(double aspect) const {
+    const double zoom = 1.175 + 0.125 * Sway(index_, 200.0);
+    cv::Size2d size = WindowSize(still_.size(), aspect, zoom);
+    const cv::Size2d whole = WindowSize(still_.size(), aspect, 1.0);
+    if (photoFaces_.area() > 0) {
+      const double grow =
+          std::max({1.0, photoFaces_.width / size.width, photoFaces_.height / size.height});
+      size = cv::Size2d(std::min(size.width * grow, whole.width),
+                        std::min(size.height * grow, whole.height));
+    }
+    cv::Point2d centre(still_.cols * (0.5 + 0.06 * Sway(index_, 0.0)),
+                       still_.rows * (0.5 + 0.05 * Sway(index_, 91.0)));
+    if (photoFaces_.area() > 0) {
+      // Left edge between (faces' right - width) and faces' left, and so on.
+      const double lowX = photoFaces_.x + photoFaces_.width - size.width / 2;
+      const double highX = photoFaces_.x + size.width / 2;
+      const double lowY = photoFaces_.y + photoFaces_.height - size.height / 2;
+      const double highY = photoFaces_.y + size.height / 2;
+      centre.x = std::clamp(centre.x, std::min(lowX, highX), std::max(lowX, highX));
+      centre.y = std::clamp(centre.y, std::min(lowY, highY), std::max(lowY, highY));
+    }
+    return Place(still_.size(), size, centre);
+  }
+
   const int width_;
   const int height_;
-  const int frames_;
   int index_ = 0;
-  cv::CascadeClassifier cascade_;
+  faces::FaceTracker tracker_;
+  faces::TrackerSettings settings_;
+  std::vector<faces::FaceBox> tracked_;
   cv::Mat still_;
+  cv::Rect2d photoFaces_;
   cv::VideoCapture video_;
 };
 
 }  // namespace
 
 std::unique_ptr<ClipSource> OpenOpenCvClip(const std::string& path, int width, int height,
-                                           int frames, std::string* error) {
-  auto clip = std::make_unique<OpenCvClip>(width, height, frames);
+                                           std::string* error) {
+  auto clip = std::make_unique<OpenCvClip>(width, height);
   if (!clip->Init(path, error)) return nullptr;
   return clip;
 }

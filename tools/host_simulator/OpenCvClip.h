@@ -1,10 +1,11 @@
 #ifndef VXA_TOOLS_HOST_SIMULATOR_OPENCVCLIP_H_
 #define VXA_TOOLS_HOST_SIMULATOR_OPENCVCLIP_H_
 
-// A clip made from a file with OpenCV: a still photo becomes a slow pan and
-// zoom over it, a video is read frame by frame; either is cropped to the
-// clip's aspect and scaled to its size, and the faces are found on every frame
-// with OpenCV's frontal face cascade.
+// A clip made from a file with OpenCV: a still photo is filmed as by a
+// hand-held camera that sways and zooms but keeps the photo's faces in view,
+// a video is read frame by frame; either is cropped to the clip's aspect and
+// scaled to its size. The faces are those a host's face tracker hands on
+// (integrations/common/FaceTracker.h).
 
 #include <memory>
 #include <string>
@@ -16,7 +17,7 @@ namespace vxa::simulator {
 // Null with a one-line |error| when the file is neither a picture nor a video
 // OpenCV reads, or the face cascade is missing.
 std::unique_ptr<ClipSource> OpenOpenCvClip(const std::string& path, int width, int height,
-                                           int frames, std::string* error);
+                                           std::string* error);
 
 }  // namespace vxa::simulator
 

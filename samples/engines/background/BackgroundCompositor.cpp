@@ -79,23 +79,48 @@ void BackgroundCompositor::UseColour(Yuv colour) {
   backdrop_ = Backdrop::kColour;
 }
 
+std::vector<uint8_t> RenderBackdrop(const RgbImage& image, int32_t width, int32_t height,
+                                    uint32_t fourcc) {
+  std::vector<uint8_t> frame;
+  if (width <= 0 || height <= 0) return frame;
+  if (fourcc == kVxaFourccNv12) {
+    frame.assign(static_cast<size_t>(width) * height * 3 / 2, 0);
+    CoverNv12(image, PackedNv12(frame.data(), width, height));
+  } else if (fourcc == kVxaFourccYuy2) {
+    frame.assign(static_cast<size_t>(width) * height * 2, 0);
+    CoverYuy2(image, frame.data(), width * 2, width, height);
+  }
+  return frame;
+}
+
 void BackgroundCompositor::UseImage(const RgbImage& image) {
   if (!configured()) return;
-  if (fourcc_ == kVxaFourccNv12) {
-    imageFrame_.assign(static_cast<size_t>(width_) * height_ * 3 / 2, 0);
-    CoverNv12(image, PackedNv12(imageFrame_.data(), width_, height_));
-  } else {
-    imageFrame_.assign(static_cast<size_t>(width_) * height_ * 2, 0);
-    CoverYuy2(image, imageFrame_.data(), width_ * 2, width_, height_);
-  }
+  imageFrame_ = RenderBackdrop(image, width_, height_, fourcc_);
   backdrop_ = Backdrop::kImage;
+}
+
+bool BackgroundCompositor::SwapInImage(std::vector<uint8_t>* frame) {
+  const size_t bytes = fourcc_ == kVxaFourccNv12 ? static_cast<size_t>(width_) * height_ * 3 / 2
+                                                 : static_cast<size_t>(width_) * height_ * 2;
+  if (!configured() || frame->size() != bytes) return false;
+  imageFrame_.swap(*frame);
+  backdrop_ = Backdrop::kImage;
+  return true;
+}
+
+bool BackgroundCompositor::ShowImageAgain() {
+  if (!configured() || imageFrame_.empty()) return false;
+  backdrop_ = Backdrop::kImage;
+  return true;
 }
 
 void BackgroundCompositor::Compose(const uint8_t* src, uint8_t* dst, const PixelRect* faces,
                                    uint32_t count) {
   if (!configured() || src == nullptr || dst == nullptr) return;
-  mask_.Draw(faces, count);
-  if (backdrop_ == Backdrop::kBlur) ReduceAndBlur(src);
+  // The luma at the mask's cell size guides the mask, and starts the blur.
+  ReduceLuma(src);
+  mask_.Update(faces, count, lowLuma_.samples.data(), lowLuma_.columns);
+  if (backdrop_ == Backdrop::kBlur) ReduceChromaAndBlur(src);
   if (fourcc_ == kVxaFourccNv12) {
     ComposeNv12(src, dst);
   } else {
@@ -103,21 +128,24 @@ void BackgroundCompositor::Compose(const uint8_t* src, uint8_t* dst, const Pixel
   }
 }
 
-void BackgroundCompositor::ReduceAndBlur(const uint8_t* src) {
+void BackgroundCompositor::ReduceLuma(const uint8_t* src) {
+  const int32_t step = fourcc_ == kVxaFourccNv12 ? 1 : 2;
+  const ReducedChannel luma{0, step, width_, kReduction, lowLuma_.samples.data(), lowLuma_.columns};
+  ReduceBlocks(src, stride_, width_ * step, height_, kReduction, &luma, 1, rowSums_.data());
+}
+
+void BackgroundCompositor::ReduceChromaAndBlur(const uint8_t* src) {
   if (fourcc_ == kVxaFourccNv12) {
-    ReducedChannel luma{0, 1, width_, kReduction, lowLuma_.samples.data(), lowLuma_.columns};
-    ReduceBlocks(src, stride_, width_, height_, kReduction, &luma, 1, rowSums_.data());
     const ReducedChannel chroma[2] = {
         {0, 2, width_ / 2, kReduction / 2, lowU_.samples.data(), lowU_.columns},
         {1, 2, width_ / 2, kReduction / 2, lowV_.samples.data(), lowV_.columns}};
     const uint8_t* uvPlane = src + static_cast<int64_t>(stride_) * height_;
     ReduceBlocks(uvPlane, stride_, width_, height_ / 2, kReduction / 2, chroma, 2, rowSums_.data());
   } else {
-    const ReducedChannel channels[3] = {
-        {0, 2, width_, kReduction, lowLuma_.samples.data(), lowLuma_.columns},
+    const ReducedChannel chroma[2] = {
         {1, 4, width_ / 2, kReduction / 2, lowU_.samples.data(), lowU_.columns},
         {3, 4, width_ / 2, kReduction / 2, lowV_.samples.data(), lowV_.columns}};
-    ReduceBlocks(src, stride_, width_ * 2, height_, kReduction, channels, 3, rowSums_.data());
+    ReduceBlocks(src, stride_, width_ * 2, height_, kReduction, chroma, 2, rowSums_.data());
   }
   for (LowPlane* plane : {&lowLuma_, &lowU_, &lowV_}) {
     BoxBlurPlane(plane->samples.data(), plane->columns, plane->rows, plane->columns, kBlurRadius,

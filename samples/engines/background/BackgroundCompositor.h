@@ -20,6 +20,12 @@
 
 namespace vxa::samples {
 
+// |image| scaled to cover a |width| x |height| frame in |fourcc| (NV12 or
+// YUY2), rows packed; empty for another format. Allocates: runs off the
+// frame path.
+std::vector<uint8_t> RenderBackdrop(const RgbImage& image, int32_t width, int32_t height,
+                                    uint32_t fourcc);
+
 class BackgroundCompositor {
  public:
   // Takes a frame format. Returns false, and composes nothing until the next
@@ -33,6 +39,15 @@ class BackgroundCompositor {
   void UseColour(Yuv colour);
   // Renders |image| to cover the frame; the frame format must be set.
   void UseImage(const RgbImage& image);
+  // Takes a picture already rendered for this format (RenderBackdrop) by
+  // swapping it in: no allocation, and the previous one comes back in
+  // |frame| to be freed by the caller. False, taking nothing, when its size
+  // does not fit the format.
+  bool SwapInImage(std::vector<uint8_t>* frame);
+  // The picture last taken, again, without rendering it again; false when
+  // there is none (a new format drops it).
+  bool ShowImageAgain();
+  bool HoldsImage() const { return !imageFrame_.empty(); }
 
   // Writes |src| with its background replaced into |dst|, which may be |src|.
   // |faces| are in pixels of the frame.
@@ -43,7 +58,8 @@ class BackgroundCompositor {
 
   void ComposeNv12(const uint8_t* src, uint8_t* dst);
   void ComposeYuy2(const uint8_t* src, uint8_t* dst);
-  void ReduceAndBlur(const uint8_t* src);
+  void ReduceLuma(const uint8_t* src);
+  void ReduceChromaAndBlur(const uint8_t* src);
   // Writes one output row: the person where the mask says so, |background|
   // elsewhere. |span| is in bytes.
   void PutRow(RowCoverage coverage, PixelSpan span, const uint8_t* person,

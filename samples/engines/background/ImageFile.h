@@ -17,9 +17,18 @@ std::u16string PathFromSettingsData(const void* data, uint32_t size);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf8FromUtf16(const std::u16string& text);
 
-// Decodes the PNG, JPEG or BMP picture at |path| (opened as UTF-16 on
-// Windows and as UTF-8 elsewhere) into RGB. On failure returns false with a
-// short reason in *error.
+// The largest picture a background takes: beyond it no screen gains, and a
+// header claiming more is refused before anything is allocated for it.
+inline constexpr int32_t kMaxPictureSide = 8192;
+inline constexpr int64_t kMaxPicturePixels = 40'000'000;
+
+// Decodes a PNG, JPEG or BMP file's bytes into RGB. Refuses, with "cannot
+// decode the picture (why)" in *error, what stb cannot read, pictures above
+// the bounds (read from the header before decoding) and files cut short.
+bool DecodePicture(const uint8_t* data, size_t size, RgbImage* image, std::string* error);
+
+// Reads the regular file at |path| (PictureFile.h) and decodes it. On
+// failure returns false with a short reason in *error.
 bool LoadRgbImage(const std::u16string& path, RgbImage* image, std::string* error);
 
 }  // namespace vxa::samples

@@ -1,9 +1,15 @@
 // Sample background engine, built as the "Brevane" library: a reference for
 // engine vendors, not a product engine. It keeps the person (head and
-// shoulders around each face of the host's metadata) and puts behind them a
-// blur of the frame (mode 1), a solid colour (mode 2: R, G, B) or a picture
-// scaled to cover the frame (mode 3: a UTF-16 path). A picture that cannot
-// be used gives the blur and one line on stderr.
+// shoulders around each face of the host's metadata, refined against the
+// frame) and puts behind them a blur of the frame (mode 1), a solid colour
+// (mode 2: R, G, B) or a picture scaled to cover the frame (mode 3: a UTF-16
+// path). A picture that cannot be used gives the blur and one line on stderr.
+//
+// What it shows a vendor: SetBackground comes under the host library's lock,
+// the one every frame takes, so it only records the request. The engine's
+// own worker reads, decodes and scales the picture and swaps it in when it
+// is ready; until then the previous backdrop stays. Process allocates
+// nothing and never waits for a picture.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -16,12 +22,14 @@
 #include "engines/BackgroundEngine.h"
 #include "samples/engines/background/BackgroundCompositor.h"
 #include "samples/engines/background/ImageFile.h"
+#include "samples/engines/background/PictureWorker.h"
 #include "samples/engines/common/SampleExport.h"
 
 namespace vxa::samples {
 namespace {
 
 std::atomic<int32_t> processedFrames{0};
+std::atomic<int32_t> decodedPictures{0};
 
 // A Q31 fraction of |side| pixels, truncated towards zero.
 int32_t PixelsOf(int32_t q31, int32_t side) {
@@ -40,6 +48,7 @@ class SampleBackgroundEngine final : public BackgroundEngine {
       bool usable = compositor_.Configure(width, height, stride, fourcc);
       width_ = usable ? static_cast<int32_t>(width) : 0;
       height_ = usable ? static_cast<int32_t>(height) : 0;
+      fourcc_ = usable ? fourcc : 0;
       if (usable) ApplyBackdrop();
     } catch (const std::bad_alloc&) {
       compositor_ = BackgroundCompositor();
@@ -69,47 +78,38 @@ class SampleBackgroundEngine final : public BackgroundEngine {
     return 0;
   }
 
+  // Records the request and returns: no file is opened here.
   int32_t SetBackground(uint32_t mode, const void* data, uint32_t size) override {
-    // The picture is decoded before taking the lock so frames keep flowing.
-    RgbImage picture;
-    bool pictureUsable = false;
-    if (mode == kBackgroundImage) {
-      std::u16string path = PathFromSettingsData(data, size);
-      std::string error;
-      try {
-        pictureUsable = LoadRgbImage(path, &picture, &error);
-      } catch (const std::bad_alloc&) {
-        error = "out of memory";
-      }
-      if (!pictureUsable) {
-        std::fprintf(stderr, "[Brevane sample] background picture \"%s\": %s; using the blur\n",
-                     Utf8FromUtf16(path).c_str(), error.c_str());
-      }
-    }
     std::lock_guard<std::mutex> lock(mutex_);
-    backdrop_ = Backdrop::kBlur;
+    ++ticket_;  // Whatever the worker is doing for an earlier request is stale now.
     if (mode == kBackgroundColor && data != nullptr && size >= 3) {
       uint16_t rgb[3];
       std::memcpy(rgb, data, sizeof rgb);
       colour_ = RgbToYuvBt601(std::min<uint16_t>(rgb[0], 255), std::min<uint16_t>(rgb[1], 255),
                               std::min<uint16_t>(rgb[2], 255));
       backdrop_ = Backdrop::kColour;
-    } else if (mode == kBackgroundImage && pictureUsable) {
-      picture_ = std::move(picture);
+    } else if (mode == kBackgroundImage) {
+      try {
+        path_ = PathFromSettingsData(data, size);
+      } catch (const std::bad_alloc&) {
+        path_.clear();
+      }
       backdrop_ = Backdrop::kImage;
-    }
-    try {
-      ApplyBackdrop();
-    } catch (const std::bad_alloc&) {
+    } else {
       backdrop_ = Backdrop::kBlur;
-      compositor_.UseBlur();
     }
+    ApplyBackdrop();
     return 0;
   }
+
+  // For the tests: waits until the worker has nothing left to do.
+  bool WaitForPictures(uint32_t milliseconds) { return worker_.WaitUntilIdle(milliseconds); }
 
  private:
   enum class Backdrop { kBlur, kColour, kImage };
 
+  // Puts the wanted backdrop in place; a picture is asked of the worker,
+  // and what shows meanwhile stays.
   void ApplyBackdrop() {
     if (!compositor_.configured()) return;
     switch (backdrop_) {
@@ -120,27 +120,62 @@ class SampleBackgroundEngine final : public BackgroundEngine {
         compositor_.UseColour(colour_);
         break;
       case Backdrop::kImage:
-        compositor_.UseImage(picture_);
+        try {
+          worker_.Request(
+              PictureRequest{ticket_, path_, width_, height_, fourcc_, !compositor_.HoldsImage()});
+        } catch (const std::bad_alloc&) {
+          compositor_.UseBlur();
+        }
         break;
     }
   }
 
-  // Start, Stop, Process and SetBackground may come on different threads.
+  // On the worker's thread.
+  void PictureReady(PictureResult& result) {
+    std::string failure;
+    std::u16string path;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!result.unchanged && !result.frame.empty()) {
+        decodedPictures.fetch_add(1, std::memory_order_relaxed);
+      }
+      if (result.ticket != ticket_ || backdrop_ != Backdrop::kImage) return;
+      if (result.unchanged ? compositor_.ShowImageAgain()
+                           : compositor_.SwapInImage(&result.frame)) {
+        return;  // The previous picture, swapped out, is freed by the worker.
+      }
+      compositor_.UseBlur();
+      failure = result.error.empty() ? "made for another frame format" : result.error;
+      path = path_;
+    }
+    std::fprintf(stderr, "[Brevane sample] background picture \"%s\": %s; using the blur\n",
+                 Utf8FromUtf16(path).c_str(), failure.c_str());
+  }
+
+  // Start, Stop, Process and SetBackground may come on different threads,
+  // and the worker swaps pictures in.
   std::mutex mutex_;
   BackgroundCompositor compositor_;
   Backdrop backdrop_ = Backdrop::kBlur;
   Yuv colour_{16, 128, 128};
-  RgbImage picture_;
+  std::u16string path_;
+  uint64_t ticket_ = 0;
   int32_t width_ = 0;
   int32_t height_ = 0;
+  uint32_t fourcc_ = 0;
+  // Last: stopped first, while everything it calls back into still exists.
+  PictureWorker worker_{[this](PictureResult& result) { PictureReady(result); }};
 };
 
 }  // namespace
 }  // namespace vxa::samples
 
 VXA_SAMPLE_EXPORT void* qelBrevaneWrapper_initialize() {
-  return static_cast<vxa::BackgroundEngine*>(new (std::nothrow)
-                                                 vxa::samples::SampleBackgroundEngine);
+  try {
+    return static_cast<vxa::BackgroundEngine*>(new vxa::samples::SampleBackgroundEngine);
+  } catch (...) {  // No memory, or no thread for the worker.
+    return nullptr;
+  }
 }
 
 VXA_SAMPLE_EXPORT void qelBrevaneWrapper_destroy(void* engine) {
@@ -152,4 +187,17 @@ VXA_SAMPLE_EXPORT void qelBrevaneWrapper_destroy(void* engine) {
 // every engine of this library since it was loaded.
 VXA_SAMPLE_EXPORT int32_t sampleBrevane_frameCount(void) {
   return vxa::samples::processedFrames.load(std::memory_order_relaxed);
+}
+
+// Pictures decoded by every engine of this library since it was loaded.
+VXA_SAMPLE_EXPORT int32_t sampleBrevane_pictureCount(void) {
+  return vxa::samples::decodedPictures.load(std::memory_order_relaxed);
+}
+
+// For tests: waits up to |milliseconds| until |engine| has no picture left
+// to read or decode; 1 when it has none.
+VXA_SAMPLE_EXPORT int32_t sampleBrevane_waitForPictures(void* engine, uint32_t milliseconds) {
+  auto* sample = static_cast<vxa::samples::SampleBackgroundEngine*>(
+      static_cast<vxa::BackgroundEngine*>(engine));
+  return sample->WaitForPictures(milliseconds) ? 1 : 0;
 }

@@ -15,8 +15,10 @@ RgbImage BoxShrink(const RgbImage& image, int32_t factor) {
   small.pixels.assign(static_cast<size_t>(small.width) * small.height * 3, 0);
   for (int32_t y = 0; y < small.height; ++y) {
     for (int32_t x = 0; x < small.width; ++x) {
-      uint32_t sums[3] = {0, 0, 0};
-      uint32_t count = 0;
+      // 64 bits: a block of a 16384-wide picture over a 2-pixel frame sums
+      // more than 2^32 / 255 samples.
+      uint64_t sums[3] = {0, 0, 0};
+      uint64_t count = 0;
       for (int32_t sy = y * factor; sy < std::min((y + 1) * factor, image.height); ++sy) {
         for (int32_t sx = x * factor; sx < std::min((x + 1) * factor, image.width); ++sx) {
           const uint8_t* p = &image.pixels[(static_cast<size_t>(sy) * image.width + sx) * 3];

@@ -30,6 +30,10 @@ void PersonMask::Configure(int32_t width, int32_t height) {
   columns_ = ReducedCount(width_, kCell);
   rows_ = ReducedCount(height_, kCell);
   cells_.assign(static_cast<size_t>(columns_) * rows_, 0);
+  eased_.assign(cells_.size(), 0);
+  guided_.Configure(columns_, rows_);
+  lastCount_ = 0;
+  framesWithoutFaces_ = kHoldFrames + kFadeFrames;
   summaries_.assign(static_cast<size_t>(rows_), CellRowSummary{0, 0, 0, -1});
   mixedCells_.assign(static_cast<size_t>(columns_), 0);
 }
@@ -37,6 +41,66 @@ void PersonMask::Configure(int32_t width, int32_t height) {
 void PersonMask::Draw(const PixelRect* faces, uint32_t count) {
   std::fill(cells_.begin(), cells_.end(), uint8_t{0});
   for (uint32_t i = 0; i < count; ++i) DrawOne(faces[i]);
+  Summarise();
+}
+
+void PersonMask::Update(const PixelRect* faces, uint32_t count, const uint8_t* guide,
+                        int32_t guideStride) {
+  uint32_t usable = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const PixelRect& face = faces[i];
+    usable += face.right >= face.left && face.bottom >= face.top && face.right >= 0 &&
+              face.bottom >= 0 && face.left < width_ && face.top < height_;
+  }
+  if (usable > 0) {
+    lastCount_ = std::min<uint32_t>(count, 10);
+    std::copy(faces, faces + lastCount_, lastFaces_);
+    framesWithoutFaces_ = 0;
+  } else if (framesWithoutFaces_ < kHoldFrames + kFadeFrames) {
+    ++framesWithoutFaces_;
+  }
+  // The detector misses faces now and then: the person stays where they
+  // were for a while before the mask lets them go.
+  const bool holding = framesWithoutFaces_ <= kHoldFrames;
+  const uint32_t drawn = holding ? lastCount_ : 0;
+  std::fill(cells_.begin(), cells_.end(), uint8_t{0});
+  for (uint32_t i = 0; i < drawn; ++i) DrawOne(lastFaces_[i]);
+  if (guide != nullptr && drawn > 0) guided_.Refine(guide, guideStride, cells_.data());
+
+  // Eased over time: a growing mask at once (a moving person is never cut),
+  // a shrinking one slowly (no flicker at an edge the detector wobbles); after
+  // the hold, a fade over about kFadeFrames.
+  const int32_t fall = holding ? 96 : 256 / kFadeFrames;
+  const int32_t leastFall = holding ? 1 : 255 / kFadeFrames + 1;
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    const int32_t target = cells_[i];
+    const int32_t last = eased_[i];
+    const int32_t next =
+        target >= last ? target
+                       : std::max(target, last - std::max((last - target) * fall / 256, leastFall));
+    eased_[i] = static_cast<uint8_t>(next);
+  }
+  std::copy(eased_.begin(), eased_.end(), cells_.begin());
+  for (uint32_t i = 0; i < drawn; ++i) FillFace(lastFaces_[i]);
+  Summarise();
+}
+
+void PersonMask::FillFace(const PixelRect& face) {
+  if (face.right < face.left || face.bottom < face.top) return;
+  // Every cell a face pixel is read from (the row upsampling mixes the two
+  // nearest cells), so the face itself is never blended, whatever the
+  // refinement or the easing did.
+  auto cell = [](int32_t pixel) { return static_cast<int64_t>(std::floor(pixel / float(kCell))); };
+  const int64_t firstColumn = std::max<int64_t>(cell(face.left) - 1, 0);
+  const int64_t lastColumn = std::min<int64_t>(cell(face.right) + 1, columns_ - 1);
+  const int64_t firstRow = std::max<int64_t>(cell(face.top) - 1, 0);
+  const int64_t lastRow = std::min<int64_t>(cell(face.bottom) + 1, rows_ - 1);
+  for (int64_t r = firstRow; r <= lastRow; ++r) {
+    for (int64_t c = firstColumn; c <= lastColumn; ++c) cells_[r * columns_ + c] = 255;
+  }
+}
+
+void PersonMask::Summarise() {
   for (int32_t r = 0; r < rows_; ++r) {
     const uint8_t* row = cells_.data() + static_cast<int64_t>(r) * columns_;
     CellRowSummary summary{255, 0, columns_, -1};
@@ -64,7 +128,9 @@ void PersonMask::DrawOne(const PixelRect& face) {
   // the soft edge and the cell sampling have spread the edge: with corner
   // radius r that needs about 0.3 r + 6.5 pixels.
   const float radius = 0.45f * std::min(faceWidth, faceHeight);
-  const float pad = 0.3f * radius + 7.0f;
+  // Beyond that, room for a head that turns or moves before the detector's
+  // box follows it.
+  const float pad = 0.3f * radius + 7.0f + 0.15f * faceWidth;
   const float hair = 0.15f * faceHeight;
   const float headHalfWidth = faceWidth / 2 + pad;
   const float headHalfHeight = faceHeight / 2 + pad + hair / 2;

@@ -1,10 +1,12 @@
 // Where the person is: each face's head and the shoulders below it, drawn
 // into a small mask (one cell per kCell x kCell pixels) with a soft edge a
-// few pixels wide, then read back per pixel row.
+// few pixels wide, made to follow the picture's edges (GuidedMask.h),
+// smoothed over time, then read back per pixel row. A person whose face the
+// detector loses stays for a second, then fades.
 //
 //   PersonMask mask;
 //   mask.Configure(width, height);           // allocates
-//   mask.Draw(faces, count);                 // per frame, faces in pixels
+//   mask.Update(faces, count, lowLuma, lowStride);  // per frame, faces in pixels
 //   PixelSpan span;
 //   if (mask.Row(y, row, &span) == RowCoverage::kPartial) ... row[x] is 0..255
 #ifndef VXA_SAMPLES_ENGINES_COMMON_PERSONMASK_H_
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "engines/PixelRect.h"
+#include "samples/engines/common/GuidedMask.h"
 
 namespace vxa::samples {
 
@@ -28,13 +31,25 @@ struct PixelSpan {
 class PersonMask {
  public:
   static constexpr int32_t kCell = 4;
+  // Frames a person is kept after their face is lost (a second at 30 a
+  // second), and the frames the fade then takes, about.
+  static constexpr int32_t kHoldFrames = 30;
+  static constexpr int32_t kFadeFrames = 15;
 
   void Configure(int32_t width, int32_t height);
 
   // Replaces the mask with the people around |faces| (inclusive pixel
   // rectangles; parts outside the frame are cut off, rectangles with
-  // right < left or bottom < top skipped).
+  // right < left or bottom < top skipped), as they are: no refinement, no
+  // memory of earlier frames.
   void Draw(const PixelRect* faces, uint32_t count);
+
+  // The next frame's mask: the people around |faces|, or while there are
+  // none the last faces for kHoldFrames, then fading out; refined against
+  // |guide|, the frame's luma averaged over cells (one byte per cell,
+  // |guideStride| a row; null: not refined); eased from the last frame's
+  // mask, never below the faces themselves.
+  void Update(const PixelRect* faces, uint32_t count, const uint8_t* guide, int32_t guideStride);
 
   // The mask of pixel row |y|, 0 for background and 255 for person. For
   // kPartial, writes out[span->begin] to out[span->end - 1], a span that
@@ -44,6 +59,9 @@ class PersonMask {
 
  private:
   void DrawOne(const PixelRect& face);
+  void Summarise();
+  // Sets the cells wholly inside |face| to 255.
+  void FillFace(const PixelRect& face);
 
   // Per cell row: the least and greatest value, and the cells that are not 0.
   struct CellRowSummary {
@@ -54,7 +72,12 @@ class PersonMask {
   };
 
   std::vector<uint8_t> cells_;
+  std::vector<uint8_t> eased_;  // Last frame's mask, before the faces were filled in.
   std::vector<CellRowSummary> summaries_;
+  GuidedMask guided_;
+  PixelRect lastFaces_[10] = {};
+  uint32_t lastCount_ = 0;
+  int32_t framesWithoutFaces_ = kHoldFrames + kFadeFrames;
   std::vector<uint8_t> mixedCells_;
   int32_t columns_ = 1;
   int32_t rows_ = 1;

@@ -1,7 +1,9 @@
 // Sample framing engine, built as the "Orvex" library: a reference for engine
 // vendors, not a product engine. It picks a crop window around the faces,
-// glides the window there from frame to frame and scales the crop to fill
-// the output frame.
+// moves it there as a camera operator would (still while the faces sit well
+// inside, gently and at a bounded speed otherwise, holding for a second when
+// the faces vanish before pulling back) and scales the crop to fill the
+// output frame.
 //
 // The contract gives Start(width, height) and no row size, so this engine
 // takes the frame as tightly packed NV12: stride = width, the UV plane right
@@ -72,7 +74,7 @@ class SampleFramingEngine final : public FramingEngine {
       return -1;
     }
     uint32_t count = faces == nullptr ? 0 : std::min(faceCount, kVxaMaxFaces);
-    *crop = glide_.Step(TargetCrop(width_, height_, faces, count));
+    *crop = glide_.Step(faces, count);
     RecordCrop(*crop);
     if (src == nullptr || dst == nullptr) return -1;
 

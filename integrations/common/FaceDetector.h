@@ -1,8 +1,8 @@
-#ifndef VXA_INTEGRATIONS_GSTREAMER_FACEDETECTOR_H_
-#define VXA_INTEGRATIONS_GSTREAMER_FACEDETECTOR_H_
+#ifndef VXA_INTEGRATIONS_COMMON_FACEDETECTOR_H_
+#define VXA_INTEGRATIONS_COMMON_FACEDETECTOR_H_
 
 // Faces found with an OpenCV cascade on the luma of a frame, scaled down
-// first: a webcam face is large, and the cascade's cost grows with the area.
+// first: a camera's face is large, and the cascade's cost grows with the area.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "integrations/gstreamer/FaceBoxes.h"
+#include "integrations/common/FaceTracks.h"
 
-namespace vxa::gst {
+namespace vxa::faces {
 
+// The luma of a frame as the caller holds it.
 struct LumaView {
   const uint8_t* data = nullptr;
   size_t stride = 0;
@@ -26,6 +27,7 @@ struct LumaView {
 struct DetectionSettings {
   uint32_t detectionWidth = 320;  // 0: detect at full width.
   uint32_t minFaceSize = 32;      // In pixels of the frame.
+  int minNeighbours = 4;          // The cascade's own vote: higher finds fewer false faces.
 };
 
 class FaceDetector {
@@ -35,7 +37,7 @@ class FaceDetector {
   bool IsLoaded() const { return !cascade_.empty(); }
   // Replaces |faces| with the faces found, in pixels of the frame, largest
   // first. False with the reason in |error| when OpenCV fails.
-  bool Detect(const LumaView& luma, const DetectionSettings& settings, std::vector<PixelBox>* faces,
+  bool Detect(const LumaView& luma, const DetectionSettings& settings, std::vector<FaceBox>* faces,
               std::string* error);
 
  private:
@@ -45,6 +47,6 @@ class FaceDetector {
   std::vector<cv::Rect> found_;
 };
 
-}  // namespace vxa::gst
+}  // namespace vxa::faces
 
-#endif  // VXA_INTEGRATIONS_GSTREAMER_FACEDETECTOR_H_
+#endif  // VXA_INTEGRATIONS_COMMON_FACEDETECTOR_H_

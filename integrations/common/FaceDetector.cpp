@@ -1,10 +1,10 @@
-#include "integrations/gstreamer/FaceDetector.h"
+#include "integrations/common/FaceDetector.h"
 
 #include <algorithm>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
-namespace vxa::gst {
+namespace vxa::faces {
 
 bool FaceDetector::Load(const std::string& cascadePath, std::string* error) {
   try {
@@ -17,7 +17,7 @@ bool FaceDetector::Load(const std::string& cascadePath, std::string* error) {
 }
 
 bool FaceDetector::Detect(const LumaView& luma, const DetectionSettings& settings,
-                          std::vector<PixelBox>* faces, std::string* error) {
+                          std::vector<FaceBox>* faces, std::string* error) {
   faces->clear();
   if (luma.width == 0 || luma.height == 0 || cascade_.empty()) return true;
   const bool scale = settings.detectionWidth != 0 && settings.detectionWidth < luma.width;
@@ -40,7 +40,8 @@ bool FaceDetector::Detect(const LumaView& luma, const DetectionSettings& setting
     }
     cv::equalizeHist(gray_, gray_);
     const int minSize = static_cast<int>(std::lround(settings.minFaceSize * factor));
-    cascade_.detectMultiScale(gray_, found_, 1.1, 4, 0, cv::Size(minSize, minSize));
+    cascade_.detectMultiScale(gray_, found_, 1.1, settings.minNeighbours, 0,
+                              cv::Size(minSize, minSize));
     faces->reserve(found_.size());             // The copies below cannot throw then.
   } catch (const std::exception& exception) {  // cv::Exception and std::bad_alloc alike.
     *error = exception.what();
@@ -48,16 +49,18 @@ bool FaceDetector::Detect(const LumaView& luma, const DetectionSettings& setting
   }
   std::sort(found_.begin(), found_.end(),
             [](const cv::Rect& a, const cv::Rect& b) { return a.area() > b.area(); });
+  const int32_t width = static_cast<int32_t>(luma.width);
+  const int32_t height = static_cast<int32_t>(luma.height);
   for (const cv::Rect& rect : found_) {
     const auto toFrame = [factor](int value) {
-      return static_cast<uint32_t>(std::max(0L, std::lround(value / factor)));
+      return static_cast<int32_t>(std::max(0L, std::lround(value / factor)));
     };
-    PixelBox box{toFrame(rect.x), toFrame(rect.y), toFrame(rect.width), toFrame(rect.height)};
-    box.width = std::min(box.width, luma.width - std::min(box.x, luma.width));
-    box.height = std::min(box.height, luma.height - std::min(box.y, luma.height));
+    FaceBox box{toFrame(rect.x), toFrame(rect.y), toFrame(rect.width), toFrame(rect.height)};
+    box.width = std::min(box.width, width - std::min(box.x, width));
+    box.height = std::min(box.height, height - std::min(box.y, height));
     if (box.width > 0 && box.height > 0) faces->push_back(box);
   }
   return true;
 }
 
-}  // namespace vxa::gst
+}  // namespace vxa::faces

@@ -1,0 +1,69 @@
+// Real footage through the simulator as a new user would run it: the first
+// 240 frames of Megamind.avi (Debian's opencv-doc) at 640 x 480, with a
+// 12-megapixel JPEG as the image step's picture. The figures the simulator
+// prints must stay within what the samples promise.
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/simulator/SimulatorRun.h"
+
+namespace vxa::simulator {
+namespace {
+
+const char kFootage[] = "/usr/share/doc/opencv-doc/examples/data/Megamind.avi";
+const std::string kOut = std::string(VXA_SIMULATOR_TEST_OUT) + "/real-footage";
+
+// A 4000 x 3000 JPEG of a smooth gradient: as costly to decode as a photo.
+bool WriteTwelveMegapixels(const std::string& path) {
+  const int width = 4000, height = 3000;
+  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+      p[0] = static_cast<unsigned char>(x * 255 / width);
+      p[1] = static_cast<unsigned char>(y * 255 / height);
+      p[2] = static_cast<unsigned char>((x + y) % 256);
+    }
+  }
+  return stbi_write_jpg(path.c_str(), width, height, 3, rgb.data(), 90) != 0;
+}
+
+// The number after |label| on the line of the summary that has it.
+double FigureAfter(const std::string& summary, const std::string& label) {
+  const size_t at = summary.find(label);
+  if (at == std::string::npos) return -1;
+  return std::stod(summary.substr(at + label.size()));
+}
+
+TEST(RealFootageRunTest, MegamindStaysWithinTheTargets) {
+  if (!testing::DemoFolderHasEngines()) GTEST_SKIP() << "the demo folder has no engines";
+  if (!std::filesystem::exists(kFootage)) GTEST_SKIP() << kFootage << " is missing (opencv-doc)";
+  std::filesystem::create_directories(kOut);
+  const std::string picture = kOut + "/twelve-megapixels.jpg";
+  ASSERT_TRUE(WriteTwelveMegapixels(picture));
+  const testing::RunResult run =
+      testing::RunSimulator({"--input", kFootage, "--frames", "240", "--size", "640x480", "--fps",
+                             "30", "--picture", picture, "--out", kOut});
+  if (run.err.find("without OpenCV") != std::string::npos) {
+    GTEST_SKIP() << "this build reads no --input files";
+  }
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string& summary = run.out;
+  EXPECT_LE(FigureAfter(summary, "zoom reversals per 100 frames: "), 3.0) << summary;
+  EXPECT_EQ(FigureAfter(summary, "faces cut by the crop: "), 0) << summary;
+  EXPECT_EQ(FigureAfter(summary, "(colour: "), 0) << summary;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // The picture is decoded on the engine's own thread: no frame waits for it.
+  EXPECT_LE(FigureAfter(summary, "worst with the picture: "), 5000) << summary;
+#endif
+  std::filesystem::remove(picture);
+}
+
+}  // namespace
+}  // namespace vxa::simulator

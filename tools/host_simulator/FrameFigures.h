@@ -1,0 +1,55 @@
+#ifndef VXA_TOOLS_HOST_SIMULATOR_FRAMEFIGURES_H_
+#define VXA_TOOLS_HOST_SIMULATOR_FRAMEFIGURES_H_
+
+// The figures by which a run is judged, per frame and for the whole run:
+// does the crop cut a face, has the background taken a face's place, how
+// often does the zoom change direction, and the worst time in Process.
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/host_simulator/FrameRecord.h"
+#include "tools/host_simulator/Image.h"
+#include "tools/host_simulator/YuvFrame.h"
+
+namespace vxa::simulator {
+
+// Whether any of |faces| (clipped to the frame) lies partly outside |crop|
+// (left, top, right, bottom, inclusive).
+bool CropCutsAFace(const int32_t crop[4], const std::vector<PixelBox>& faces, int width,
+                   int height);
+
+// Whether the output shows the background where a face was: in the middle
+// of any of |faces|, most luma samples changed by more than a face's own
+// shading would.
+bool FaceReplaced(const uint8_t* input, const uint8_t* output, PixelFormat format, int width,
+                  int height, const std::vector<PixelBox>& faces);
+
+// The faces a person check looks at: those handed to the library, or while
+// none are, for a second the last ones that were (the person is still there
+// when the tracker has lost them).
+class PersonMemory {
+ public:
+  const std::vector<PixelBox>& Update(const std::vector<PixelBox>& faces);
+
+ private:
+  std::vector<PixelBox> last_;
+  int framesWithout_ = 0;
+};
+
+struct RunFigures {
+  int framingFrames = 0;
+  double zoomReversalsPer100 = 0;
+  int facesCut = 0;
+  int backgroundFrames = 0;
+  int facesReplaced = 0;
+  int facesReplacedColour = 0;
+  int64_t worstProcessMicroseconds = 0;
+  int64_t worstImageProcessMicroseconds = 0;  // While the picture backdrop is set.
+};
+
+RunFigures FiguresOf(const std::vector<FrameRecord>& records);
+
+}  // namespace vxa::simulator
+
+#endif  // VXA_TOOLS_HOST_SIMULATOR_FRAMEFIGURES_H_
