@@ -92,27 +92,27 @@ namespace vxa::platform {
 using testing::OpenKey;
 using testing::TheStore;
 
-int32_t OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept {
+ErrorCode OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept {
   std::lock_guard<std::mutex> lock(TheStore().mutex);
-  if (TheStore().keys.count(path) == 0) return static_cast<int32_t>(kErrorFileNotFound);
+  if (TheStore().keys.count(path) == 0) return kErrorFileNotFound;
   *key = reinterpret_cast<SettingsKeyHandle>(new OpenKey{path});
   ++TheStore().openKeys;
   ++TheStore().opens;
   return 0;
 }
 
-int32_t QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* data,
-                           uint32_t* size) noexcept {
+ErrorCode QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* data,
+                             uint32_t* size) noexcept {
   std::lock_guard<std::mutex> lock(TheStore().mutex);
   const auto found = TheStore().keys.find(reinterpret_cast<OpenKey*>(key)->path);
-  if (found == TheStore().keys.end()) return static_cast<int32_t>(kErrorKeyDeleted);
+  if (found == TheStore().keys.end()) return kErrorKeyDeleted;
   const auto value = found->second.find(name);
-  if (value == found->second.end()) return static_cast<int32_t>(kErrorFileNotFound);
+  if (value == found->second.end()) return kErrorFileNotFound;
   const std::vector<uint8_t>& bytes = value->second;
   const uint32_t room = *size;
   *size = static_cast<uint32_t>(bytes.size());
   if (data == nullptr) return 0;
-  if (bytes.size() > room) return static_cast<int32_t>(kErrorMoreData);
+  if (bytes.size() > room) return kErrorMoreData;
   if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
   return 0;
 }
