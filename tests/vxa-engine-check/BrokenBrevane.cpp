@@ -57,11 +57,13 @@ class BrokenBackgroundEngine final : public vxa::BackgroundEngine {
       const FaceRect& face = meta->faces[i];
       for (int32_t y = PixelsOf(face.top, height_); y < PixelsOf(face.bottom, height_); ++y) {
         const size_t row = static_cast<size_t>(y) * stride_;
-        const size_t from = row + static_cast<size_t>(PixelsOf(face.left, width_)) * (yuy2_ ? 2 : 1);
+        const size_t from =
+            row + static_cast<size_t>(PixelsOf(face.left, width_)) * (yuy2_ ? 2 : 1);
         const size_t to = row + static_cast<size_t>(PixelsOf(face.right, width_)) * (yuy2_ ? 2 : 1);
         std::memcpy(out + from, in + from, to - from);
         if (!yuy2_ && y % 2 == 0) {  // The chroma row these luma rows share.
-          const size_t chroma = static_cast<size_t>(width_) * height_ + static_cast<size_t>(y / 2) * width_;
+          const size_t chroma =
+              static_cast<size_t>(width_) * height_ + static_cast<size_t>(y / 2) * width_;
           const size_t left = static_cast<size_t>(PixelsOf(face.left, width_)) & ~size_t{1};
           std::memcpy(out + chroma + left, in + chroma + left, to - row - left);
         }
@@ -78,7 +80,8 @@ class BrokenBackgroundEngine final : public vxa::BackgroundEngine {
     if (mode == 2 && data != nullptr && size >= 3) {
       uint16_t rgb[3];
       std::memcpy(rgb, data, sizeof rgb);
-      colour_ = FromRgb(std::min<int>(rgb[0], 255), std::min<int>(rgb[1], 255), std::min<int>(rgb[2], 255));
+      colour_ = FromRgb(std::min<int>(rgb[0], 255), std::min<int>(rgb[1], 255),
+                        std::min<int>(rgb[2], 255));
     }
     return 0;
   }
@@ -93,7 +96,8 @@ class BrokenBackgroundEngine final : public vxa::BackgroundEngine {
     }
     frame[static_cast<size_t>(y) * width_ + x] = value.y;
     if (y % 2 == 0 && x % 2 == 0) {
-      uint8_t* chroma = frame + static_cast<size_t>(width_) * height_ + static_cast<size_t>(y / 2) * width_ + x;
+      uint8_t* chroma =
+          frame + static_cast<size_t>(width_) * height_ + static_cast<size_t>(y / 2) * width_ + x;
       chroma[0] = value.u;
       chroma[1] = value.v;
     }

@@ -8,7 +8,8 @@
 
 extern "C" {
 __declspec(dllimport) void __stdcall RaiseException(unsigned long code, unsigned long flags,
-                                                   unsigned long count, const unsigned long long* arguments);
+                                                    unsigned long count,
+                                                    const unsigned long long* arguments);
 // The base's table refers to it; no slot of it is ever left pure.
 int _purecall() { return 0; }
 }

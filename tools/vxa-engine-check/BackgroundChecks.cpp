@@ -118,14 +118,14 @@ void CheckColour(CheckContext& context, const FrameFormat& format) {
 }
 
 void CheckPicture(CheckContext& context, const FrameFormat& format) {
-  CheckResult& result =
-      context.Add("background.picture", "Mode 3 puts the picture behind the person, " + FormatLabel(format));
+  CheckResult& result = context.Add(
+      "background.picture", "Mode 3 puts the picture behind the person, " + FormatLabel(format));
   const std::string id = result.id;
   FrameBuffers buffers(format, Placement::kWithSlack);
   auto changed = [&](const ClipFrame& input) {
     return FarShare(input, format, [&](int x, int y) {
-      return !Near(PixelAt(buffers.dst().data(), format, x, y), PixelAt(input.bytes.data(), format, x, y),
-                   kChangeThreshold);
+      return !Near(PixelAt(buffers.dst().data(), format, x, y),
+                   PixelAt(input.bytes.data(), format, x, y), kChangeThreshold);
     });
   };
   const MeasuredFrame measured =
@@ -142,8 +142,9 @@ void CheckPicture(CheckContext& context, const FrameFormat& format) {
   picture.figure = Percent(share) + " of the background changed";
   if (share < kChangedShare) {
     picture.verdict = Verdict::kFail;
-    picture.advice = "The background stayed as it came: mode 3's data is the picture's path "
-                     "in UTF-16, its size in bytes.";
+    picture.advice =
+        "The background stayed as it came: mode 3's data is the picture's path "
+        "in UTF-16, its size in bytes.";
   } else {
     picture.advice = "The background changed.";
   }

@@ -21,8 +21,9 @@ simulator::RgbImage MakePicture() {
     for (int x = 0; x < picture.width; ++x) {
       const bool sky = y < picture.height * 2 / 3;
       const auto shade = static_cast<uint8_t>(x * 80 / picture.width);
-      picture.Set(x, y, sky ? simulator::Rgb{static_cast<uint8_t>(60 + shade), 140, 230}
-                            : simulator::Rgb{40, static_cast<uint8_t>(150 + shade), 50});
+      picture.Set(x, y,
+                  sky ? simulator::Rgb{static_cast<uint8_t>(60 + shade), 140, 230}
+                      : simulator::Rgb{40, static_cast<uint8_t>(150 + shade), 50});
     }
   }
   return picture;
@@ -45,8 +46,9 @@ BackgroundFiles::BackgroundFiles() {
   std::error_code error;
   // Runs side by side must not share a folder: each removes its own.
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  const fs::path root = fs::temp_directory_path(error) /
-                        ("vxa-engine-check-" + std::to_string(stamp) + "-" + std::to_string(std::random_device{}()));
+  const fs::path root =
+      fs::temp_directory_path(error) /
+      ("vxa-engine-check-" + std::to_string(stamp) + "-" + std::to_string(std::random_device{}()));
   fs::create_directories(root, error);
   folder = root.u8string();
   const std::vector<uint8_t> png = simulator::EncodePng(MakePicture());
@@ -105,8 +107,8 @@ std::vector<BackgroundCase> EdgeCases(const BackgroundFiles& files) {
   empty.hasData = true;
   cases.push_back(empty);
   // The most the library passes: 260 units, no terminator.
-  cases.push_back({"mode 3, a path of 520 bytes", 3, true,
-                   BytesOf(std::u16string(260, u'x'), false), 520});
+  cases.push_back(
+      {"mode 3, a path of 520 bytes", 3, true, BytesOf(std::u16string(260, u'x'), false), 520});
   return cases;
 }
 

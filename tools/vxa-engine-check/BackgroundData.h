@@ -14,7 +14,7 @@
 namespace vxa::enginecheck {
 
 struct BackgroundFiles {
-  BackgroundFiles();  // Writes the files.
+  BackgroundFiles();   // Writes the files.
   ~BackgroundFiles();  // Removes them.
   BackgroundFiles(const BackgroundFiles&) = delete;
   BackgroundFiles& operator=(const BackgroundFiles&) = delete;

@@ -8,7 +8,8 @@ namespace {
 std::string Position(int64_t offset, uint64_t bytes) {
   char text[96];
   if (offset < 0) {
-    std::snprintf(text, sizeof text, "%lld bytes before its start", static_cast<long long>(-offset));
+    std::snprintf(text, sizeof text, "%lld bytes before its start",
+                  static_cast<long long>(-offset));
   } else if (static_cast<uint64_t>(offset) >= bytes) {
     std::snprintf(text, sizeof text, "at offset %lld, %llu past its last byte",
                   static_cast<long long>(offset),
@@ -24,10 +25,11 @@ std::string Position(int64_t offset, uint64_t bytes) {
 
 std::string DescribeFault(const FaultRecord& fault) {
   const std::string access = fault.write ? "wrote" : "read";
-  const std::string buffer = fault.region == FaultRegion::kOutsideSource || fault.region == FaultRegion::kIntoSource
-                                 ? "src"
-                             : fault.region == FaultRegion::kOutsideDestination ? "dst"
-                                                                                : "its data";
+  const std::string buffer =
+      fault.region == FaultRegion::kOutsideSource || fault.region == FaultRegion::kIntoSource
+          ? "src"
+      : fault.region == FaultRegion::kOutsideDestination ? "dst"
+                                                         : "its data";
   std::string text = fault.call + " " + access + " ";
   if (fault.region == FaultRegion::kElsewhere) {
     char address[48];

@@ -24,7 +24,7 @@ struct FaultRecord {
   std::string call;     // "Process", "Start", ...
   std::string where;    // The case, e.g. "NV12 640x360, dst ends at a guard page".
   FaultRegion region = FaultRegion::kElsewhere;
-  int64_t offset = 0;   // From the buffer's first byte.
+  int64_t offset = 0;  // From the buffer's first byte.
   uint64_t bufferBytes = 0;
   uintptr_t address = 0;
   bool write = false;

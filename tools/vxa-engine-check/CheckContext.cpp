@@ -28,7 +28,8 @@ FrameFormat OtherFormat(const FrameFormat& format, EngineKind kind) {
   const uint32_t width = (format.width / 2 + 1) & ~1u;
   const uint32_t height = (format.height / 2 + 1) & ~1u;
   uint32_t fourcc = format.fourcc;
-  if (kind == EngineKind::kBackground) fourcc = fourcc == kVxaFourccNv12 ? kVxaFourccYuy2 : kVxaFourccNv12;
+  if (kind == EngineKind::kBackground)
+    fourcc = fourcc == kVxaFourccNv12 ? kVxaFourccYuy2 : kVxaFourccNv12;
   return PackedFormat(width, height, fourcc);
 }
 

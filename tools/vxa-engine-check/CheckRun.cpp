@@ -20,14 +20,16 @@ std::vector<FrameFormat> FormatsFor(EngineKind kind, const Options& options) {
       formats.push_back(PackedFormat(size.width, size.height, kVxaFourccNv12));
       continue;
     }
-    for (uint32_t fourcc : options.fourccs) formats.push_back(PackedFormat(size.width, size.height, fourcc));
+    for (uint32_t fourcc : options.fourccs)
+      formats.push_back(PackedFormat(size.width, size.height, fourcc));
   }
   return formats;
 }
 
 int StepsFor(EngineKind kind, size_t formats, bool strip) {
   // Cycles, call orders, SetBackground data, then three steps per format.
-  return 2 + (kind == EngineKind::kBackground ? 1 : 0) + 3 * static_cast<int>(formats) + (strip ? 1 : 0);
+  return 2 + (kind == EngineKind::kBackground ? 1 : 0) + 3 * static_cast<int>(formats) +
+         (strip ? 1 : 0);
 }
 
 void CheckEngine(EngineRun& run, const Options& options, const BackgroundFiles& files,
@@ -48,7 +50,8 @@ void CheckEngine(EngineRun& run, const Options& options, const BackgroundFiles& 
   CallLog log;
   WatcherThread watcher;
   Harness harness{module, log, watcher, {}};
-  CheckContext context{harness, FormatsFor(run.kind, options), options.frames, files, progress, run.results};
+  CheckContext context{harness,    FormatsFor(run.kind, options), options.frames, files, progress,
+                       run.results};
   if (RunEntryChecks(context)) {
     RunOrderChecks(context);
     RunMemoryCases(context);
@@ -71,7 +74,8 @@ void CheckEngine(EngineRun& run, const Options& options, const BackgroundFiles& 
 
 std::vector<EngineRun> RunChecks(const Options& options, const ProgressFunction& progress) {
   std::vector<EngineRun> runs;
-  if (!options.framingPath.empty()) runs.push_back({EngineKind::kFraming, options.framingPath, {}, {}});
+  if (!options.framingPath.empty())
+    runs.push_back({EngineKind::kFraming, options.framingPath, {}, {}});
   if (!options.backgroundPath.empty()) {
     runs.push_back({EngineKind::kBackground, options.backgroundPath, {}, {}});
   }
@@ -83,7 +87,8 @@ std::vector<EngineRun> RunChecks(const Options& options, const ProgressFunction&
   int step = 0;
   for (EngineRun& run : runs) {
     const std::string prefix = std::string(KindName(run.kind)) + ": ";
-    CheckEngine(run, options, files, [&](const std::string& what) { progress(++step, steps, prefix + what); });
+    CheckEngine(run, options, files,
+                [&](const std::string& what) { progress(++step, steps, prefix + what); });
   }
   return runs;
 }

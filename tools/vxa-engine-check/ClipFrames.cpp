@@ -20,8 +20,8 @@ FrameFormat PackedFormat(uint32_t width, uint32_t height, uint32_t fourcc) {
 std::vector<ClipFrame> MakeClipFrames(const FrameFormat& format, int count, int step) {
   const int width = static_cast<int>(format.width);
   const int height = static_cast<int>(format.height);
-  const auto pixelFormat =
-      format.fourcc == kVxaFourccYuy2 ? simulator::PixelFormat::kYuy2 : simulator::PixelFormat::kNv12;
+  const auto pixelFormat = format.fourcc == kVxaFourccYuy2 ? simulator::PixelFormat::kYuy2
+                                                           : simulator::PixelFormat::kNv12;
   simulator::SyntheticClip clip(width, height);
   simulator::ClipFrame picture;
   std::vector<ClipFrame> frames(static_cast<size_t>(count));

@@ -24,7 +24,8 @@ std::string EngineModule::FileName() const {
 bool EngineModule::Load(std::string* error) {
   // The library loads engines by full path only; so does the check.
   std::error_code ignored;
-  const std::string full = std::filesystem::absolute(std::filesystem::u8path(path_), ignored).u8string();
+  const std::string full =
+      std::filesystem::absolute(std::filesystem::u8path(path_), ignored).u8string();
   uint32_t loadError = 0;
   library_.reset(platform::LoadLibraryAt(full.c_str(), &loadError));
   if (!library_) {
@@ -34,9 +35,10 @@ bool EngineModule::Load(std::string* error) {
     return false;
   }
   const EngineLibraryInfo& info = LibraryInfoOf(kind_);
-  create_ = reinterpret_cast<CreateFunction>(platform::FindEntryPoint(library_.get(), info.createEntry));
-  destroy_ =
-      reinterpret_cast<DestroyFunction>(platform::FindEntryPoint(library_.get(), info.destroyEntry));
+  create_ =
+      reinterpret_cast<CreateFunction>(platform::FindEntryPoint(library_.get(), info.createEntry));
+  destroy_ = reinterpret_cast<DestroyFunction>(
+      platform::FindEntryPoint(library_.get(), info.destroyEntry));
   return true;
 }
 

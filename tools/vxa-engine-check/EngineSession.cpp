@@ -10,7 +10,8 @@ namespace vxa::enginecheck {
 namespace {
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 FramingEngine* AsFraming(void* engine) { return static_cast<FramingEngine*>(engine); }

@@ -24,7 +24,8 @@ void CheckExports(CheckContext& context) {
   CheckResult& result = context.Add("entry.exports", "Entry points exported");
   std::string missing;
   if (module.create() == nullptr) missing = info.createEntry;
-  if (module.destroy() == nullptr) missing += (missing.empty() ? "" : " and ") + std::string(info.destroyEntry);
+  if (module.destroy() == nullptr)
+    missing += (missing.empty() ? "" : " and ") + std::string(info.destroyEntry);
   if (!missing.empty()) {
     result.verdict = Verdict::kFail;
     result.figure = "missing";
@@ -63,7 +64,8 @@ bool CheckCreate(CheckContext& context) {
 std::string PerCycle(double total) { return FixedText(total / kCycles, 1); }
 
 void CheckCycles(CheckContext& context) {
-  CheckResult& result = context.Add("entry.cycles", "100 create/destroy cycles give everything back");
+  CheckResult& result =
+      context.Add("entry.cycles", "100 create/destroy cycles give everything back");
   if (context.harness.module.destroy() == nullptr) {
     result.verdict = Verdict::kSkip;
     result.advice = "No destroy entry point.";

@@ -48,7 +48,8 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception) {
 
 std::string DescribeException(DWORD code) {
   char text[64];
-  std::snprintf(text, sizeof text, "structured exception 0x%08lX", static_cast<unsigned long>(code));
+  std::snprintf(text, sizeof text, "structured exception 0x%08lX",
+                static_cast<unsigned long>(code));
   return text;
 }
 

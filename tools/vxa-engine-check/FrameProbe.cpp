@@ -12,7 +12,8 @@ constexpr double kWrittenShare = 0.9;
 
 }  // namespace
 
-ProcessedFrame ProcessClipFrame(EngineSession& session, FrameBuffers& buffers, const ClipFrame& frame) {
+ProcessedFrame ProcessClipFrame(EngineSession& session, FrameBuffers& buffers,
+                                const ClipFrame& frame) {
   ProcessedFrame processed;
   buffers.LoadSource(frame.bytes);
   buffers.ClearDestination();
@@ -34,7 +35,8 @@ bool ProducedOutput(const ProcessedFrame& processed, EngineKind kind) {
          std::memcmp(&processed.crop, &kUnsetCrop, sizeof kUnsetCrop) != 0;
 }
 
-bool StillWorks(EngineSession& session, FrameBuffers& buffers, const std::vector<ClipFrame>& frames) {
+bool StillWorks(EngineSession& session, FrameBuffers& buffers,
+                const std::vector<ClipFrame>& frames) {
   for (size_t i = 0; i < std::min<size_t>(3, frames.size()); ++i) {
     const ProcessedFrame processed = ProcessClipFrame(session, buffers, frames[i]);
     if (ProducedOutput(processed, session.kind())) return true;

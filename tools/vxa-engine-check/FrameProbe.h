@@ -22,14 +22,16 @@ struct ProcessedFrame {
 };
 
 // Loads |frame| into |buffers|, clears dst and hands both to the engine.
-ProcessedFrame ProcessClipFrame(EngineSession& session, FrameBuffers& buffers, const ClipFrame& frame);
+ProcessedFrame ProcessClipFrame(EngineSession& session, FrameBuffers& buffers,
+                                const ClipFrame& frame);
 
 // The engine gave a picture (and, framing, a crop) for the frame.
 bool ProducedOutput(const ProcessedFrame& processed, EngineKind kind);
 
 // Whether the engine still gives output: up to three frames of |frames|,
 // so that one lost frame does not count.
-bool StillWorks(EngineSession& session, FrameBuffers& buffers, const std::vector<ClipFrame>& frames);
+bool StillWorks(EngineSession& session, FrameBuffers& buffers,
+                const std::vector<ClipFrame>& frames);
 
 }  // namespace vxa::enginecheck
 

@@ -23,10 +23,12 @@ simulator::PixelBox BoxOf(const PixelRect& rect) {
 
 // A face in source pixels as the host sees it in the framed output: the
 // library maps it into the crop, which the output frame shows whole.
-simulator::PixelBox MappedIntoCrop(const PixelRect& face, const PixelRect& crop, const FrameFormat& format) {
+simulator::PixelBox MappedIntoCrop(const PixelRect& face, const PixelRect& crop,
+                                   const FrameFormat& format) {
   const double scaleX = static_cast<double>(format.width) / (crop.right - crop.left + 1);
   const double scaleY = static_cast<double>(format.height) / (crop.bottom - crop.top + 1);
-  return {static_cast<int>((face.left - crop.left) * scaleX), static_cast<int>((face.top - crop.top) * scaleY),
+  return {static_cast<int>((face.left - crop.left) * scaleX),
+          static_cast<int>((face.top - crop.top) * scaleY),
           static_cast<int>((face.right + 1 - crop.left) * scaleX),
           static_cast<int>((face.bottom + 1 - crop.top) * scaleY)};
 }
@@ -46,8 +48,8 @@ std::vector<StripFrame> MakeFrameStrip(Harness& harness, const FrameFormat& form
   if (harness.module.kind() == EngineKind::kBackground) {
     SetBackgroundCase(session, ColourCase(kCheckColour[0], kCheckColour[1], kCheckColour[2]));
   }
-  const auto pixelFormat =
-      format.fourcc == kVxaFourccYuy2 ? simulator::PixelFormat::kYuy2 : simulator::PixelFormat::kNv12;
+  const auto pixelFormat = format.fourcc == kVxaFourccYuy2 ? simulator::PixelFormat::kYuy2
+                                                           : simulator::PixelFormat::kNv12;
   const int thickness = std::max(2, static_cast<int>(format.width) / 160);
   for (const ClipFrame& frame : MakeClipFrames(format, kStripFrames, kClipStep)) {
     const ProcessedFrame processed = ProcessClipFrame(session, buffers, frame);
@@ -60,7 +62,8 @@ std::vector<StripFrame> MakeFrameStrip(Harness& harness, const FrameFormat& form
       if (!processed.returned) continue;
       const bool framing = harness.module.kind() == EngineKind::kFraming;
       const bool cropUsable = processed.crop.right >= processed.crop.left &&
-                              processed.crop.bottom >= processed.crop.top && processed.crop.left != INT32_MIN;
+                              processed.crop.bottom >= processed.crop.top &&
+                              processed.crop.left != INT32_MIN;
       if (framing && !cropUsable) continue;
       simulator::DrawOutline(&shown.output,
                              framing ? MappedIntoCrop(processed.faces[i], processed.crop, format)

@@ -19,7 +19,8 @@ std::string RectText(const PixelRect& rect) {
 
 bool CropInside(const PixelRect& crop, const FrameFormat& format) {
   return crop.left >= 0 && crop.top >= 0 && crop.right >= crop.left && crop.bottom >= crop.top &&
-         crop.right < static_cast<int32_t>(format.width) && crop.bottom < static_cast<int32_t>(format.height);
+         crop.right < static_cast<int32_t>(format.width) &&
+         crop.bottom < static_cast<int32_t>(format.height);
 }
 
 void CheckCropAndFaces(CheckContext& context, const FrameFormat& format) {
@@ -53,8 +54,9 @@ void CheckCropAndFaces(CheckContext& context, const FrameFormat& format) {
       const PixelRect& face = processed.faces[i];
       if ((face.left | face.top | face.right | face.bottom) == 0) continue;
       if (badFaces++ == 0) {
-        firstBadFaces = "frame " + std::to_string(index) + " with " + std::to_string(frame.faceCount) +
-                        " faces: entry " + std::to_string(i) + " became " + RectText(face);
+        firstBadFaces = "frame " + std::to_string(index) + " with " +
+                        std::to_string(frame.faceCount) + " faces: entry " + std::to_string(i) +
+                        " became " + RectText(face);
       }
       break;
     }
@@ -72,7 +74,8 @@ void CheckCropAndFaces(CheckContext& context, const FrameFormat& format) {
   cropResult.figure = std::to_string(badCrops) + frameCount + " outside";
   if (badCrops > 0) {
     cropResult.verdict = Verdict::kFail;
-    cropResult.advice = firstBadCrop + ": give inclusive corners with 0 <= left <= right < width "
+    cropResult.advice = firstBadCrop +
+                        ": give inclusive corners with 0 <= left <= right < width "
                         "and 0 <= top <= bottom < height.";
   } else {
     cropResult.advice = "Every crop was inside the frame.";

@@ -39,7 +39,8 @@ void GuardedFrame::SetReadOnly(bool readOnly) {
 bool GuardedFrame::Locate(uintptr_t address, int64_t* offset) const {
   const auto begin = reinterpret_cast<uintptr_t>(mapping_);
   if (mapping_ == nullptr || address < begin || address >= begin + mappingBytes_) return false;
-  *offset = static_cast<int64_t>(address) - static_cast<int64_t>(reinterpret_cast<uintptr_t>(data_));
+  *offset =
+      static_cast<int64_t>(address) - static_cast<int64_t>(reinterpret_cast<uintptr_t>(data_));
   return true;
 }
 

@@ -61,8 +61,9 @@ void WriteRun(std::ofstream& page, const EngineRun& run) {
   page << "<p>The simulator's clip through the engine: input with the host's face boxes (cyan), "
           "output with the boxes the host gets back (yellow).</p>\n<div class=\"strip\">\n";
   for (size_t i = 0; i < run.strip.size(); ++i) {
-    page << "<figure>" << PngImage(run.strip[i].input, "input") << PngImage(run.strip[i].output, "output")
-         << "<figcaption>frame " << i + 1 << ": input, output</figcaption></figure>\n";
+    page << "<figure>" << PngImage(run.strip[i].input, "input")
+         << PngImage(run.strip[i].output, "output") << "<figcaption>frame " << i + 1
+         << ": input, output</figcaption></figure>\n";
   }
   page << "</div>\n";
 }

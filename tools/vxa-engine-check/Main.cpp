@@ -28,8 +28,9 @@ int Run(const std::vector<std::string>& arguments) {
   }
   InstallFaultTrap();
   ProgressLine progress(stderr);
-  const std::vector<EngineRun> runs =
-      RunChecks(options, [&](int step, int steps, const std::string& what) { progress.Show(step, steps, what); });
+  const std::vector<EngineRun> runs = RunChecks(
+      options,
+      [&](int step, int steps, const std::string& what) { progress.Show(step, steps, what); });
   progress.Clear();
   PrintTable(stdout, runs);
   int status = AnyFailed(runs) ? 1 : 0;

@@ -15,7 +15,8 @@ bool ParseSize(const std::string& text, FrameSize* size) {
   char end = 0;
   if (std::sscanf(text.c_str(), "%ux%u%c", &width, &height, &end) != 2) return false;
   // Even sides: both formats share chroma between pixel pairs.
-  if (width < 16 || height < 16 || width > kMaxSide || height > kMaxSide || width % 2 || height % 2) {
+  if (width < 16 || height < 16 || width > kMaxSide || height > kMaxSide || width % 2 ||
+      height % 2) {
     return false;
   }
   *size = {width, height};
@@ -66,7 +67,8 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, s
     } else if (name == "--frames") {
       int frames = 0;
       char end = 0;
-      if (std::sscanf(value.c_str(), "%d%c", &frames, &end) != 1 || frames < 10 || frames > 100000) {
+      if (std::sscanf(value.c_str(), "%d%c", &frames, &end) != 1 || frames < 10 ||
+          frames > 100000) {
         *error = "--frames wants a number from 10 to 100000: " + value;
         return false;
       }

@@ -13,11 +13,11 @@ struct FrameSize {
 };
 
 struct Options {
-  std::string framingPath;     // UTF-8; empty: not checked.
+  std::string framingPath;  // UTF-8; empty: not checked.
   std::string backgroundPath;
-  std::vector<FrameSize> sizes;     // Defaults to 1280x720 and 1920x1080.
-  std::vector<uint32_t> fourccs;    // The background engine's; defaults to NV12 and YUY2.
-  int frames = 300;                 // Timed Process calls per format.
+  std::vector<FrameSize> sizes;   // Defaults to 1280x720 and 1920x1080.
+  std::vector<uint32_t> fourccs;  // The background engine's; defaults to NV12 and YUY2.
+  int frames = 300;               // Timed Process calls per format.
   std::string jsonPath;
   std::string reportPath;
   bool help = false;

@@ -49,7 +49,8 @@ void CheckRun(CheckContext& context, const FrameFormat& format,
 
 void CheckRestart(CheckContext& context, const FrameFormat& format,
                   const std::vector<ClipFrame>& frames) {
-  CheckResult& result = context.Add("order.restart", "Start again after Stop, and with a new format");
+  CheckResult& result =
+      context.Add("order.restart", "Start again after Stop, and with a new format");
   EngineSession session(context.harness, result.id, FormatLabel(format));
   FrameBuffers buffers(format, Placement::kWithSlack);
   session.Start(format);
@@ -58,15 +59,16 @@ void CheckRestart(CheckContext& context, const FrameFormat& format,
   session.set_where(FormatLabel(format) + ", started again");
   session.Start(format);
   std::string failure;
-  if (!StillWorks(session, buffers, frames)) failure = "No output after Stop and Start with the same format";
+  if (!StillWorks(session, buffers, frames))
+    failure = "No output after Stop and Start with the same format";
   session.Stop();
   const FrameFormat other = OtherFormat(format, context.kind());
   session.set_where(FormatLabel(other) + ", started after " + FormatLabel(format));
   FrameBuffers otherBuffers(other, Placement::kWithSlack);
   session.Start(other);
   if (!StillWorks(session, otherBuffers, MakeClipFrames(other, 3))) {
-    failure += std::string(failure.empty() ? "No output" : ", nor") + " after Stop and Start with " +
-               FormatLabel(other);
+    failure += std::string(failure.empty() ? "No output" : ", nor") +
+               " after Stop and Start with " + FormatLabel(other);
   }
   session.Stop();
   if (!failure.empty()) failure += ": Start must reset everything Stop left behind.";
@@ -88,7 +90,8 @@ void CheckStopTwice(CheckContext& context, const FrameFormat& format,
 
 void CheckBackgroundData(CheckContext& context, const FrameFormat& format,
                          const std::vector<ClipFrame>& frames) {
-  CheckResult& result = context.Add("order.background-data", "SetBackground with every form of data");
+  CheckResult& result =
+      context.Add("order.background-data", "SetBackground with every form of data");
   EngineSession session(context.harness, result.id, FormatLabel(format));
   FrameBuffers buffers(format, Placement::kWithSlack);
   session.Start(format);
@@ -106,7 +109,8 @@ void CheckBackgroundData(CheckContext& context, const FrameFormat& format,
     result.advice = DescribeFault(fault) + ": read only |size| units of the data.";
     return;
   }
-  Settle(context, result, broken.empty() ? "" : "No output after " + broken + ": fall back to the blur.",
+  Settle(context, result,
+         broken.empty() ? "" : "No output after " + broken + ": fall back to the blur.",
          "Output after every form, the missing and broken pictures included.");
 }
 
@@ -116,9 +120,10 @@ void CheckBackgroundFlow(CheckContext& context, const FrameFormat& format,
   EngineSession session(context.harness, result.id, FormatLabel(format) + ", settings changing");
   FrameBuffers buffers(format, Placement::kWithSlack);
   session.Start(format);
-  const std::vector<BackgroundCase> forms = {ColourCase(kCheckColour[0], kCheckColour[1], kCheckColour[2]),
-                                             PictureCase("a picture", context.files.picture),
-                                             {"mode 1, no data", 1, false, {}, 0}};
+  const std::vector<BackgroundCase> forms = {
+      ColourCase(kCheckColour[0], kCheckColour[1], kCheckColour[2]),
+      PictureCase("a picture", context.files.picture),
+      {"mode 1, no data", 1, false, {}, 0}};
   std::atomic<bool> changing{true};
   context.harness.watcher.Post([&] {
     for (int i = 0; i < kFlowChanges; ++i) SetBackgroundCase(session, forms[i % forms.size()]);
@@ -128,7 +133,8 @@ void CheckBackgroundFlow(CheckContext& context, const FrameFormat& format,
   while (changing.load()) ProcessClipFrame(session, buffers, frames[next++ % frames.size()]);
   context.harness.watcher.Wait();
   std::string failure;
-  if (!StillWorks(session, buffers, frames)) failure = "No output after changes while frames flowed.";
+  if (!StillWorks(session, buffers, frames))
+    failure = "No output after changes while frames flowed.";
   session.Stop();
   Settle(context, result, failure,
          std::to_string(kFlowChanges) + " changes among " + std::to_string(next) + " frames.");

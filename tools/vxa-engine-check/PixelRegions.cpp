@@ -12,7 +12,8 @@ bool NearAFigure(const ClipFrame& frame, int x, int y) {
     const PixelRect& face = frame.faces[i];
     const int width = face.right - face.left + 1;
     const int height = face.bottom - face.top + 1;
-    if (x >= face.left - 2 * width && x <= face.right + 2 * width && y >= face.top - height) return true;
+    if (x >= face.left - 2 * width && x <= face.right + 2 * width && y >= face.top - height)
+      return true;
   }
   return false;
 }
@@ -26,7 +27,8 @@ Yuv PixelAt(const uint8_t* frame, const FrameFormat& format, int x, int y) {
     const uint8_t* pair = row + static_cast<size_t>(x & ~1) * 2;
     return {row[static_cast<size_t>(x) * 2], pair[1], pair[3]};
   }
-  const uint8_t* chroma = frame + width * format.height + static_cast<size_t>(y / 2) * width + (x & ~1);
+  const uint8_t* chroma =
+      frame + width * format.height + static_cast<size_t>(y / 2) * width + (x & ~1);
   return {frame[static_cast<size_t>(y) * width + x], chroma[0], chroma[1]};
 }
 
@@ -56,7 +58,8 @@ void ForFacePixels(const ClipFrame& frame, const std::function<void(int x, int y
     const int quarterWidth = (face.right - face.left + 1) / 4;
     const int quarterHeight = (face.bottom - face.top + 1) / 4;
     for (int y = face.top + quarterHeight; y <= face.bottom - quarterHeight; y += kGrid) {
-      for (int x = face.left + quarterWidth; x <= face.right - quarterWidth; x += kGrid) visit(x, y);
+      for (int x = face.left + quarterWidth; x <= face.right - quarterWidth; x += kGrid)
+        visit(x, y);
     }
   }
 }

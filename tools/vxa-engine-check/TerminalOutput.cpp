@@ -12,7 +12,8 @@
 
 namespace vxa::enginecheck {
 
-ProgressLine::ProgressLine(std::FILE* stream) : stream_(stream), enabled_(VXA_IS_TERMINAL(stream)) {}
+ProgressLine::ProgressLine(std::FILE* stream)
+    : stream_(stream), enabled_(VXA_IS_TERMINAL(stream)) {}
 
 void ProgressLine::Show(int step, int steps, const std::string& what) {
   if (!enabled_) return;
@@ -45,13 +46,15 @@ void PrintTable(std::FILE* stream, const std::vector<EngineRun>& runs) {
   int counts[4] = {0, 0, 0, 0};
   for (const EngineRun& run : runs) {
     std::fprintf(stream, "\n%s engine: %s\n", KindName(run.kind), run.path.c_str());
-    std::fprintf(stream, "  %-*s  %-7s %s\n", static_cast<int>(titleWidth), "check", "verdict", "figure");
+    std::fprintf(stream, "  %-*s  %-7s %s\n", static_cast<int>(titleWidth), "check", "verdict",
+                 "figure");
     for (const CheckResult& result : run.results) {
       ++counts[static_cast<int>(result.verdict)];
       std::fprintf(stream, "  %-*s  %-7s %s\n", static_cast<int>(titleWidth), result.title.c_str(),
                    VerdictName(result.verdict), result.figure.c_str());
       if (result.verdict != Verdict::kPass) {
-        std::fprintf(stream, "  %*s  -> %s\n", static_cast<int>(titleWidth), "", result.advice.c_str());
+        std::fprintf(stream, "  %*s  -> %s\n", static_cast<int>(titleWidth), "",
+                     result.advice.c_str());
       }
     }
   }

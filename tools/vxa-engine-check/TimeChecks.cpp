@@ -25,8 +25,8 @@ double Percentile(std::vector<double> values, double fraction) {
   return values[index];
 }
 
-void AddBudgetCheck(CheckContext& context, const std::string& label, double budget, const char* rate,
-                    double median, double p99) {
+void AddBudgetCheck(CheckContext& context, const std::string& label, double budget,
+                    const char* rate, double median, double p99) {
   CheckResult& result = context.Add(std::string("time.process-") + rate,
                                     std::string("Process fits ") + rate + ", " + label);
   result.verdict = Worse(AgainstBudget(median, budget), AgainstBudget(p99, budget));
@@ -85,7 +85,8 @@ void AddHoldCheck(CheckContext& context, const char* call, const std::vector<dou
   }
   const double longest = *std::max_element(holds.begin(), holds.end());
   result.verdict = AgainstLimits(longest, kHoldWarnMs, kHoldFailMs);
-  result.figure = "max " + Milliseconds(longest) + ", median " + Milliseconds(Percentile(holds, 0.5));
+  result.figure =
+      "max " + Milliseconds(longest) + ", median " + Milliseconds(Percentile(holds, 0.5));
   result.advice = result.verdict == Verdict::kPass
                       ? "Frames wait while it runs, never long."
                       : std::string("The library calls ") + call +
