@@ -34,6 +34,7 @@ SolutionFolder::SolutionFolder(const std::string& name) {
   const fs::path folder = fs::path(VXA_BENCH_CASES_DIR) / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
+  path_ = folder.u8string();
   const fs::path built(VXA_SOLUTION_FILE);
   const std::string framingFile = std::string("Orvex") + tools::kLibrarySuffix;
   const std::string backgroundFile = std::string("Brevane") + tools::kLibrarySuffix;

@@ -34,6 +34,8 @@ class SolutionFolder {
   SolutionFolder(const SolutionFolder&) = delete;
   SolutionFolder& operator=(const SolutionFolder&) = delete;
 
+  // The folder, for a host that puts more beside the library.
+  const std::string& Path() const { return path_; }
   IVXA_Solution* Create() const { return solution_.Create(); }
   void Delete(IVXA_Solution* solution) const { solution_.Delete(solution); }
 
@@ -50,6 +52,7 @@ class SolutionFolder {
   template <typename Function>
   Function Entry(const tools::HostLibrary& library, const char* name) const;
 
+  std::string path_;
   tools::SolutionLibrary solution_;
   tools::HostLibrary framing_;
   tools::HostLibrary background_;

@@ -1,8 +1,9 @@
 // The sample engines' per-frame pixel work, each beside a well-kept library
 // doing the same work on the same frame, on one core: the ratio is what
 // matters, since absolute times differ between machines.
-//   framing: crop and bilinear scale of NV12 back to the full frame
-//            (libyuv's NV12Scale);
+//   framing: the crop window's motion for one face, then the crop's
+//            bilinear scale of NV12 back to the full frame (libyuv's
+//            NV12Scale, which does only the scale);
 //   background: the frame with its background replaced by a blur, a colour
 //            or a picture (OpenCV: area reduction, box blur, linear
 //            enlargement and a weighted blend of the planes).
@@ -19,6 +20,7 @@
 #include "samples/engines/background/BackgroundCompositor.h"
 #include "samples/engines/common/Bt601.h"
 #include "samples/engines/common/CoverScale.h"
+#include "samples/engines/common/CropGlide.h"
 #include "samples/engines/common/FrameViews.h"
 #include "samples/engines/common/Nv12CropScaler.h"
 
@@ -50,11 +52,18 @@ void BM_FramingSample(benchmark::State& bench) {
   std::vector<uint8_t> dst(src.size());
   Nv12CropScaler scaler;
   scaler.Reserve(width, width);
-  const PixelRect crop = CentreCrop(width, height);
+  samples::CropGlide glide;
+  glide.Reset(width, height);
+  const PixelRect centre = CentreCrop(width, height);
+  // A face in the middle of the window the sample holds for it.
+  const PixelRect face{width / 2 - width / 16, height / 2 - height / 10, width / 2 + width / 16,
+                       height / 2 + height / 10};
+  for (int frame = 0; frame < 120; ++frame) glide.Step(&face, 1);
   const auto in = samples::PackedNv12<const uint8_t>(src.data(), width, height);
   const auto out = samples::PackedNv12<uint8_t>(dst.data(), width, height);
   for (auto _ : bench) {
-    benchmark::DoNotOptimize(scaler.Scale(in, crop, out));
+    benchmark::DoNotOptimize(glide.Step(&face, 1));
+    benchmark::DoNotOptimize(scaler.Scale(in, centre, out));
     benchmark::ClobberMemory();
   }
 }

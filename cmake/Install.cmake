@@ -5,6 +5,8 @@
 #   include/VXASolution.h                              the host's header
 #   include/VXASolution/engines/                       the engine interfaces, for vendors
 #   bin/VXASolution.dll, Orvex.dll, Brevane.dll        (Windows, beside the tools)
+#   bin/VXAVideoEffect.dll                             (Windows: the Media Foundation effect,
+#                                                      which loads the library beside it)
 #   lib/libVXASolution.dll.a, lib/VXASolution.lib      (Windows: import libraries
 #                                                      for MinGW and for MSVC's linker)
 #   lib/vxasolution/VXASolution.so, Orvex.so, Brevane.so   (Linux)
@@ -58,6 +60,10 @@ foreach(engine SampleOrvex SampleBrevane)
             LIBRARY DESTINATION ${VXA_INSTALL_LIBRARYDIR})
   endif()
 endforeach()
+
+if(TARGET VXAVideoEffect)
+  install(TARGETS VXAVideoEffect RUNTIME DESTINATION ${VXA_INSTALL_LIBRARYDIR})
+endif()
 
 file(GLOB vxa_docs ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/*.md)
 install(FILES ${vxa_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -42,11 +42,16 @@ function(vxa_add_msvc_abi_binary)
   else()
     set(link_kind /entry:mainCRTStartup /subsystem:console)
   endif()
+  # A custom command: the target property does not reach it.
+  set(werror "")
+  if(CMAKE_COMPILE_WARNING_AS_ERROR)
+    set(werror -Werror)
+  endif()
   add_custom_command(
     OUTPUT ${ARG_OUTPUT}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
     COMMAND ${VXA_CLANGXX} --target=x86_64-pc-windows-msvc -fms-compatibility-version=19.29
-            -std=c++17 -O1 -fno-exceptions -fno-rtti -fno-builtin -Wall -Wextra -Werror
+            -std=c++17 -O1 -fno-exceptions -fno-rtti -fno-builtin -Wall -Wextra ${werror}
             ${ARG_DEFINES} ${VXA_MSVC_ABI_INCLUDES} -c ${source} -o ${object}
     COMMAND ${VXA_LLD_LINK} /nologo ${link_kind} /nodefaultlib ${object} ${ARG_LINK}
             ${VXA_KERNEL32_IMPORTS} /out:${ARG_OUTPUT}

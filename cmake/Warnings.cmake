@@ -1,8 +1,11 @@
-# Warnings are errors on every compiler and preset.
+# The warnings every target of ours asks for. Every preset makes them errors
+# (CMAKE_COMPILE_WARNING_AS_ERROR); a build without the presets, or one that
+# includes this project, decides for itself.
 function(vxa_set_warnings target)
   target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-qual -Werror)
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-qual)
 endfunction()
+set(VXA_WARNING_AS_ERROR ${CMAKE_COMPILE_WARNING_AS_ERROR})
 
 # Windows binaries carry their C and C++ runtimes: a Windows machine has no
 # MinGW runtime libraries beside them. A DLL so linked also gives the

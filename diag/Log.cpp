@@ -24,6 +24,4 @@ void LogError(const char* format, ...) {
   platform::WriteDebugLine(line);
 }
 
-const char* StateText(int32_t state) { return state == 0 ? "Off" : "On"; }
-
 }  // namespace vxa

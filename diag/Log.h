@@ -1,8 +1,6 @@
 #ifndef VXA_DIAG_LOG_H_
 #define VXA_DIAG_LOG_H_
 
-#include <cstdint>
-
 #if defined(__GNUC__)
 #define VXA_PRINTF_FORMAT(format_index, first_arg) \
   __attribute__((format(printf, format_index, first_arg)))
@@ -24,9 +22,6 @@ void LogError(const char* format, ...) VXA_PRINTF_FORMAT(1, 2);
 // The verbose level: takes the same arguments and writes nothing.
 inline void LogTrace(const char* /*format*/, ...) VXA_PRINTF_FORMAT(1, 2);
 inline void LogTrace(const char* /*format*/, ...) {}
-
-// "Off" for a feature state of 0, "On" for 1.
-const char* StateText(int32_t state);
 
 }  // namespace vxa
 

@@ -6,11 +6,16 @@
 
 namespace vxa {
 
-uint64_t BufferBytes(const FrameFormat& format) {
+uint64_t FrameBytes(const FrameFormat& format) {
   const uint64_t height = format.height;
   if (format.fourcc == kVxaFourccYuy2) return height * format.stride;
-  if (format.fourcc == kVxaFourccNv12) return height * format.stride * 3 / 2;
   return height * format.width * 3 / 2;
+}
+
+uint64_t BufferBytes(const FrameFormat& format) {
+  // NV12's chroma rows are as long as its luma rows.
+  if (format.fourcc == kVxaFourccNv12) return uint64_t{format.height} * format.stride * 3 / 2;
+  return FrameBytes(format);
 }
 
 FormatCheck CheckFrameFormat(const FrameFormat& format) {

@@ -43,6 +43,11 @@ FormatCheck CheckFrameFormat(const FrameFormat& format);
 // the same stride), width × height × 3 / 2 for any other FourCC.
 uint64_t BufferBytes(const FrameFormat& format);
 
+// The frame size the background engine's Start is given: rows times stride
+// for YUY2, one and a half bytes per pixel of the width for every other
+// FourCC (for NV12 the width counts, not the stride).
+uint64_t FrameBytes(const FrameFormat& format);
+
 // The FourCC as its four characters ("NV12"), or "0x" and eight hex digits
 // when they are not all printable; |text| ends with a zero.
 void FourccText(uint32_t fourcc, char (&text)[11]);

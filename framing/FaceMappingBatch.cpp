@@ -67,48 +67,16 @@ bool MappingFormRuns(MappingForm form) {
 
 MappingForm FastestMappingForm() { return kFastestForm; }
 
-void FacesToPixelsIn(MappingForm form, const FaceRect* entries, uint32_t count, double width,
-                     double height, PixelRect (&pixels)[kVxaMaxFaces]) {
-#if defined(VXA_FACE_MAPPING_SSE2)
-  if (form != MappingForm::kScalar) {
-    forms::FacesToPixelsSse2(entries, count, width, height, pixels);
-    return;
-  }
-#endif
-  (void)form;
-  forms::FacesToPixelsScalar(entries, count, width, height, pixels);
-}
-
-void MapFacesIntoCropIn(MappingForm form, const PixelRect* faces, uint32_t count,
-                        const PixelRect& crop, double width, double height, FaceRect* entries) {
-  switch (form) {
-#if defined(VXA_FACE_MAPPING_AVX)
-    case MappingForm::kAvx:
-      forms::MapFacesIntoCropAvx(faces, count, crop, width, height, entries);
-      return;
-#endif
-#if defined(VXA_FACE_MAPPING_SSE2)
-    case MappingForm::kSse2:
-      forms::MapFacesIntoCropSse2(faces, count, crop, width, height, entries);
-      return;
-#endif
-    default:
-      forms::MapFacesIntoCropScalar(faces, count, crop, width, height, entries);
-      return;
-  }
-}
-
 namespace {
 
-// The fastest form's two functions, chosen once when the library loads so a
-// frame pays one indirect call and no check.
-struct FastestForms {
+// Each form's two functions; the way in has no AVX form and uses SSE2 there.
+struct FormFunctions {
   void (*toPixels)(const FaceRect*, uint32_t, double, double, PixelRect (&)[kVxaMaxFaces]);
   void (*intoCrop)(const PixelRect*, uint32_t, const PixelRect&, double, double, FaceRect*);
 };
 
-FastestForms ChooseFastestForms() {
-  switch (FastestMappingForm()) {
+FormFunctions FunctionsOf(MappingForm form) {
+  switch (form) {
 #if defined(VXA_FACE_MAPPING_AVX)
     case MappingForm::kAvx:
       return {&forms::FacesToPixelsSse2, &forms::MapFacesIntoCropAvx};
@@ -122,9 +90,21 @@ FastestForms ChooseFastestForms() {
   }
 }
 
-const FastestForms kFastestForms = ChooseFastestForms();
+// Chosen once when the library loads, so a frame pays one indirect call and
+// no check.
+const FormFunctions kFastestForms = FunctionsOf(kFastestForm);
 
 }  // namespace
+
+void FacesToPixelsIn(MappingForm form, const FaceRect* entries, uint32_t count, double width,
+                     double height, PixelRect (&pixels)[kVxaMaxFaces]) {
+  FunctionsOf(form).toPixels(entries, count, width, height, pixels);
+}
+
+void MapFacesIntoCropIn(MappingForm form, const PixelRect* faces, uint32_t count,
+                        const PixelRect& crop, double width, double height, FaceRect* entries) {
+  FunctionsOf(form).intoCrop(faces, count, crop, width, height, entries);
+}
 
 void FacesToPixels(const FaceRect* entries, uint32_t count, double width, double height,
                    PixelRect (&pixels)[kVxaMaxFaces]) {

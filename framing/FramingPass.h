@@ -18,7 +18,7 @@ namespace vxa {
 // |engine| is null, 0 when |meta| is null (the engine is not called) and 0
 // after a pass. An exception from the engine passes through.
 //
-//   if (state.framingState == 1 && state.backgroundState == 0)
+//   if (framing alone is on)
 //     RunFramingPass(state.framingEngine, state.format, src, dst, meta);
 int32_t RunFramingPass(FramingEngine* engine, const FrameFormat& format, void* src, void* dst,
                        FrameMetadata* meta);

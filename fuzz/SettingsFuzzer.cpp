@@ -271,10 +271,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
     }
-    FUZZ_CHECK((state->framingState == 1) == framing.started);
-    FUZZ_CHECK((state->backgroundState == 1) == background.started);
-    FUZZ_CHECK(state->imagePathBytes == 0xFFFFFFFF ||
-               state->imagePathBytes <= vxa::kImagePathBytes);
+    FUZZ_CHECK((state->framingState == vxa::EngineState::kOn) == framing.started);
+    FUZZ_CHECK((state->backgroundState == vxa::EngineState::kOn) == background.started);
     FUZZ_CHECK(state->imagePath[vxa::kImagePathUnits] == 0);
   }
   g_input = nullptr;

@@ -78,10 +78,11 @@ int32_t SolutionImpl::SetFormat(uint32_t width, uint32_t height, uint32_t stride
 
 int32_t SolutionImpl::Process(void* src, void* dst, FrameMetadata* meta) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (state_.framingState == 1 && state_.backgroundState == 0) {
+  if (state_.framingState == EngineState::kOn && state_.backgroundState == EngineState::kOff) {
     GuardedEngineCall(state_.calls.framingProcess,
                       [&] { RunFramingPass(state_.framingEngine, state_.format, src, dst, meta); });
-  } else if (state_.framingState == 0 && state_.backgroundState == 1 && !state_.framingHeldBack) {
+  } else if (state_.framingState == EngineState::kOff &&
+             state_.backgroundState == EngineState::kOn && !state_.framingHeldBack) {
     BackgroundEngine* const engine = state_.backgroundEngine;
     GuardedEngineCall(state_.calls.backgroundProcess, [&] { engine->Process(src, dst, meta); });
   }
@@ -91,11 +92,11 @@ int32_t SolutionImpl::Process(void* src, void* dst, FrameMetadata* meta) {
 void SolutionImpl::Stop() {
   std::lock_guard<std::mutex> lock(mutex_);
   // A stopped engine still counts as started: the states stay as they are.
-  if (state_.framingState == 1) {
+  if (state_.framingState == EngineState::kOn) {
     FramingEngine* const engine = state_.framingEngine;
     GuardedEngineCall(state_.calls.framingStop, [&] { engine->Stop(); });
   }
-  if (state_.backgroundState == 1) {
+  if (state_.backgroundState == EngineState::kOn) {
     BackgroundEngine* const engine = state_.backgroundEngine;
     GuardedEngineCall(state_.calls.backgroundStop, [&] { engine->Stop(); });
   }

@@ -12,7 +12,7 @@ void StartFramingEngine(SolutionState& state) {
   const FrameFormat format = state.format;
   if (GuardedEngineCall(state.calls.framingStart,
                         [&] { engine->Start(format.width, format.height); })) {
-    state.framingState = 1;
+    state.framingState = EngineState::kOn;
     state.framingStartFormat = format;
   }
 }
@@ -22,7 +22,7 @@ void StartFramingEngine(SolutionState& state) {
 void StopFramingEngine(SolutionState& state) {
   FramingEngine* const engine = state.framingEngine;
   GuardedEngineCall(state.calls.framingStop, [&] { engine->Stop(); });
-  state.framingState = 0;
+  state.framingState = EngineState::kOff;
 }
 
 bool StartBackgroundEngine(SolutionState& state) {
@@ -30,11 +30,11 @@ bool StartBackgroundEngine(SolutionState& state) {
   const FrameFormat format = state.format;
   if (!GuardedEngineCall(state.calls.backgroundStart, [&] {
         engine->Start(format.width, format.height, format.stride, format.fourcc,
-                      FrameBytes(format.width, format.height, format.stride, format.fourcc));
+                      FrameBytes(format));
       })) {
     return false;
   }
-  state.backgroundState = 1;
+  state.backgroundState = EngineState::kOn;
   state.backgroundStartFormat = format;
   return true;
 }
@@ -42,7 +42,7 @@ bool StartBackgroundEngine(SolutionState& state) {
 void StopBackgroundEngine(SolutionState& state) {
   BackgroundEngine* const engine = state.backgroundEngine;
   GuardedEngineCall(state.calls.backgroundStop, [&] { engine->Stop(); });
-  state.backgroundState = 0;
+  state.backgroundState = EngineState::kOff;
 }
 
 // One line naming the host's format and what it cannot be used for.
@@ -64,25 +64,25 @@ void NoteFramingHeldBack(SolutionState& state, bool heldBack) {
 }  // namespace
 
 void ApplySettings(SolutionState& state) noexcept {
-  state.solutionBits = ReadDwordSetting(kSettingsKeyPath, kSolutionValue);
-  const FeatureSelection wanted = DecodeSolutionBits(state.solutionBits);
-  const int32_t framingWanted = wanted.framingWanted ? 1 : 0;
-  const int32_t backgroundWanted = wanted.backgroundMode != kBackgroundOff ? 1 : 0;
+  const FeatureSelection wanted =
+      DecodeSolutionBits(ReadDwordSetting(kSettingsKeyPath, kSolutionValue));
+  const bool framingWanted = wanted.framingWanted;
+  const bool backgroundWanted = wanted.backgroundMode != kBackgroundOff;
   LogTrace("[jxv] pre - Orvex: %s, Brevane: %s", StateText(state.framingState),
            StateText(state.backgroundState));
-  LogTrace("[jxv] cur - Orvex: %s, Brevane: %s", StateText(framingWanted),
-           StateText(backgroundWanted));
+  LogTrace("[jxv] cur - Orvex: %s, Brevane: %s", StateText(EngineStateFor(framingWanted)),
+           StateText(EngineStateFor(backgroundWanted)));
 
   // What the format lets run: nothing with a refused one, and no framing
   // with padded NV12 rows.
-  const int32_t framingRuns =
-      framingWanted != 0 && state.formatFit == FormatFit::kEveryEngine ? 1 : 0;
-  const int32_t backgroundRuns =
-      backgroundWanted != 0 && state.formatFit != FormatFit::kNoEngine ? 1 : 0;
-  NoteFramingHeldBack(state, framingWanted != 0 && state.formatFit == FormatFit::kBackgroundOnly);
+  const EngineState framingRuns =
+      EngineStateFor(framingWanted && state.formatFit == FormatFit::kEveryEngine);
+  const EngineState backgroundRuns =
+      EngineStateFor(backgroundWanted && state.formatFit != FormatFit::kNoEngine);
+  NoteFramingHeldBack(state, framingWanted && state.formatFit == FormatFit::kBackgroundOnly);
 
   if (framingRuns != state.framingState) {
-    if (framingRuns == 0) {
+    if (framingRuns == EngineState::kOff) {
       StopFramingEngine(state);
     } else if (state.framingEngine != nullptr) {
       StartFramingEngine(state);
@@ -90,12 +90,12 @@ void ApplySettings(SolutionState& state) noexcept {
   }
 
   if (backgroundRuns != state.backgroundState) {
-    if (backgroundRuns == 0) {
+    if (backgroundRuns == EngineState::kOff) {
       StopBackgroundEngine(state);
     } else if (state.backgroundEngine != nullptr && StartBackgroundEngine(state)) {
       ApplyBackgroundMode(state, wanted.backgroundMode);
     }
-  } else if (backgroundRuns != 0) {
+  } else if (backgroundRuns == EngineState::kOn) {
     ApplyBackgroundMode(state, wanted.backgroundMode);
   }
 }
@@ -108,14 +108,14 @@ void ApplyFormat(SolutionState& state, const FrameFormat& format) noexcept {
   state.format = format;
   state.formatFit = check.fit;
   // The framing engine is given the width and height only.
-  if (state.framingState == 1 &&
+  if (state.framingState == EngineState::kOn &&
       (check.fit != FormatFit::kEveryEngine || state.framingStartFormat.width != format.width ||
        state.framingStartFormat.height != format.height)) {
     StopFramingEngine(state);
   }
   // The background engine sizes its frames at Start and its Process carries
   // no size: frames of another format would overrun its buffers.
-  if (state.backgroundState == 1 &&
+  if (state.backgroundState == EngineState::kOn &&
       (check.fit == FormatFit::kNoEngine || state.backgroundStartFormat != format)) {
     StopBackgroundEngine(state);
   }
@@ -123,24 +123,22 @@ void ApplyFormat(SolutionState& state, const FrameFormat& format) noexcept {
 }
 
 void ApplyBackgroundMode(SolutionState& state, uint32_t mode) noexcept {
-  state.backgroundMode = mode;
   BackgroundEngine* const engine = state.backgroundEngine;
   if (mode == kBackgroundEffect) {
     GuardedEngineCall(state.calls.backgroundSetBackground,
                       [&] { engine->SetBackground(kBackgroundEffect, nullptr, 0); });
   } else if (mode == kBackgroundColor) {
-    state.color = ReadDwordSetting(kBackgroundKeyPath, kColorValue);
-    const std::array<uint16_t, 3> components = SplitColor(state.color);
+    const std::array<uint16_t, 3> components =
+        SplitColor(ReadDwordSetting(kBackgroundKeyPath, kColorValue));
     GuardedEngineCall(state.calls.backgroundSetBackground, [&] {
       engine->SetBackground(kBackgroundColor, components.data(),
                             static_cast<uint32_t>(components.size()));
     });
   } else {
-    state.imagePathBytes =
+    const uint32_t pathBytes =
         ReadTextSetting(kBackgroundKeyPath, kImagePathValue, state.imagePath, kImagePathBytes);
-    GuardedEngineCall(state.calls.backgroundSetBackground, [&] {
-      engine->SetBackground(kBackgroundImage, state.imagePath, state.imagePathBytes);
-    });
+    GuardedEngineCall(state.calls.backgroundSetBackground,
+                      [&] { engine->SetBackground(kBackgroundImage, state.imagePath, pathBytes); });
   }
 }
 

@@ -2,15 +2,9 @@
 
 #include <cstring>
 
-#include "VXASolution.h"
 #include "platform/Platform.h"
 
 namespace vxa {
-
-uint64_t FrameBytes(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc) {
-  if (fourcc == kVxaFourccYuy2) return uint64_t{height} * stride;
-  return uint64_t{width} * height * 3 / 2;
-}
 
 std::array<uint16_t, 3> SplitColor(uint32_t color) {
   return {static_cast<uint16_t>((color >> 16) & 0xFF), static_cast<uint16_t>((color >> 8) & 0xFF),

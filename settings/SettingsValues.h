@@ -8,12 +8,6 @@
 
 namespace vxa {
 
-// The frame size handed to the background engine: rows times stride for
-// YUY2, one and a half bytes per pixel of the width for every other format.
-// Computed in 64 bits; a format whose frame does not fit 32 bits is refused
-// before any engine sees it.
-uint64_t FrameBytes(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc);
-
 // The three colour components of "Color", from bits 16-23, 8-15 and 0-7;
 // bits 24-31 are ignored.
 std::array<uint16_t, 3> SplitColor(uint32_t color);

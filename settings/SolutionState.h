@@ -11,6 +11,16 @@
 
 namespace vxa {
 
+// Whether an engine is started. The host's Stop leaves it kOn.
+enum class EngineState : int32_t { kOff = 0, kOn = 1 };
+
+constexpr EngineState EngineStateFor(bool on) { return on ? EngineState::kOn : EngineState::kOff; }
+
+// "Off" or "On", as the trace lines show a state.
+constexpr const char* StateText(EngineState state) {
+  return state == EngineState::kOff ? "Off" : "On";
+}
+
 // What one solution object shares between the host's calls and the settings
 // watcher; always used under the object's lock. Either engine may be missing
 // when its library or entry point was not found.
@@ -25,20 +35,15 @@ struct SolutionState {
   // Framing is wanted, but the format does not suit its engine: frames pass
   // untouched while it is wanted, as they would with the engine running.
   bool framingHeldBack = false;
-  // 1 while the engine is started, else 0.
-  int32_t framingState = 0;
-  int32_t backgroundState = 0;
+  EngineState framingState = EngineState::kOff;
+  EngineState backgroundState = EngineState::kOff;
   // The format each engine was last started with; a started engine whose
   // format differs from |format| is restarted by the next SetFormat.
   FrameFormat framingStartFormat;
   FrameFormat backgroundStartFormat;
-  // A record of the last settings applied; nothing reads them back.
-  uint32_t backgroundMode = 0;
-  uint32_t solutionBits = 0;
-  uint32_t color = 0xFFFFFFFF;
-  uint32_t imagePathBytes = 0xFFFFFFFF;
-  // Reads fill at most kImagePathUnits units; the one after them stays zero,
-  // so an engine that reads the path as a C string always finds its end.
+  // The image path handed to the background engine. Reads fill at most
+  // kImagePathUnits units; the one after them stays zero, so an engine that
+  // reads the path as a C string always finds its end.
   char16_t imagePath[kImagePathUnits + 1] = {};
   // What each engine call's failures have logged so far.
   EngineCallLog calls;

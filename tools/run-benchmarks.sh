@@ -2,7 +2,7 @@
 # Builds the optimised benchmark presets and runs the whole suite: the Google
 # Benchmark suites natively (medians of 5 repetitions), the plain timing
 # loops natively, and the same loops from the Windows build under Wine
-# (overhead, settings latency, many objects).
+# (overhead, settings latency, many objects, the Media Foundation effect).
 # Results go to build/bench/results/ as well as to the terminal.
 #
 #   tools/run-benchmarks.sh            # everything (about four minutes)
@@ -32,7 +32,7 @@ if ! command -v wine >/dev/null 2>&1; then
   exit 0
 fi
 cmake --preset bench-windows >/dev/null
-cmake --build --preset bench-windows -j "$jobs" --target overhead_loop latency_loop scale_loop
+cmake --build --preset bench-windows -j "$jobs" --target overhead_loop latency_loop scale_loop effect_loop
 export WINEPREFIX="$PWD/build/bench-windows/wineprefix" WINEDEBUG=-all
 wineserver -p 2>/dev/null || true
 wineboot -i >/dev/null 2>&1 || true
@@ -45,4 +45,7 @@ wine build/bench-windows/bench-bin/latency_loop.exe 100 2>/dev/null </dev/null |
 echo "== wine: many objects"
 wine build/bench-windows/bench-bin/scale_loop.exe 16 64 256 2>/dev/null </dev/null |
   tr -d '\r' | tee "$results/wine-scale-loop.txt"
+echo "== wine: Media Foundation video effect"
+wine build/bench-windows/bench-bin/effect_loop.exe 15 200 2>/dev/null </dev/null |
+  tr -d '\r' | tee "$results/wine-effect-loop.txt"
 wineserver -k 2>/dev/null || true

@@ -56,7 +56,9 @@ if [ -n "$windows_sources" ]; then
 fi
 
 echo "== layering"
-# Each product folder includes only from itself and the folders below it:
+# The build enforces this too (cmake/ProductLibraries.cmake); this check also
+# covers files no target compiles. Each product folder includes only from
+# itself and the folders below it:
 # platform, diag, engines, then framing and settings, then host. The host's
 # header (include/) is reachable from every folder.
 allowed_platform="platform"

@@ -10,9 +10,17 @@ presets=${*:-native asan tsan windows release fuzz lint}
 jobs=$(nproc)
 log=$(mktemp)
 failures=$(mktemp)
-trap 'rm -f "$log" "$failures"' EXIT
+timings=$(mktemp)
+trap 'rm -f "$log" "$failures" "$timings"' EXIT
 passed=0
 failed=0
+
+# Notes how long stage $1 took since $2 (seconds since the epoch), build
+# included, for the summary at the end.
+note_time() {
+  spent=$(($(date +%s) - $2))
+  printf '  %-8s %3dm%02ds\n' "$1" $((spent / 60)) $((spent % 60)) >>"$timings"
+}
 
 # Runs ctest with the given arguments and adds its counts to the totals.
 run_ctest() {
@@ -31,6 +39,7 @@ run_ctest() {
 }
 
 for preset in $presets; do
+  started=$(date +%s)
   if [ "$preset" = lint ]; then
     echo "== lint"
     if tools/run-lint.sh; then
@@ -39,6 +48,7 @@ for preset in $presets; do
       failed=$((failed + 1))
       echo "lint" >>"$failures"
     fi
+    note_time lint "$started"
     continue
   fi
   if [ "$preset" = fuzz ]; then
@@ -49,6 +59,7 @@ for preset in $presets; do
       failed=$((failed + 1))
       echo "fuzz" >>"$failures"
     fi
+    note_time fuzz "$started"
     continue
   fi
   echo "== $preset"
@@ -67,7 +78,11 @@ for preset in $presets; do
   else
     run_ctest --preset "$preset" -j "$jobs"
   fi
+  note_time "$preset" "$started"
 done
+
+echo "stage times (build included):"
+cat "$timings"
 
 if [ -s "$failures" ]; then
   echo "failed tests:"

@@ -62,13 +62,7 @@ void FaceTracks::Match(const std::vector<FaceBox>& detections, const TrackSettin
     if (best < kSameFaceOverlap) break;
     Track& track = tracks_[bestTrack];
     const FaceBox& found = detections[bestDetection];
-    const Box now{double(found.x), double(found.y), double(found.width), double(found.height)};
-    // The velocity from where the track expected the face and where it is:
-    // a correction of the one it had, halved against a wobbling detector.
-    const double frames = std::max<uint32_t>(track.framesUnseen, 1);
-    track.velocityX += 0.5 * ((now.x - track.seen.x) / frames);
-    track.velocityY += 0.5 * ((now.y - track.seen.y) / frames);
-    track.seen = now;
+    track.seen = Box{double(found.x), double(found.y), double(found.width), double(found.height)};
     track.framesUnseen = 0;
     track.confirmed |= ++track.hits >= settings.confirmDetections;
     matched[bestTrack] = true;
@@ -85,7 +79,7 @@ void FaceTracks::Match(const std::vector<FaceBox>& detections, const TrackSettin
     if (taken_[d]) continue;
     const FaceBox& found = detections[d];
     const Box box{double(found.x), double(found.y), double(found.width), double(found.height)};
-    tracks_.push_back(Track{box, box, 0, 0, 1, 0, settings.confirmDetections <= 1});
+    tracks_.push_back(Track{box, box, 1, 0, settings.confirmDetections <= 1});
   }
 }
 
@@ -100,12 +94,6 @@ void FaceTracks::Step(const std::vector<FaceBox>* detections, const TrackSetting
   faces->clear();
   const double easing = std::clamp(settings.easing, 0.0, 1.0);
   for (Track& track : tracks_) {
-    if (track.framesUnseen > 0 && track.framesUnseen <= settings.predictFrames) {
-      track.seen.x += track.velocityX;
-      track.seen.y += track.velocityY;
-    } else if (track.framesUnseen > settings.predictFrames) {
-      track.velocityX = track.velocityY = 0;  // Lost: it stays where it was last thought to be.
-    }
     Box& shown = track.shown;
     const Box& seen = track.seen;
     shown.x += (seen.x - shown.x) * easing;

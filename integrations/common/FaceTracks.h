@@ -29,7 +29,6 @@ struct TrackSettings {
   uint32_t confirmDetections = 2;  // Detections that make a new face count.
   uint32_t holdFrames = 15;        // A lost face is kept this long (half a second at 30 fps).
   double easing = 0.5;             // Share of the way to the last detection taken per frame.
-  uint32_t predictFrames = 6;      // A face keeps moving as it did for this long unseen.
 };
 
 class FaceTracks {
@@ -51,10 +50,9 @@ class FaceTracks {
     double x, y, width, height;
   };
   struct Track {
-    Box shown;  // Eased towards |seen| frame by frame.
-    Box seen;   // Where the last detection put the face, carried on by |velocity|.
-    double velocityX, velocityY;  // Pixels per frame, from the last detections.
-    uint32_t hits;                // Detections matched so far.
+    Box shown;      // Eased towards |seen| frame by frame.
+    Box seen;       // The last detection matched to this track.
+    uint32_t hits;  // Detections matched so far.
     uint32_t framesUnseen;
     bool confirmed;
   };

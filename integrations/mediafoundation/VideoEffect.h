@@ -25,6 +25,7 @@
 #include "VXASolution.h"
 #include "integrations/mediafoundation/ComGuard.h"
 #include "integrations/mediafoundation/FrameLayout.h"
+#include "integrations/mediafoundation/OutputSamplePool.h"
 #include "tools/common/SolutionLibrary.h"
 
 namespace vxa::mf {
@@ -110,6 +111,7 @@ class VideoEffect final : public IMFTransform {
   FrameLayout inputLayout_;
   FrameLayout outputLayout_;
   Microsoft::WRL::ComPtr<IMFSample> pending_;
+  OutputSamplePool outputSamples_;
   // The input type changed under a set output type, which has followed it;
   // the next ProcessOutput tells the caller before it produces anything.
   bool outputChangePending_ = false;

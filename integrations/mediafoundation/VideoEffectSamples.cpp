@@ -84,11 +84,7 @@ HRESULT VideoEffect::OutputSampleFor(MFT_OUTPUT_DATA_BUFFER* buffer, ComPtr<IMFS
     *sample = buffer->pSample;
     return S_OK;
   }
-  ComPtr<IMFMediaBuffer> memory;
-  HRESULT result = MFCreateMemoryBuffer(outputLayout_.bytes, &memory);
-  if (SUCCEEDED(result)) result = MFCreateSample(sample->ReleaseAndGetAddressOf());
-  if (SUCCEEDED(result)) result = (*sample)->AddBuffer(memory.Get());
-  return result;
+  return outputSamples_.Take(sample);
 }
 
 HRESULT VideoEffect::ProcessPendingInto(IMFSample* output) {

@@ -36,6 +36,7 @@ HRESULT VideoEffect::ApplyTypePair() {
     solutionFormat_ = FrameLayout{};
   }
   if (solutionFormat_ != inputLayout_) {
+    outputSamples_.Reset(outputLayout_.bytes);
     solution_->SetFormat(inputLayout_.width, inputLayout_.height, inputLayout_.stride,
                          inputLayout_.fourcc);
     solutionFormat_ = inputLayout_;

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "engines/BackgroundEngine.h"
+
 namespace vxa::testing {
 namespace {
 
@@ -34,6 +36,24 @@ std::string EngineCall::Text() const {
     text += std::to_string(arguments[i]);
   }
   return text + ")";
+}
+
+EngineCall SetBackgroundCall(const void* self, uint32_t mode, const void* data, uint32_t size) {
+  EngineCall call{"Brevane", "SetBackground", self, {mode, data == nullptr ? 0u : 1u, size}, {}};
+  const size_t bytes = mode == kBackgroundColor ? size * sizeof(uint16_t) : size;
+  if (data != nullptr) {
+    const auto* first = static_cast<const uint8_t*>(data);
+    call.data.assign(first, first + bytes);
+  }
+  if (mode == kBackgroundImage && data != nullptr) {
+    // What an engine opening the path with a C-string call would read.
+    constexpr int64_t kLookedAt = 261;
+    const auto* text = static_cast<const char16_t*>(data);
+    for (int64_t i = 0; i < kLookedAt && call.textUnits < 0; ++i) {
+      if (text[i] == 0) call.textUnits = i;
+    }
+  }
+  return call;
 }
 
 void EngineJournal::Record(EngineCall call) {

@@ -39,6 +39,12 @@ struct VXA_JOURNAL_API EngineCall {
   std::string Text() const;
 };
 
+// A background engine's SetBackground as recorded: mode, whether data came
+// and size as arguments, the payload (three 16-bit values in colour mode, the
+// bytes given in image mode) and, for an image path, its textUnits.
+VXA_JOURNAL_API EngineCall SetBackgroundCall(const void* self, uint32_t mode, const void* data,
+                                             uint32_t size);
+
 // What the framing engine does to a frame: the crop it reports and how it
 // changes the faces it was given.
 struct FramingBehaviour {

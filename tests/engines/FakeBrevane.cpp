@@ -65,28 +65,9 @@ int32_t Process(FakeBackgroundEngine* self, void* src, void* dst, FrameMetadata*
   return 0;
 }
 
-// What an engine opening the path with a C-string call would read.
-int64_t TextUnits(const char16_t* text) {
-  constexpr int64_t kLookedAt = 261;
-  for (int64_t i = 0; i < kLookedAt; ++i) {
-    if (text[i] == 0) return i;
-  }
-  return -1;
-}
-
 int32_t SetBackground(FakeBackgroundEngine* self, uint32_t mode, const void* data, uint32_t size) {
   ProbedCall probed(self->probe);
-  EngineCall call = Call(self, "SetBackground", {mode, data == nullptr ? 0u : 1u, size});
-  // Mode 2 passes three 16-bit values and the count 3; mode 3 a byte size.
-  size_t bytes = mode == kBackgroundColor ? size * sizeof(uint16_t) : size;
-  if (data != nullptr) {
-    const auto* first = static_cast<const uint8_t*>(data);
-    call.data.assign(first, first + bytes);
-  }
-  if (mode == kBackgroundImage && data != nullptr) {
-    call.textUnits = TextUnits(static_cast<const char16_t*>(data));
-  }
-  EngineJournal::Record(std::move(call));
+  EngineJournal::Record(SetBackgroundCall(self, mode, data, size));
   EngineJournal::ThrowIfAsked("Brevane", "SetBackground");
   return 0;
 }

@@ -156,8 +156,8 @@ STDMETHODIMP FrameStream::GetMediaSource(IMFMediaSource** source) {
 }
 
 // The end is announced on the request after the last frame, as a file
-// source finds it. (Wine's session loses the end marker of a stream that
-// ends together with its last sample.)
+// source finds it. (Announced together with the last sample, Wine's session
+// never passed the end-of-segment marker on to the sink, and never ended.)
 STDMETHODIMP FrameStream::RequestSample(IUnknown* token) {
   std::lock_guard<std::mutex> hold(lock_);
   if (sent_ > frames_) return MF_E_END_OF_STREAM;

@@ -112,6 +112,27 @@ TEST_F(SamplesTest, TheTransformRulesForOrderAndSizes) {
   EXPECT_EQ(effect_->ProcessOutput(0, 1, &output, &status), MF_E_TRANSFORM_NEED_MORE_INPUT);
 }
 
+// The effect uses its own samples again, but never one a pipeline still
+// holds: that frame would change under the renderer.
+TEST_F(SamplesTest, OwnSamplesStillHeldDownstreamAreNeverUsedAgain) {
+  StartWith(kSolutionOff);
+  std::vector<ComPtr<IMFSample>> held;
+  for (uint8_t i = 0; i < 6; ++i) {
+    ComPtr<IMFSample> input = FrameSample(kNv12Bytes, i);
+    held.push_back(Push(effect_.Get(), input.Get()));
+    for (size_t j = 0; j + 1 < held.size(); ++j) EXPECT_NE(held[j].Get(), held.back().Get());
+  }
+  for (size_t i = 0; i < held.size(); ++i) {
+    EXPECT_EQ(SampleBytes(held[i].Get()),
+              SampleBytes(FrameSample(kNv12Bytes, static_cast<uint8_t>(i)).Get()));
+  }
+  IMFSample* released = held.front().Get();
+  held.erase(held.begin());
+  ComPtr<IMFSample> again = Push(effect_.Get(), FrameSample(kNv12Bytes, 9).Get());
+  EXPECT_EQ(again.Get(), released);  // Only that one was free.
+  EXPECT_EQ(FacesOf(again.Get()), std::nullopt);
+}
+
 TEST_F(SamplesTest, FlushDropsTheWaitingSampleAndDrainDeliversIt) {
   StartWith(kSolutionOff);
   ASSERT_EQ(effect_->ProcessMessage(MFT_MESSAGE_NOTIFY_BEGIN_STREAMING, 0), S_OK);

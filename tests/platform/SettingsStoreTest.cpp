@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "tests/platform/SettingsStoreFixture.h"
 #include "tests/support/SettingsWriter.h"
+#include "tools/common/TextConversion.h"
 
 namespace vxa::platform {
 namespace {
@@ -31,16 +32,6 @@ constexpr auto kKeyDeleted = static_cast<int32_t>(kErrorKeyDeleted);
 
 constexpr uint8_t kUntouched = 0xA5;
 constexpr size_t kGuardBytes = 16;
-
-Bytes Utf16Bytes(const std::u16string& text, bool withTerminator) {
-  Bytes bytes;
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(unit >> 8));
-  }
-  if (withTerminator) bytes.insert(bytes.end(), {0, 0});
-  return bytes;
-}
 
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
@@ -84,9 +75,9 @@ std::vector<StoredValue> StoredValues() {
        },
        {'a', 0, 'b'}},
       {"TextWithTerminator", [](auto& key) { WriteStringValue(key, u"Value", kText, true); },
-       Utf16Bytes(kText, true)},
+       tools::StoredUtf16(kText, true)},
       {"TextWithoutTerminator", [](auto& key) { WriteStringValue(key, u"Value", kText, false); },
-       Utf16Bytes(kText, false)},
+       tools::StoredUtf16(kText, false)},
   };
 }
 

@@ -6,33 +6,28 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
-#include "platform/Platform.h"
+#include "tools/common/HostLibrary.h"
 
 namespace vxa::testing {
 
 class SampleLibrary {
  public:
   explicit SampleLibrary(const char* path) {
-    uint32_t error = 0;
-    handle_ = platform::LoadLibraryAt(path, &error);
-    EXPECT_NE(handle_, nullptr) << path << " (" << error << ")";
+    std::string error;
+    EXPECT_TRUE(library_.Open(path, &error)) << error;
   }
-  ~SampleLibrary() {
-    if (handle_ != nullptr) platform::FreeLibraryModule(handle_);
-  }
-  SampleLibrary(const SampleLibrary&) = delete;
-  SampleLibrary& operator=(const SampleLibrary&) = delete;
 
   template <typename Function>
   Function* Entry(const char* name) const {
-    void* address = handle_ == nullptr ? nullptr : platform::FindEntryPoint(handle_, name);
+    void* address = library_.FindSymbol(name);
     EXPECT_NE(address, nullptr) << name;
     return reinterpret_cast<Function*>(address);
   }
 
  private:
-  platform::LibraryHandle handle_ = nullptr;
+  tools::HostLibrary library_;
 };
 
 // An engine made and destroyed through a library's entry points.

@@ -1,9 +1,8 @@
-// The arithmetic behind the settings: feature bits, frame sizes, colours.
+// The arithmetic behind the settings: feature bits and colours.
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "VXASolution.h"
 #include "settings/SettingsValues.h"
 
 namespace vxa {
@@ -29,28 +28,6 @@ TEST(SolutionBitsTest, FramingIsBitOneAndTheModeBitsTwoAndThreeBothWays) {
     EXPECT_EQ(selection.framingWanted, c.framing) << c.bits;
     EXPECT_EQ(selection.backgroundMode, c.mode) << c.bits;
     EXPECT_EQ(EncodeSolutionBits(selection), c.bits & 0xEu) << c.bits;
-  }
-}
-
-TEST(FrameBytesTest, RowsTimesStrideForYuy2AndOneAndAHalfBytesPerPixelOtherwise) {
-  constexpr uint32_t kRgb4 = 0x34424752;
-  struct Case {
-    uint32_t width, height, stride, fourcc;
-    uint64_t bytes;
-  };
-  const Case cases[] = {
-      {640, 480, 1280, kVxaFourccYuy2, 614400},
-      {640, 480, 704, kVxaFourccNv12, 460800},  // the width counts, not the stride
-      {640, 480, 704, kRgb4, 460800},
-      {640, 480, 704, 0, 460800},
-      {0, 0, 0, 0, 0},
-      // Width × height × 3 beyond 32 bits: the frame is still counted whole.
-      {0x10000, 0x8000, 0x10000, kVxaFourccNv12, 0xC0000000},
-      {32767, 65537, 65535, kVxaFourccYuy2, 0xFFFFFFFF},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FrameBytes(c.width, c.height, c.stride, c.fourcc), c.bytes)
-        << c.width << "x" << c.height << " stride " << c.stride << " fourcc " << c.fourcc;
   }
 }
 

@@ -5,11 +5,6 @@
 # second viewer, and a clean stop on Ctrl+C (SIGINT, which Wine turns into a
 # console Ctrl+C event); then --all and --count.
 #   ViewerAcrossProcesses.sh RUNNER VXA_LOG_EXE EMITTER_EXE SCRATCH_DIR
-set -u
-runner=$1 viewer=$2 emitter=$3 scratch=$4
-rm -rf "$scratch" && mkdir -p "$scratch"
-out=$scratch/viewer.out err=$scratch/viewer.err
-
 fail() {
   echo "FAIL: $*"
   for f in "$out" "$err" "$scratch/second.err" "$scratch/emitter.out"; do
@@ -19,15 +14,7 @@ fail() {
   exit 1
 }
 
-# Waits up to 60 s for |pattern| in |file|.
-wait_for() {
-  i=0
-  until grep -q -- "$2" "$1" 2>/dev/null; do
-    i=$((i + 1))
-    [ "$i" -gt 600 ] && return 1
-    sleep 0.1
-  done
-}
+. "$(dirname "$0")/ViewerScripts.sh"
 
 "$runner" "$viewer" --timeout 120 >"$out" 2>"$err" &
 viewerPid=$!

@@ -1,10 +1,14 @@
-// The viewer's command line and the lines it prints for each message.
+// The viewer's command line, the lines it prints for each message and the
+// queue between its reading and its printing.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tools/vxa-log/LineQueue.h"
 #include "tools/vxa-log/ViewerLines.h"
 #include "tools/vxa-log/ViewerOptions.h"
 
@@ -43,15 +47,17 @@ TEST(ViewerOptionsTest, GoodCommandLines) {
     bool all;
     uint64_t lines;
     uint32_t seconds;
+    uint32_t queue;
   };
   const Case cases[] = {
-      {{}, false, 0, 0},
-      {{"--all"}, true, 0, 0},
-      {{"--count", "3", "--timeout", "20"}, false, 3, 20},
+      {{}, false, 0, 0, 4096},
+      {{"--all"}, true, 0, 0, 4096},
+      {{"--count", "3", "--timeout", "20", "--queue", "16"}, false, 3, 20, 16},
       {{"--timeout", "4294967", "--all", "--count", "18446744073709551615"},
        true,
        18446744073709551615u,
-       4294967},
+       4294967,
+       4096},
   };
   for (const Case& c : cases) {
     ViewerOptions options;
@@ -62,6 +68,7 @@ TEST(ViewerOptionsTest, GoodCommandLines) {
     EXPECT_EQ(options.allProcesses, c.all);
     EXPECT_EQ(options.maxLines, c.lines);
     EXPECT_EQ(options.timeoutSeconds, c.seconds);
+    EXPECT_EQ(options.queueLines, c.queue);
   }
 }
 
@@ -76,6 +83,8 @@ TEST(ViewerOptionsTest, BadCommandLines) {
       {"--timeout", "0"},
       {"--timeout", "4294968"},
       {"--timeout"},
+      {"--queue", "0"},
+      {"--queue", "4294967296"},
       {"--verbose"},
       {"all"},
   };
@@ -87,6 +96,67 @@ TEST(ViewerOptionsTest, BadCommandLines) {
         << arguments[0] << " " << (arguments.size() > 1 ? arguments[1] : "");
     EXPECT_FALSE(error.empty());
   }
+}
+
+std::vector<std::string> Drain(LineQueue& queue) {
+  std::vector<std::string> seen;
+  LineQueue::Entry entry;
+  while (queue.Pop(std::chrono::steady_clock::now(), &entry) == LineQueue::PopResult::kEntry) {
+    if (entry.droppedBefore != 0) seen.push_back(std::to_string(entry.droppedBefore) + " dropped");
+    if (entry.hasLine) seen.push_back(entry.line);
+  }
+  return seen;
+}
+
+TEST(LineQueueTest, DropsWhatDoesNotFitAndCountsItBeforeTheNextLineThatFits) {
+  LineQueue queue(2);
+  for (const char* line : {"a", "b", "c", "d"}) queue.Push(line);
+  EXPECT_THAT(Drain(queue), ElementsAre("a", "b"));
+  queue.Push("e");
+  queue.Push("f");
+  queue.Push("g");
+  EXPECT_THAT(Drain(queue), ElementsAre("2 dropped", "e", "f"));
+  // A count still held when the queue closes comes out last.
+  queue.Close();
+  EXPECT_THAT(Drain(queue), ElementsAre("1 dropped"));
+  LineQueue::Entry entry;
+  EXPECT_EQ(queue.Pop(std::nullopt, &entry), LineQueue::PopResult::kClosed);
+}
+
+TEST(LineQueueTest, AWaitEndsAtItsDeadlineOrWithTheNextLine) {
+  LineQueue queue(4);
+  LineQueue::Entry entry;
+  EXPECT_EQ(queue.Pop(std::chrono::steady_clock::now() + std::chrono::milliseconds(5), &entry),
+            LineQueue::PopResult::kTimedOut);
+  std::thread writer([&] { queue.Push("late"); });
+  EXPECT_EQ(queue.Pop(std::nullopt, &entry), LineQueue::PopResult::kEntry);
+  EXPECT_EQ(entry.line, "late");
+  writer.join();
+}
+
+// The writer never waits for the printer, however slow: every line it adds
+// is printed or counted, none lost without a count.
+TEST(LineQueueTest, EveryLineIsPrintedOrCountedWhileBothThreadsRun) {
+  constexpr uint64_t kLines = 20000;
+  LineQueue queue(8);
+  std::thread writer([&] {
+    for (uint64_t i = 0; i < kLines; ++i) queue.Push(std::to_string(i));
+    queue.Close();
+  });
+  uint64_t printed = 0;
+  uint64_t dropped = 0;
+  int64_t previous = -1;
+  LineQueue::Entry entry;
+  while (queue.Pop(std::nullopt, &entry) == LineQueue::PopResult::kEntry) {
+    dropped += entry.droppedBefore;
+    if (!entry.hasLine) continue;
+    const int64_t number = std::stoll(entry.line);
+    EXPECT_GT(number, previous);
+    previous = number;
+    ++printed;
+  }
+  writer.join();
+  EXPECT_EQ(printed + dropped, kLines);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/common/SettingsWriter.h"
+#include "tools/common/TextConversion.h"
 
 namespace vxa::tools {
 namespace {
@@ -126,13 +127,7 @@ void WriteBinaryValue(const std::u16string& key, const std::u16string& name,
 
 void WriteStringValue(const std::u16string& key, const std::u16string& name,
                       const std::u16string& text, bool withTerminator) {
-  std::vector<uint8_t> bytes;
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(unit >> 8));
-  }
-  if (withTerminator) bytes.insert(bytes.end(), {0, 0});
-  ReplaceValue(key, name, bytes);
+  ReplaceValue(key, name, StoredUtf16(text, withTerminator));
 }
 
 void DeleteValue(const std::u16string& key, const std::u16string& name) {

@@ -64,6 +64,16 @@ std::string Utf8FromUtf16(const std::u16string& text, bool loneSurrogates) {
   return out;
 }
 
+std::vector<uint8_t> StoredUtf16(const std::u16string& text, bool withTerminator) {
+  std::vector<uint8_t> bytes;
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+  if (withTerminator) bytes.insert(bytes.end(), {0, 0});
+  return bytes;
+}
+
 #if defined(_WIN32)
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide strings are UTF-16");
 

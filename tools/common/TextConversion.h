@@ -8,7 +8,9 @@
 //   std::u16string path;
 //   if (!vxa::tools::Utf16FromUtf8(argument, &path)) return "not valid UTF-8";
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vxa::tools {
 
@@ -20,6 +22,10 @@ namespace vxa::tools {
 bool Utf16FromUtf8(const std::string& text, std::u16string* out, bool loneSurrogates = false);
 // A lone surrogate becomes U+FFFD unless |loneSurrogates|.
 std::string Utf8FromUtf16(const std::u16string& text, bool loneSurrogates = false);
+
+// |text| as a settings value holds it: UTF-16 code units, low byte first,
+// with a closing zero unit when |withTerminator|.
+std::vector<uint8_t> StoredUtf16(const std::u16string& text, bool withTerminator);
 
 #if defined(_WIN32)
 // The same for the system's wide strings; malformed UTF-8 gives what was

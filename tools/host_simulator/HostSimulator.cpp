@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -69,9 +70,22 @@ std::unique_ptr<ClipSource> OpenClip(const Options& options, std::string* error)
   if (options.inputPath.empty()) {
     return std::make_unique<SyntheticClip>(options.width, options.height);
   }
+  // A FIFO or a device would hold the decoder's open indefinitely; say what
+  // the path is instead of calling it missing.
   std::error_code failure;
-  if (!std::filesystem::is_regular_file(std::filesystem::u8path(options.inputPath), failure)) {
+  const std::filesystem::file_status status =
+      std::filesystem::status(std::filesystem::u8path(options.inputPath), failure);
+  if (!std::filesystem::exists(status)) {
     *error = "no such file: " + options.inputPath;
+    return nullptr;
+  }
+  if (std::filesystem::is_directory(status)) {
+    *error = options.inputPath + " is a folder, not a picture or a video";
+    return nullptr;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    *error =
+        options.inputPath + " is not a regular file (a FIFO or a device), not a picture or a video";
     return nullptr;
   }
 #if defined(VXA_HAVE_OPENCV)
@@ -104,8 +118,11 @@ bool PrepareBackgroundData(const Options& options, std::string* error) {
   return StoreBackgroundData(kDemoColour, storedPath, error);
 }
 
+// |engineSeen|: the engines told which of them did each frame; otherwise the
+// engine is the one the stored settings asked for, and the summary says so.
 void PrintSummary(std::FILE* out, const Options& options, const std::vector<ScheduleStep>& schedule,
-                  const std::vector<FrameRecord>& records, const std::string& sheetPath) {
+                  const std::vector<FrameRecord>& records, bool engineSeen,
+                  const std::string& sheetPath) {
   std::string switches;
   int switchCount = 0;
   for (size_t i = 0; i < records.size(); ++i) {
@@ -130,7 +147,9 @@ void PrintSummary(std::FILE* out, const Options& options, const std::vector<Sche
                std::to_string(step.frame);
   }
   std::fprintf(out, "settings: %s\n", written.empty() ? "kept as stored" : written.c_str());
-  std::fprintf(out, "engine switches seen: %d (%s)\n", switchCount, switches.c_str());
+  std::fprintf(out, "engine switches %s: %d (%s)\n",
+               engineSeen ? "seen" : "by settings (these engines do not say which ran)",
+               switchCount, switches.c_str());
   std::fprintf(out, "time per frame through the library: median %lld us, worst %lld us\n",
                static_cast<long long>(median),
                static_cast<long long>(figures.worstProcessMicroseconds));
@@ -171,7 +190,10 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   tools::SolutionLibrary library;
   if (!library.Open(options.libraryDir, &error)) return fail(error);
   if (!writer.Open(&error)) return fail(error);
+  // What the run changes goes back when it ends, whichever way it ends.
+  std::optional<SavedSettings> saved;
   if (!options.keepSettings) {
+    saved.emplace();
     if (!PrepareBackgroundData(options, &error)) return fail(error);
     if (!StoreSolution(schedule.front().solution, &error)) return fail(error);
   }
@@ -212,8 +234,10 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   library.Delete(solution);
 
   if (storeFailed) return fail(error);
+  if (saved && !saved->Restore(&error)) return fail(error);
+  if (records.empty()) return fail("no frame could be read from " + options.inputPath);
   if (!writer.Finish(&error)) return fail(error);
-  PrintSummary(out, options, schedule, records, writer.ContactSheetPath());
+  PrintSummary(out, options, schedule, records, counters.available(), writer.ContactSheetPath());
   return 0;
 }
 

@@ -11,7 +11,7 @@
 #include <climits>
 #endif
 
-#include "tools/host_simulator/LoadedLibrary.h"
+#include "tools/common/HostLibrary.h"
 
 namespace vxa::simulator {
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vxa::simulator {
 
@@ -16,6 +17,28 @@ bool StoreBackgroundData(uint32_t colour, const std::u16string& imagePath, std::
 
 // "Solution" as the library would read it now: 0 when missing.
 uint32_t ReadStoredSolution();
+
+// The values a run writes, as they were when this was made; Restore puts
+// them back (deleting those that were missing), and so does the destructor
+// if Restore was not called, so an early failure leaves nothing behind.
+class SavedSettings {
+ public:
+  SavedSettings();
+  SavedSettings(const SavedSettings&) = delete;
+  SavedSettings& operator=(const SavedSettings&) = delete;
+  ~SavedSettings();
+  bool Restore(std::string* error);
+
+ private:
+  struct Value {
+    bool present = false;
+    std::vector<uint8_t> bytes;
+  };
+  Value solution_;
+  Value color_;
+  Value imagePath_;
+  bool restored_ = false;
+};
 
 }  // namespace vxa::simulator
 

@@ -14,7 +14,9 @@ namespace vxa::logviewer {
 // "DBWinMutex", waits for "DBWIN_BUFFER_READY", writes {process id, text} into
 // the "DBWIN_BUFFER" mapping and signals "DBWIN_DATA_READY"; the monitor reads
 // the buffer and signals BUFFER_READY for the next message. Only one monitor
-// can serve the protocol at a time.
+// can serve the protocol at a time. Each OutputDebugStringA waits up to 10 s
+// for BUFFER_READY, so a monitor copies the text out and lets the next
+// sender write at once, whatever it does with the text afterwards.
 class DbwinMonitor {
  public:
   enum class OpenResult { kOpened, kAlreadyMonitored, kFailed };
@@ -25,12 +27,14 @@ class DbwinMonitor {
   DbwinMonitor(const DbwinMonitor&) = delete;
   DbwinMonitor& operator=(const DbwinMonitor&) = delete;
 
-  // Claims the protocol's objects. On kFailed, |error| names the call that
-  // failed with its error number.
+  // Claims the protocol's objects. Another monitor counts as running only
+  // when it answers: a monitor that was killed leaves the objects behind for
+  // as long as senders wait on them, and is taken over. On kFailed, |error|
+  // names the call that failed with its error number.
   OpenResult Open(std::string* error);
 
-  // Lets the next sender write, then waits up to |milliseconds| for its
-  // message or for |stopEvent|.
+  // Waits up to |milliseconds| for the next message or for |stopEvent|; a
+  // message is copied out and the next sender let in before this returns.
   WaitResult Next(HANDLE stopEvent, DWORD milliseconds, uint32_t* processId, std::string* message);
 
  private:
@@ -38,6 +42,9 @@ class DbwinMonitor {
     DWORD processId;
     char text[4096 - sizeof(DWORD)];
   };
+  // True when a monitor serving the protocol gives BUFFER_READY within a
+  // short time while no sender can take it.
+  bool AnotherMonitorAnswers();
   static void CloseKernelObject(HANDLE handle) { CloseHandle(handle); }
   static void UnmapBuffer(const Buffer* view) { UnmapViewOfFile(view); }
   using UniqueKernelObject = platform::UniqueHandle<HANDLE, &CloseKernelObject>;
@@ -48,7 +55,6 @@ class DbwinMonitor {
   UniqueKernelObject mutex_;
   UniqueKernelObject mapping_;
   UniqueBufferView view_;
-  bool senderMayWrite_ = false;  // BUFFER_READY was signalled for the next message.
 };
 
 }  // namespace vxa::logviewer

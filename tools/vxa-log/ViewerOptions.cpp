@@ -8,12 +8,14 @@
 namespace vxa::logviewer {
 
 const char kViewerUsage[] =
-    "usage: vxa-log [--all] [--count N] [--timeout SECONDS]\n"
+    "usage: vxa-log [--all] [--count N] [--timeout SECONDS] [--queue N]\n"
     "Prints the VXASolution library's error lines from every process as they are\n"
     "written, each after the id of the process that wrote it. Ctrl+C stops.\n"
     "  --all        print every process's debug output, not only the library's\n"
     "  --count N    stop after N lines\n"
-    "  --timeout S  stop after S seconds\n";
+    "  --timeout S  stop after S seconds\n"
+    "  --queue N    hold up to N lines while the output is slow (4096); lines\n"
+    "               beyond are dropped and counted, never making a writer wait\n";
 
 namespace {
 
@@ -54,6 +56,13 @@ bool ParseViewerOptions(int argc, const char* const* argv, ViewerOptions* option
         return false;
       }
       options->timeoutSeconds = static_cast<uint32_t>(number);
+      ++i;
+    } else if (argument == "--queue") {
+      if (!ParseCount(next, std::numeric_limits<uint32_t>::max(), &number)) {
+        *error = "--queue needs a whole number of lines above 0";
+        return false;
+      }
+      options->queueLines = static_cast<uint32_t>(number);
       ++i;
     } else {
       *error = "unknown argument '" + argument + "'";

@@ -10,6 +10,7 @@ struct ViewerOptions {
   bool allProcesses = false;    // --all: every debug line, not only the library's.
   uint64_t maxLines = 0;        // --count N: stop after N lines; 0 runs until Ctrl+C.
   uint32_t timeoutSeconds = 0;  // --timeout S: stop after S seconds; 0 runs until Ctrl+C.
+  uint32_t queueLines = 4096;   // --queue N: lines held while the output is slow.
   bool showHelp = false;
 };
 

@@ -4,7 +4,6 @@
 //
 //   GST_PLUGIN_PATH and GST_REGISTRY are set by the program itself.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <gst/check/gstharness.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
@@ -18,6 +17,7 @@
 #include "integrations/gstreamer/FilterState.h"
 #include "settings/SettingsContract.h"
 #include "tests/support/SettingsWriter.h"
+#include "tools/common/SolutionLibrary.h"
 
 namespace {
 
@@ -111,14 +111,13 @@ void BM_LibraryProcess(benchmark::State& state) {
   const auto width = static_cast<uint32_t>(state.range(0));
   const auto height = static_cast<uint32_t>(state.range(1));
   WriteSolution(static_cast<uint32_t>(state.range(2)));
-  void* module = dlopen((std::string(VXA_GST_LIBRARY_DIR) + "/VXASolution.so").c_str(), RTLD_NOW);
-  if (module == nullptr) {
-    state.SkipWithError("no library in the demo folder");
+  vxa::tools::SolutionLibrary library;
+  std::string error;
+  if (!library.Open(VXA_GST_LIBRARY_DIR, &error)) {
+    state.SkipWithError(error.c_str());
     return;
   }
-  auto create = reinterpret_cast<decltype(&createSolution)>(dlsym(module, "createSolution"));
-  auto destroy = reinterpret_cast<decltype(&deleteSolution)>(dlsym(module, "deleteSolution"));
-  IVXA_Solution* solution = create();
+  IVXA_Solution* solution = library.Create();
   solution->SetFormat(width, height, width, kVxaFourccNv12);
   std::vector<uint8_t> source(width * height * 3 / 2, 0x80);
   std::vector<uint8_t> destination(source.size());
@@ -129,8 +128,7 @@ void BM_LibraryProcess(benchmark::State& state) {
     solution->Process(source.data(), destination.data(), &meta);
   }
   solution->Stop();
-  destroy(solution);
-  dlclose(module);
+  library.Delete(solution);
   WriteSolution(vxa::kSolutionOff);
 }
 BENCHMARK(BM_LibraryProcess)

@@ -26,9 +26,10 @@ class GuidedMask {
   void Refine(const uint8_t* guide, int32_t guideStride, uint8_t* mask);
 
  private:
-  // Mean over the (2 radius + 1)^2 window of each sample, edges repeated,
-  // from |in| into |out| (may not be |in|).
-  void BoxMean(const float* in, float* out);
+  // Mean over the (2 radius + 1)^2 window of each sample of a packed
+  // |columns| x |rows| plane, edges repeated, from |in| into |out| (may not
+  // be |in|).
+  void BoxMean(const float* in, int32_t columns, int32_t rows, float* out);
 
   int32_t columns_ = 0;
   int32_t rows_ = 0;

@@ -1,0 +1,67 @@
+// --input of what is not a picture or a video: one accurate line, a failing
+// exit, and never a wait on a FIFO or a device.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
+#include "tests/simulator/SimulatorRun.h"
+#include "tests/support/ScratchPath.h"
+
+namespace vxa::simulator {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct InputCase {
+  std::string path;
+  std::string saying;  // Part of the one line.
+};
+
+TEST(InputFileTest, WhatIsNotAPictureOrAVideoFailsWithOneAccurateLine) {
+  const fs::path folder = vxa::testing::ScratchPath("vxa-simulator-inputs");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string header = (folder / "header.bmp").u8string();
+  {
+    // A BMP header claiming a picture, and no pixels.
+    std::ofstream file(header, std::ios::binary);
+    file << "BM";
+    file << std::string(60, '\0');
+  }
+  std::vector<InputCase> cases = {
+      {(folder / "missing.png").u8string(), "no such file"},
+      {folder.u8string(), "is a folder"},
+  };
+#if !defined(_WIN32)
+  const std::string fifo = (folder / "clip.avi").u8string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  cases.push_back({fifo, "not a regular file"});
+  cases.push_back({"/dev/zero", "not a regular file"});
+#endif
+  for (const InputCase& input : cases) {
+    SCOPED_TRACE(input.path);
+    const testing::RunResult run =
+        testing::RunSimulator({"--input", input.path, "--settings", "keep", "--frames", "3",
+                               "--fps", "0", "--out", VXA_SIMULATOR_TEST_OUT "/inputs"});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find(input.saying), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+  // A regular file that no decoder reads a frame from, where the build has one.
+  const testing::RunResult run =
+      testing::RunSimulator({"--input", header, "--settings", "keep", "--frames", "3", "--fps", "0",
+                             "--out", VXA_SIMULATOR_TEST_OUT "/inputs"});
+  EXPECT_NE(run.exitCode, 0) << run.out;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace vxa::simulator
