@@ -31,7 +31,7 @@ const wchar_t* AsWide(const char16_t* text) { return reinterpret_cast<const wcha
 void KeepHolderPath(const wchar_t* path, SettingsKeyObject* key) {
   const wchar_t* lastSeparator = std::wcsrchr(path, L'\\');
   if (lastSeparator == nullptr) return;
-  const size_t units = static_cast<size_t>(lastSeparator - path);
+  const auto units = static_cast<size_t>(lastSeparator - path);
   if (units == 0 || units >= SettingsKeyObject::kHolderPathUnits) return;
   std::wmemcpy(key->holderPath, path, units);
   key->holderPath[units] = L'\0';
@@ -67,7 +67,7 @@ ErrorCode QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* 
 ErrorCode ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept {
   ErrorCode injected = 0;
   if (InjectedFailure(Operation::kArmNotification, &injected)) return injected;
-  const HANDLE signal = reinterpret_cast<HANDLE>(event);
+  auto* const signal = reinterpret_cast<HANDLE>(event);
   if (key->holder == nullptr && key->holderPath[0] != L'\0') {
     // A holder that cannot be opened leaves the key's own notification.
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key->holderPath, 0, KEY_NOTIFY, &key->holder) !=

@@ -13,9 +13,19 @@ namespace {
 
 using Values = std::map<std::u16string, std::vector<uint8_t>>;
 
+struct OpenKey;
+
+// One armed notification: the event to signal at the next change in or
+// below the key's tree.
+struct Notification {
+  const OpenKey* key;
+  platform::EventHandle event;
+};
+
 struct Store {
   std::mutex mutex;
   std::map<std::u16string, Values> keys;
+  std::vector<Notification> armed;
   size_t openKeys = 0;
   size_t opens = 0;
 };
@@ -31,6 +41,23 @@ struct OpenKey {
   std::u16string path;
 };
 
+bool InTree(const std::u16string& key, const std::u16string& tree) {
+  return key == tree || key.rfind(tree + u"\\", 0) == 0;
+}
+
+// Signals and disarms every notification whose tree holds |key|; under the
+// store's lock.
+void NotifyChangeOf(Store& store, const std::u16string& key) {
+  for (auto it = store.armed.begin(); it != store.armed.end();) {
+    if (InTree(key, it->key->path)) {
+      platform::SignalEvent(it->event);
+      it = store.armed.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 }  // namespace
 
 void FakeSettingsStore::Clear() {
@@ -43,6 +70,7 @@ void FakeSettingsStore::SetBytes(const std::u16string& key, const std::u16string
                                  std::vector<uint8_t> bytes) {
   std::lock_guard<std::mutex> lock(TheStore().mutex);
   TheStore().keys[key][name] = std::move(bytes);
+  NotifyChangeOf(TheStore(), key);
 }
 
 void FakeSettingsStore::SetDword(const std::u16string& key, const std::u16string& name,
@@ -60,15 +88,21 @@ void FakeSettingsStore::SetText(const std::u16string& key, const std::u16string&
 void FakeSettingsStore::Remove(const std::u16string& key, const std::u16string& name) {
   std::lock_guard<std::mutex> lock(TheStore().mutex);
   auto found = TheStore().keys.find(key);
-  if (found != TheStore().keys.end()) found->second.erase(name);
+  if (found != TheStore().keys.end() && found->second.erase(name) != 0) {
+    NotifyChangeOf(TheStore(), key);
+  }
 }
 
 void FakeSettingsStore::RemoveTree(const std::u16string& key) {
   std::lock_guard<std::mutex> lock(TheStore().mutex);
   auto& keys = TheStore().keys;
   for (auto it = keys.begin(); it != keys.end();) {
-    const bool below = it->first == key || it->first.rfind(key + u"\\", 0) == 0;
-    it = below ? keys.erase(it) : std::next(it);
+    if (InTree(it->first, key)) {
+      NotifyChangeOf(TheStore(), it->first);
+      it = keys.erase(it);
+    } else {
+      ++it;
+    }
   }
 }
 
@@ -90,6 +124,7 @@ size_t FakeSettingsStore::Opens() {
 namespace vxa::platform {
 
 using testing::OpenKey;
+using testing::Store;
 using testing::TheStore;
 
 ErrorCode OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept {
@@ -117,8 +152,21 @@ ErrorCode QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* 
   return 0;
 }
 
+ErrorCode ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept {
+  std::lock_guard<std::mutex> lock(TheStore().mutex);
+  const auto* open = reinterpret_cast<const OpenKey*>(key);
+  if (TheStore().keys.count(open->path) == 0) return kErrorKeyDeleted;
+  ResetEvent(event);
+  TheStore().armed.push_back({open, event});
+  return 0;
+}
+
 void CloseSettingsKey(SettingsKeyHandle key) noexcept {
   std::lock_guard<std::mutex> lock(TheStore().mutex);
+  auto& armed = TheStore().armed;
+  for (auto it = armed.begin(); it != armed.end();) {
+    it = it->key == reinterpret_cast<const OpenKey*>(key) ? armed.erase(it) : std::next(it);
+  }
   delete reinterpret_cast<OpenKey*>(key);
   --TheStore().openKeys;
 }

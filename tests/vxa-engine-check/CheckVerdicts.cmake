@@ -1,0 +1,53 @@
+# Runs vxa-engine-check on one engine library and compares the checks that
+# failed with the ones expected (none for an engine that keeps the contract).
+#
+#   cmake -DTOOL=... [-DEMULATOR=...] [-DPATH_PREFIX=Z:] -DKIND=framing|background
+#         -DENGINE=... -DJSON=... "-DEXPECT_FAILED=id;id" [-DNO_WARNINGS=ON]
+#         (NO_WARNINGS: no check but the timed ones may warn)
+#         "-DARGUMENTS=..." -P CheckVerdicts.cmake
+set(command ${TOOL} --${KIND} ${PATH_PREFIX}${ENGINE} --json ${PATH_PREFIX}${JSON} ${ARGUMENTS})
+if(EMULATOR)
+  list(PREPEND command ${EMULATOR})
+endif()
+file(REMOVE ${JSON})
+# No input: a Wine program started with the test runner's input can wait on it.
+execute_process(COMMAND ${command} INPUT_FILE /dev/null RESULT_VARIABLE status OUTPUT_VARIABLE table
+                ERROR_VARIABLE errors)
+message("${table}")
+if(NOT EXISTS ${JSON})
+  message(FATAL_ERROR "no ${JSON}; exit status ${status}; ${errors}")
+endif()
+
+file(READ ${JSON} json)
+string(JSON checks GET ${json} engines 0 checks)
+string(JSON count LENGTH ${checks})
+math(EXPR last "${count} - 1")
+set(failed "")
+set(warned "")
+foreach(index RANGE ${last})
+  string(JSON id GET ${checks} ${index} id)
+  string(JSON verdict GET ${checks} ${index} verdict)
+  if(verdict STREQUAL "fail")
+    list(APPEND failed ${id})
+  elseif(verdict STREQUAL "warn" AND NOT id MATCHES "^time\\.")
+    # Times depend on the machine's load; only their failures count here.
+    list(APPEND warned ${id})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES failed)
+list(SORT failed)
+set(expected ${EXPECT_FAILED})
+list(SORT expected)
+
+if(NOT "${failed}" STREQUAL "${expected}")
+  message(FATAL_ERROR "failed checks: '${failed}', expected: '${expected}'")
+endif()
+if(NO_WARNINGS AND warned)
+  message(FATAL_ERROR "checks warned: ${warned}")
+endif()
+if(expected AND NOT status EQUAL 1)
+  message(FATAL_ERROR "exit status ${status} with failed checks, expected 1")
+endif()
+if(NOT expected AND NOT status EQUAL 0)
+  message(FATAL_ERROR "exit status ${status} with no failed check, expected 0")
+endif()

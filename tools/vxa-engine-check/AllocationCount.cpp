@@ -1,0 +1,17 @@
+#include "tools/vxa-engine-check/AllocationCount.h"
+
+#if defined(VXA_COUNT_ALLOCATIONS)
+#include "benchmarks/AllocationCounter.h"
+#endif
+
+namespace vxa::enginecheck {
+
+#if defined(VXA_COUNT_ALLOCATIONS)
+bool AllocationsCounted() { return true; }
+uint64_t AllocationsSoFar() { return vxaBenchAllocationCount(); }
+#else
+bool AllocationsCounted() { return false; }
+uint64_t AllocationsSoFar() { return 0; }
+#endif
+
+}  // namespace vxa::enginecheck

@@ -1,0 +1,77 @@
+#ifndef VXA_TOOLS_VXA_ENGINE_CHECK_ENGINESESSION_H_
+#define VXA_TOOLS_VXA_ENGINE_CHECK_ENGINESESSION_H_
+
+// One engine, made by its library and driven as the solution library drives
+// it: Start, Stop and SetBackground on the watcher thread, Process on this
+// one, never two calls at once. Every call is trapped and timed; faults and
+// exceptions go to the log under the check that made the call. After a
+// fault the engine is left alone: not called again, not destroyed.
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "VXASolution.h"
+#include "engines/FrameFormat.h"
+#include "engines/PixelRect.h"
+#include "tools/vxa-engine-check/CallLog.h"
+#include "tools/vxa-engine-check/EngineModule.h"
+#include "tools/vxa-engine-check/FaultTrap.h"
+#include "tools/vxa-engine-check/FrameBuffers.h"
+#include "tools/vxa-engine-check/WatcherThread.h"
+
+namespace vxa::enginecheck {
+
+// What every session of one library shares.
+struct Harness {
+  const EngineModule& module;
+  CallLog& log;
+  WatcherThread& watcher;
+  std::mutex callLock;  // The library's lock around its engine calls.
+};
+
+class EngineSession {
+ public:
+  EngineSession(Harness& harness, std::string checkId, std::string where);
+  ~EngineSession();
+  EngineSession(const EngineSession&) = delete;
+  EngineSession& operator=(const EngineSession&) = delete;
+
+  // Made, and not faulted since.
+  bool usable() const { return engine_ != nullptr && !faulted_; }
+  void* engine() const { return engine_; }
+  EngineKind kind() const { return harness_.module.kind(); }
+  const std::string& where() const { return where_; }
+  void set_where(std::string where) { where_ = std::move(where); }
+
+  // Each returns true when the call returned normally.
+  bool Start(const FrameFormat& format);
+  bool Stop(bool onWatcher = true);
+  // |data| holds |bytes| bytes (null for none); |size| is what the engine is told.
+  bool SetBackground(uint32_t mode, const GuardedFrame* data, uint32_t size);
+  bool ProcessFraming(PixelRect* crop, FrameBuffers& buffers, uint32_t faceCount, PixelRect* faces);
+  bool ProcessBackground(FrameBuffers& buffers, FrameMetadata* meta);
+
+  // Of the last Process call.
+  double lastMilliseconds() const { return lastMilliseconds_; }
+  uint64_t lastAllocations() const { return lastAllocations_; }
+
+ private:
+  template <typename Call>
+  bool Call(const char* name, bool onWatcher, FrameBuffers* buffers, const GuardedFrame* data,
+            std::vector<double>* holds, Call&& call);
+  bool Note(const char* name, const TrappedCall& outcome, FrameBuffers* buffers,
+            const GuardedFrame* data);
+
+  Harness& harness_;
+  std::string checkId_;
+  std::string where_;
+  void* engine_ = nullptr;
+  bool faulted_ = false;
+  double lastMilliseconds_ = 0;
+  uint64_t lastAllocations_ = 0;
+};
+
+}  // namespace vxa::enginecheck
+
+#endif  // VXA_TOOLS_VXA_ENGINE_CHECK_ENGINESESSION_H_

@@ -1,0 +1,14 @@
+#ifndef VXA_TOOLS_VXA_ENGINE_CHECK_ENTRYCHECKS_H_
+#define VXA_TOOLS_VXA_ENGINE_CHECK_ENTRYCHECKS_H_
+
+#include "tools/vxa-engine-check/CheckContext.h"
+
+namespace vxa::enginecheck {
+
+// The two exports, a first engine, and 100 create/destroy cycles. False when
+// no engine can be made, so the other checks cannot run.
+bool RunEntryChecks(CheckContext& context);
+
+}  // namespace vxa::enginecheck
+
+#endif  // VXA_TOOLS_VXA_ENGINE_CHECK_ENTRYCHECKS_H_

@@ -1,0 +1,158 @@
+#include "tools/vxa-engine-check/OrderChecks.h"
+
+#include <atomic>
+
+#include "tools/vxa-engine-check/BackgroundData.h"
+#include "tools/vxa-engine-check/FrameProbe.h"
+
+namespace vxa::enginecheck {
+namespace {
+
+constexpr int kRunFrames = 30;
+constexpr int kFlowChanges = 12;
+
+void Settle(CheckContext& context, CheckResult& result, const std::string& failure,
+            const std::string& passText) {
+  if (context.FailOnWildFault(result)) return;
+  if (!failure.empty()) {
+    result.verdict = Verdict::kFail;
+    result.figure = "no output";
+    result.advice = failure;
+    return;
+  }
+  result.figure = "ok";
+  result.advice = passText;
+}
+
+void CheckRun(CheckContext& context, const FrameFormat& format,
+              const std::vector<ClipFrame>& frames) {
+  CheckResult& result = context.Add("order.run", "Start, Process many times, Stop");
+  EngineSession session(context.harness, result.id, FormatLabel(format));
+  FrameBuffers buffers(format, Placement::kWithSlack);
+  session.Start(format);
+  int returned = 0;
+  int withOutput = 0;
+  for (const ClipFrame& frame : frames) {
+    const ProcessedFrame processed = ProcessClipFrame(session, buffers, frame);
+    returned += processed.returned;
+    withOutput += ProducedOutput(processed, context.kind());
+  }
+  session.Stop();
+  std::string failure;
+  if (returned == 0 || withOutput < returned) {
+    failure = std::to_string(returned - withOutput) + " of " + std::to_string(returned) +
+              " frames came back without output: write all of dst" +
+              (context.kind() == EngineKind::kFraming ? " and the crop" : "") + " on every frame.";
+  }
+  Settle(context, result, failure, "Every frame came back with output.");
+}
+
+void CheckRestart(CheckContext& context, const FrameFormat& format,
+                  const std::vector<ClipFrame>& frames) {
+  CheckResult& result =
+      context.Add("order.restart", "Start again after Stop, and with a new format");
+  EngineSession session(context.harness, result.id, FormatLabel(format));
+  FrameBuffers buffers(format, Placement::kWithSlack);
+  session.Start(format);
+  StillWorks(session, buffers, frames);
+  session.Stop();
+  session.set_where(FormatLabel(format) + ", started again");
+  session.Start(format);
+  std::string failure;
+  if (!StillWorks(session, buffers, frames))
+    failure = "No output after Stop and Start with the same format";
+  session.Stop();
+  const FrameFormat other = OtherFormat(format, context.kind());
+  session.set_where(FormatLabel(other) + ", started after " + FormatLabel(format));
+  FrameBuffers otherBuffers(other, Placement::kWithSlack);
+  session.Start(other);
+  if (!StillWorks(session, otherBuffers, MakeClipFrames(other, 3))) {
+    failure += std::string(failure.empty() ? "No output" : ", nor") +
+               " after Stop and Start with " + FormatLabel(other);
+  }
+  session.Stop();
+  if (!failure.empty()) failure += ": Start must reset everything Stop left behind.";
+  Settle(context, result, failure, "Output after a restart with the same and with a new format.");
+}
+
+void CheckStopTwice(CheckContext& context, const FrameFormat& format,
+                    const std::vector<ClipFrame>& frames) {
+  CheckResult& result = context.Add("order.stop-twice", "Stop twice, then Process");
+  EngineSession session(context.harness, result.id, FormatLabel(format));
+  FrameBuffers buffers(format, Placement::kWithSlack);
+  session.Start(format);
+  StillWorks(session, buffers, frames);
+  session.Stop(true);
+  session.Stop(false);  // The host's Stop comes on the host's thread.
+  for (int i = 0; i < 3; ++i) ProcessClipFrame(session, buffers, frames[static_cast<size_t>(i)]);
+  Settle(context, result, "", "Two Stops and frames after them are taken calmly.");
+}
+
+void CheckBackgroundData(CheckContext& context, const FrameFormat& format,
+                         const std::vector<ClipFrame>& frames) {
+  CheckResult& result =
+      context.Add("order.background-data", "SetBackground with every form of data");
+  EngineSession session(context.harness, result.id, FormatLabel(format));
+  FrameBuffers buffers(format, Placement::kWithSlack);
+  session.Start(format);
+  std::string broken;
+  for (const BackgroundCase& form : EdgeCases(context.files)) {
+    session.set_where(FormatLabel(format) + ", " + form.label);
+    SetBackgroundCase(session, form);
+    if (!StillWorks(session, buffers, frames)) broken += (broken.empty() ? "" : "; ") + form.label;
+  }
+  session.Stop();
+  for (const FaultRecord& fault : context.harness.log.faults) {
+    if (fault.checkId != result.id || fault.region != FaultRegion::kOutsideData) continue;
+    result.verdict = Verdict::kFail;
+    result.figure = "fault";
+    result.advice = DescribeFault(fault) + ": read only |size| units of the data.";
+    return;
+  }
+  Settle(context, result,
+         broken.empty() ? "" : "No output after " + broken + ": fall back to the blur.",
+         "Output after every form, the missing and broken pictures included.");
+}
+
+void CheckBackgroundFlow(CheckContext& context, const FrameFormat& format,
+                         const std::vector<ClipFrame>& frames) {
+  CheckResult& result = context.Add("order.background-flow", "SetBackground while frames flow");
+  EngineSession session(context.harness, result.id, FormatLabel(format) + ", settings changing");
+  FrameBuffers buffers(format, Placement::kWithSlack);
+  session.Start(format);
+  const std::vector<BackgroundCase> forms = {
+      ColourCase(kCheckColour[0], kCheckColour[1], kCheckColour[2]),
+      PictureCase("a picture", context.files.picture),
+      {"mode 1, no data", 1, false, {}, 0}};
+  std::atomic<bool> changing{true};
+  context.harness.watcher.Post([&] {
+    for (int i = 0; i < kFlowChanges; ++i) SetBackgroundCase(session, forms[i % forms.size()]);
+    changing = false;
+  });
+  size_t next = 0;
+  while (changing.load()) ProcessClipFrame(session, buffers, frames[next++ % frames.size()]);
+  context.harness.watcher.Wait();
+  std::string failure;
+  if (!StillWorks(session, buffers, frames))
+    failure = "No output after changes while frames flowed.";
+  session.Stop();
+  Settle(context, result, failure,
+         std::to_string(kFlowChanges) + " changes among " + std::to_string(next) + " frames.");
+}
+
+}  // namespace
+
+void RunOrderChecks(CheckContext& context) {
+  const FrameFormat& format = context.formats.front();
+  context.progress("call orders, " + FormatLabel(format));
+  const std::vector<ClipFrame> frames = MakeClipFrames(format, kRunFrames);
+  CheckRun(context, format, frames);
+  CheckRestart(context, format, frames);
+  CheckStopTwice(context, format, frames);
+  if (context.kind() != EngineKind::kBackground) return;
+  context.progress("SetBackground data, " + FormatLabel(format));
+  CheckBackgroundData(context, format, frames);
+  CheckBackgroundFlow(context, format, frames);
+}
+
+}  // namespace vxa::enginecheck

@@ -1,0 +1,55 @@
+#include "tools/vxa-engine-check/WatcherThread.h"
+
+namespace vxa::enginecheck {
+
+WatcherThread::WatcherThread() : thread_([this] { Loop(); }) {}
+
+WatcherThread::~WatcherThread() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void WatcherThread::Run(const std::function<void()>& work) {
+  if (std::this_thread::get_id() == thread_.get_id()) {
+    work();  // Already there.
+    return;
+  }
+  Post(work);
+  Wait();
+}
+
+void WatcherThread::Post(std::function<void()> work) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  work_ = std::move(work);
+  busy_ = true;
+  changed_.notify_all();
+}
+
+void WatcherThread::Wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+}
+
+void WatcherThread::Loop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return busy_ || quit_; });
+    if (busy_) {
+      std::function<void()> work = std::move(work_);
+      lock.unlock();
+      work();
+      lock.lock();
+      busy_ = false;
+      changed_.notify_all();
+    } else if (quit_) {
+      return;
+    }
+  }
+}
+
+}  // namespace vxa::enginecheck
