@@ -47,7 +47,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/engines/FramingEngine.h ${PROJECT_SOURCE_DIR
               ${PROJECT_SOURCE_DIR}/engines/PixelRect.h
         DESTINATION ${vxa_engine_includedir}/engines)
 
-foreach(tool host_simulator vxa-settings vxa-log vxa-engine-check)
+foreach(tool IN LISTS VXA_INSTALLED_TOOLS)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()

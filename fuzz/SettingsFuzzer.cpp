@@ -42,14 +42,14 @@ bool IsImagePath(const char16_t* name) {
   return true;
 }
 
-int32_t ConsumeStatus() {
+vxa::platform::ErrorCode ConsumeStatus() {
   switch (g_input->ConsumeIntegralInRange<int>(0, 7)) {
     case 0:
-      return static_cast<int32_t>(vxa::platform::kErrorFileNotFound);
+      return vxa::platform::kErrorFileNotFound;
     case 1:
-      return static_cast<int32_t>(vxa::platform::kErrorMoreData);
+      return vxa::platform::kErrorMoreData;
     case 2:
-      return g_input->ConsumeIntegral<int32_t>();
+      return g_input->ConsumeIntegral<vxa::platform::ErrorCode>();
     default:
       return 0;
   }
@@ -140,8 +140,8 @@ class CheckedBackgroundEngine final : public vxa::BackgroundEngine {
 // The store, as the settings code sees it through the platform header.
 namespace vxa::platform {
 
-int32_t OpenSettingsKey(const char16_t*, SettingsKeyHandle* key) noexcept {
-  const int32_t status = ConsumeStatus();
+ErrorCode OpenSettingsKey(const char16_t*, SettingsKeyHandle* key) noexcept {
+  const ErrorCode status = ConsumeStatus();
   if (status != 0) return status;
   *key = reinterpret_cast<SettingsKeyHandle>(new FakeKey{1});
   return 0;
@@ -153,15 +153,15 @@ void CloseSettingsKey(SettingsKeyHandle key) noexcept {
   delete fake;
 }
 
-int32_t QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* data,
-                           uint32_t* size) noexcept {
+ErrorCode QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* data,
+                             uint32_t* size) noexcept {
   FUZZ_CHECK(key != nullptr && size != nullptr);
   const bool path = IsImagePath(name);
   if (data != nullptr) {
     // The room the code offers must fit the buffer it reads into.
     FUZZ_CHECK(*size <= (path ? kImagePathBytes : sizeof(uint32_t)));
   }
-  const int32_t status = ConsumeStatus();
+  const ErrorCode status = ConsumeStatus();
   const uint32_t room = data != nullptr ? *size : 0;
   const uint32_t reported = ConsumeSize();
   // A store fills at most the room it was given, whatever it reports.
@@ -178,14 +178,14 @@ int32_t QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* da
   return status;
 }
 
-int32_t ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept {
+ErrorCode ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept {
   FUZZ_CHECK(key != nullptr && event != nullptr);
   return g_input->ConsumeIntegralInRange<int>(0, 9) == 0 ? ConsumeStatus() : 0;
 }
 
 // The watcher's events. Only the fuzzer's input decides how each wait ends,
 // never the signals of the watcher's owner, so a run is the same every time.
-EventHandle CreateManualResetEvent(uint32_t* error) noexcept {
+EventHandle CreateManualResetEvent(ErrorCode* error) noexcept {
   static int eventObject = 0;
   *error = 0;
   return reinterpret_cast<EventHandle>(&eventObject);
@@ -194,7 +194,7 @@ void SignalEvent(EventHandle) noexcept {}
 void ResetEvent(EventHandle) noexcept {}
 void CloseEvent(EventHandle) noexcept {}
 
-bool WaitForEvent(EventHandle event, uint32_t* error) noexcept {
+bool WaitForEvent(EventHandle event, ErrorCode* error) noexcept {
   FUZZ_CHECK(event != nullptr);
   // An exhausted input ends the watcher.
   if (g_input->remaining_bytes() == 0 || g_input->ConsumeIntegralInRange<int>(0, 15) == 0) {
@@ -206,7 +206,7 @@ bool WaitForEvent(EventHandle event, uint32_t* error) noexcept {
 
 // Waits on the stop signal: the settle time, a missing key's retry, and the
 // look for a stop after each wake-up.
-WaitResult WaitForEventFor(EventHandle event, uint32_t, uint32_t* error) noexcept {
+WaitResult WaitForEventFor(EventHandle event, uint32_t, ErrorCode* error) noexcept {
   FUZZ_CHECK(event != nullptr);
   if (g_stopRequested) return WaitResult::kSignalled;
   if (g_input->remaining_bytes() == 0) {

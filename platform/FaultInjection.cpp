@@ -8,18 +8,18 @@
 namespace vxa::platform {
 namespace {
 
-std::atomic<uint32_t> g_injectedCodes[static_cast<size_t>(Operation::kCount)];
+std::atomic<ErrorCode> g_injectedCodes[static_cast<size_t>(Operation::kCount)];
 
 }  // namespace
 
-bool InjectedFailure(Operation operation, uint32_t* error) noexcept {
-  const uint32_t code = g_injectedCodes[static_cast<size_t>(operation)].load();
+bool InjectedFailure(Operation operation, ErrorCode* error) noexcept {
+  const ErrorCode code = g_injectedCodes[static_cast<size_t>(operation)].load();
   if (code == 0) return false;
   *error = code;
   return true;
 }
 
-void InjectFailure(Operation operation, uint32_t code) noexcept {
+void InjectFailure(Operation operation, ErrorCode code) noexcept {
   if (operation >= Operation::kCount) return;
   g_injectedCodes[static_cast<size_t>(operation)].store(code);
 }

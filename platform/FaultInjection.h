@@ -4,10 +4,12 @@
 // A seam through which a test build makes one platform operation fail with a
 // chosen error number. Product builds compile every check to "no failure".
 //
-//   uint32_t error = 0;
+//   ErrorCode error = 0;
 //   if (InjectedFailure(Operation::kCreateEvent, &error)) return nullptr;
 
 #include <cstdint>
+
+#include "platform/Platform.h"
 
 namespace vxa::platform {
 
@@ -26,12 +28,12 @@ enum class Operation : uint32_t {
 
 #if defined(VXA_FAULT_INJECTION)
 // True, with *error set, when a test asked for |operation| to fail.
-bool InjectedFailure(Operation operation, uint32_t* error) noexcept;
+bool InjectedFailure(Operation operation, ErrorCode* error) noexcept;
 // Makes every later |operation| fail with |code| until it is called again
 // with 0. Test builds export it as vxaTestInjectFailure(operation, code).
-void InjectFailure(Operation operation, uint32_t code) noexcept;
+void InjectFailure(Operation operation, ErrorCode code) noexcept;
 #else
-constexpr bool InjectedFailure(Operation /*operation*/, uint32_t* /*error*/) noexcept {
+constexpr bool InjectedFailure(Operation /*operation*/, ErrorCode* /*error*/) noexcept {
   return false;
 }
 #endif

@@ -19,23 +19,27 @@ using LibraryHandle = LibraryObject*;
 using EventHandle = EventObject*;
 using SettingsKeyHandle = SettingsKeyObject*;
 
-// Windows error numbers, which every platform reports. POSIX code maps errno
+// The one error type of this layer: a Windows error number, which every
+// platform reports, 0 for success. Functions return it, or write it through an
+// |error| parameter where they return something else. POSIX code maps errno
 // through ErrorFromErrno() (platform/posix/ErrnoStatus.h) and nowhere else.
-constexpr uint32_t kErrorSuccess = 0;
-constexpr uint32_t kErrorFileNotFound = 2;          // ERROR_FILE_NOT_FOUND
-constexpr uint32_t kErrorTooManyOpenFiles = 4;      // ERROR_TOO_MANY_OPEN_FILES
-constexpr uint32_t kErrorAccessDenied = 5;          // ERROR_ACCESS_DENIED
-constexpr uint32_t kErrorNotEnoughMemory = 8;       // ERROR_NOT_ENOUGH_MEMORY
-constexpr uint32_t kErrorGeneralFailure = 31;       // ERROR_GEN_FAILURE
-constexpr uint32_t kErrorInvalidParameter = 87;     // ERROR_INVALID_PARAMETER
-constexpr uint32_t kErrorInsufficientBuffer = 122;  // ERROR_INSUFFICIENT_BUFFER
-constexpr uint32_t kErrorModuleNotFound = 126;      // ERROR_MOD_NOT_FOUND
-constexpr uint32_t kErrorFileNameTooLong = 206;     // ERROR_FILENAME_EXCED_RANGE
-constexpr uint32_t kErrorBadExeFormat = 193;        // ERROR_BAD_EXE_FORMAT
-constexpr uint32_t kErrorFileTooLarge = 223;        // ERROR_FILE_TOO_LARGE
-constexpr uint32_t kErrorMoreData = 234;            // ERROR_MORE_DATA
-constexpr uint32_t kErrorKeyDeleted = 1018;         // ERROR_KEY_DELETED
-constexpr uint32_t kErrorNoSystemResources = 1450;  // ERROR_NO_SYSTEM_RESOURCES
+using ErrorCode = uint32_t;
+
+constexpr ErrorCode kErrorSuccess = 0;
+constexpr ErrorCode kErrorFileNotFound = 2;          // ERROR_FILE_NOT_FOUND
+constexpr ErrorCode kErrorTooManyOpenFiles = 4;      // ERROR_TOO_MANY_OPEN_FILES
+constexpr ErrorCode kErrorAccessDenied = 5;          // ERROR_ACCESS_DENIED
+constexpr ErrorCode kErrorNotEnoughMemory = 8;       // ERROR_NOT_ENOUGH_MEMORY
+constexpr ErrorCode kErrorGeneralFailure = 31;       // ERROR_GEN_FAILURE
+constexpr ErrorCode kErrorInvalidParameter = 87;     // ERROR_INVALID_PARAMETER
+constexpr ErrorCode kErrorInsufficientBuffer = 122;  // ERROR_INSUFFICIENT_BUFFER
+constexpr ErrorCode kErrorModuleNotFound = 126;      // ERROR_MOD_NOT_FOUND
+constexpr ErrorCode kErrorFileNameTooLong = 206;     // ERROR_FILENAME_EXCED_RANGE
+constexpr ErrorCode kErrorBadExeFormat = 193;        // ERROR_BAD_EXE_FORMAT
+constexpr ErrorCode kErrorFileTooLarge = 223;        // ERROR_FILE_TOO_LARGE
+constexpr ErrorCode kErrorMoreData = 234;            // ERROR_MORE_DATA
+constexpr ErrorCode kErrorKeyDeleted = 1018;         // ERROR_KEY_DELETED
+constexpr ErrorCode kErrorNoSystemResources = 1450;  // ERROR_NO_SYSTEM_RESOURCES
 
 // One unit of a file path as the system's own calls take it: UTF-16 on
 // Windows, so that any folder name works whatever the code page; bytes
@@ -61,17 +65,17 @@ void SetOwnModule(void* module) noexcept;
 // units) and returns its length. A path that does not fit comes back
 // truncated with the length |size| and *error = kErrorInsufficientBuffer; 0
 // means failure.
-uint32_t GetOwnModulePath(PathChar* buffer, uint32_t size, uint32_t* error) noexcept;
+uint32_t GetOwnModulePath(PathChar* buffer, uint32_t size, ErrorCode* error) noexcept;
 
 // --- Run-time libraries -----------------------------------------------------
 
 // Loads the library at a full |path|; null on failure, with *error set. Only
 // a regular file is loaded. Its own imports are looked for in its folder and
 // the system's, never in the working directory or a search path.
-LibraryHandle LoadLibraryAt(const PathChar* path, uint32_t* error) noexcept;
+LibraryHandle LoadLibraryAt(const PathChar* path, ErrorCode* error) noexcept;
 #if defined(_WIN32)
 // The same for a UTF-8 |path|, for tools and tests that keep paths as UTF-8.
-LibraryHandle LoadLibraryAt(const char* path, uint32_t* error) noexcept;
+LibraryHandle LoadLibraryAt(const char* path, ErrorCode* error) noexcept;
 #endif
 // The loader's own words on why the last LoadLibraryAt on this thread failed
 // (a missing dependency, a wrong architecture), or null where the system
@@ -84,34 +88,34 @@ void FreeLibraryModule(LibraryHandle library) noexcept;
 // --- Events -----------------------------------------------------------------
 
 // An unnamed manual-reset event, not signalled; null on failure, *error set.
-EventHandle CreateManualResetEvent(uint32_t* error) noexcept;
+EventHandle CreateManualResetEvent(ErrorCode* error) noexcept;
 void SignalEvent(EventHandle event) noexcept;
 // Makes |event| unsignalled again.
 void ResetEvent(EventHandle event) noexcept;
 // Waits with no time limit; false on failure, with *error set.
-bool WaitForEvent(EventHandle event, uint32_t* error) noexcept;
+bool WaitForEvent(EventHandle event, ErrorCode* error) noexcept;
 
 enum class WaitResult { kSignalled, kTimedOut, kFailed };
 // Waits at most |milliseconds| (0: only looks); kFailed with *error set.
 //
 //   if (WaitForEventFor(stop, 100, &error) == WaitResult::kTimedOut) Apply();
-WaitResult WaitForEventFor(EventHandle event, uint32_t milliseconds, uint32_t* error) noexcept;
+WaitResult WaitForEventFor(EventHandle event, uint32_t milliseconds, ErrorCode* error) noexcept;
 void CloseEvent(EventHandle event) noexcept;
 
 // --- Machine-wide settings store ------------------------------------------
 // Keys are backslash-separated paths under the machine root; every call
-// returns a status code, 0 for success.
+// returns its error, kErrorSuccess for success.
 
 // Opens |path| for reading.
-int32_t OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept;
+ErrorCode OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept;
 // Reads value |name| into |data|, which has room for *size bytes; *size
 // becomes the value's byte size. With a null |data| only the size is asked.
 // Too small a buffer gives kErrorMoreData, a missing value kErrorFileNotFound.
-int32_t QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* data,
-                           uint32_t* size) noexcept;
+ErrorCode QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* data,
+                             uint32_t* size) noexcept;
 // Arms a one-shot notification of value changes anywhere in the key's tree.
 // Arming leaves |event| unsignalled; the next change signals it.
-int32_t ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept;
+ErrorCode ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept;
 void CloseSettingsKey(SettingsKeyHandle key) noexcept;
 
 // --- Diagnostics ------------------------------------------------------------

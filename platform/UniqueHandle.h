@@ -5,8 +5,9 @@
 
 namespace vxa::platform {
 
-// Owns one operating-system handle; the release function is part of the type.
-// A null handle is never released.
+// Owns one operating-system handle; the release function and the value that
+// means "no handle" are part of the type. The empty value is never released:
+// null for pointer handles, -1 for descriptors.
 //
 //   UniqueLibrary library(LoadLibraryAt(path, &error));
 //   if (!library) { ... }
@@ -14,7 +15,11 @@ namespace vxa::platform {
 //
 //   UniqueKey key;
 //   LONG status = RegOpenKeyExW(root, path, 0, KEY_READ, key.put());
-template <typename Handle, void (*Release)(Handle)>
+//
+//   using UniqueFd = UniqueHandle<int, &CloseDescriptor, -1>;
+//   UniqueFd file(open(path, O_RDONLY | O_CLOEXEC));
+//   if (!file) return ErrorFromErrno(errno);
+template <typename Handle, void (*Release)(Handle), Handle kEmpty = Handle{}>
 class UniqueHandle {
  public:
   UniqueHandle() noexcept = default;
@@ -30,14 +35,14 @@ class UniqueHandle {
   }
 
   [[nodiscard]] Handle get() const noexcept { return handle_; }
-  explicit operator bool() const noexcept { return handle_ != nullptr; }
+  explicit operator bool() const noexcept { return handle_ != kEmpty; }
 
   // Releases the handle held, if any, and takes |handle|. Resetting to the
   // handle already held keeps it: releasing it would leave this object
   // holding a dead handle.
-  void reset(Handle handle = nullptr) noexcept {
+  void reset(Handle handle = kEmpty) noexcept {
     Handle old = std::exchange(handle_, handle);
-    if (old != nullptr && old != handle) Release(old);
+    if (old != kEmpty && old != handle) Release(old);
   }
   // For functions that return a handle through an out-parameter: releases the
   // handle held, if any, and returns where the new one is to be written.
@@ -45,10 +50,10 @@ class UniqueHandle {
     reset();
     return &handle_;
   }
-  [[nodiscard]] Handle release() noexcept { return std::exchange(handle_, nullptr); }
+  [[nodiscard]] Handle release() noexcept { return std::exchange(handle_, kEmpty); }
 
  private:
-  Handle handle_ = nullptr;
+  Handle handle_ = kEmpty;
 };
 
 }  // namespace vxa::platform

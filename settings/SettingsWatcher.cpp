@@ -24,7 +24,7 @@ constexpr uint32_t kKeyRetryMilliseconds = 1000;
 }  // namespace
 
 SettingsWatcher::SettingsWatcher(std::function<void()> apply) : apply_(std::move(apply)) {
-  uint32_t error = 0;
+  platform::ErrorCode error = 0;
   changeEvent_.reset(platform::CreateManualResetEvent(&error));
   if (changeEvent_) stopSignal_.reset(platform::CreateManualResetEvent(&error));
   eventCreationError_ = error;
@@ -54,13 +54,13 @@ void SettingsWatcher::MarkReady() noexcept {
 }
 
 bool SettingsWatcher::StopRequested() {
-  uint32_t error = 0;
+  platform::ErrorCode error = 0;
   return platform::WaitForEventFor(stopSignal_.get(), 0, &error) ==
          platform::WaitResult::kSignalled;
 }
 
 bool SettingsWatcher::SleepUnlessStopped(uint32_t milliseconds) {
-  uint32_t error = 0;
+  platform::ErrorCode error = 0;
   switch (platform::WaitForEventFor(stopSignal_.get(), milliseconds, &error)) {
     case platform::WaitResult::kTimedOut:
       return true;
@@ -103,10 +103,10 @@ void SettingsWatcher::Run() noexcept {
 
 platform::SettingsKeyHandle SettingsWatcher::OpenOrWaitForKey(bool* waited) {
   platform::SettingsKeyHandle key = nullptr;
-  const int32_t status = platform::OpenSettingsKey(kSettingsKeyPath, &key);
+  const platform::ErrorCode status = platform::OpenSettingsKey(kSettingsKeyPath, &key);
   if (status == 0) return key;
   LogError("[jxv] Error in RegOpenKeyEx (%d)", static_cast<int>(status));
-  if (status != static_cast<int32_t>(platform::kErrorFileNotFound)) return nullptr;
+  if (status != platform::kErrorFileNotFound) return nullptr;
   *waited = true;
   return WaitForKey();
 }
@@ -116,9 +116,9 @@ platform::SettingsKeyHandle SettingsWatcher::WaitForKey() {
   MarkReady();
   while (SleepUnlessStopped(kKeyRetryMilliseconds)) {
     platform::SettingsKeyHandle key = nullptr;
-    const int32_t status = platform::OpenSettingsKey(kSettingsKeyPath, &key);
+    const platform::ErrorCode status = platform::OpenSettingsKey(kSettingsKeyPath, &key);
     if (status == 0) return key;
-    if (status != static_cast<int32_t>(platform::kErrorFileNotFound)) {
+    if (status != platform::kErrorFileNotFound) {
       LogError("[jxv] Error in RegOpenKeyEx (%d)", static_cast<int>(status));
       return nullptr;
     }
@@ -128,7 +128,7 @@ platform::SettingsKeyHandle SettingsWatcher::WaitForKey() {
 
 SettingsWatcher::KeyEnd SettingsWatcher::Follow(platform::SettingsKeyHandle key, bool applyAtOnce) {
   platform::EventHandle changeEvent = changeEvent_.get();
-  int32_t status = platform::ArmSettingsChangeNotification(key, changeEvent);
+  platform::ErrorCode status = platform::ArmSettingsChangeNotification(key, changeEvent);
   MarkReady();
   // A key that has just appeared holds settings the object has not seen.
   if (applyAtOnce) {
@@ -138,13 +138,12 @@ SettingsWatcher::KeyEnd SettingsWatcher::Follow(platform::SettingsKeyHandle key,
   for (;;) {
     if (status != 0) {
       LogError("[jxv] Error in RegNotifyChangeKeyValue (%d)", static_cast<int>(status));
-      return status == static_cast<int32_t>(platform::kErrorKeyDeleted) ? KeyEnd::kDeleted
-                                                                        : KeyEnd::kFailed;
+      return status == platform::kErrorKeyDeleted ? KeyEnd::kDeleted : KeyEnd::kFailed;
     }
     // Arming clears the change event, a stop signal included: look at the
     // stop signal after every arming, before waiting.
     if (StopRequested()) return KeyEnd::kStopped;
-    uint32_t error = 0;
+    platform::ErrorCode error = 0;
     if (!platform::WaitForEvent(changeEvent, &error)) {
       LogError("[jxv] Error in WaitForSingleObject (%d)", static_cast<int>(error));
       return KeyEnd::kFailed;

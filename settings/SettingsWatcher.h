@@ -55,7 +55,7 @@ class SettingsWatcher {
   void MarkReady() noexcept;
 
   const std::function<void()> apply_;
-  uint32_t eventCreationError_ = 0;
+  platform::ErrorCode eventCreationError_ = 0;
   // Both events outlive the thread, which is joined before they close.
   platform::UniqueEvent changeEvent_;  // Signalled by the store's notification.
   platform::UniqueEvent stopSignal_;   // Signalled once, by destruction; never reset.

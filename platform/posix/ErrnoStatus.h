@@ -11,7 +11,7 @@ namespace vxa::platform {
 // The one translation of errno into the Windows numbering the platform header
 // promises. A value with no counterpart becomes kErrorGeneralFailure, never a
 // raw errno that could be read as an unrelated Windows code.
-constexpr uint32_t ErrorFromErrno(int error) {
+constexpr ErrorCode ErrorFromErrno(int error) {
   switch (error) {
     case 0:
       return kErrorSuccess;

@@ -7,15 +7,15 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
 #include "platform/posix/ErrnoStatus.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace vxa::platform {
 namespace {
-
-int32_t StatusFromErrno(int error) { return static_cast<int32_t>(ErrorFromErrno(error)); }
 
 bool IsDotEntry(const char* name) {
   return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
@@ -35,18 +35,12 @@ class Walk {
   Walk& operator=(const Walk&) = delete;
 
   // Visits |folder| and makes it the deepest level; takes the descriptor.
-  int32_t Enter(int folder) {
-    int32_t status = visitor_.Visit(folder);
-    if (status != 0) {
-      close(folder);
-      return status;
-    }
-    DIR* listing = fdopendir(folder);
-    if (listing == nullptr) {
-      status = StatusFromErrno(errno);
-      close(folder);
-      return status;
-    }
+  ErrorCode Enter(UniqueFd folder) {
+    const ErrorCode status = visitor_.Visit(folder.get());
+    if (status != kErrorSuccess) return status;
+    DIR* listing = fdopendir(folder.get());
+    if (listing == nullptr) return ErrorFromErrno(errno);
+    static_cast<void>(folder.release());  // The listing owns it now.
     try {
       levels_.push_back(listing);
     } catch (const std::bad_alloc&) {
@@ -58,13 +52,13 @@ class Walk {
 
   // Goes one step: into the next sub-folder of the deepest level, or back up
   // when it has none left. False when the walk is over.
-  bool Step(int32_t* status) {
+  bool Step(ErrorCode* status) {
     DIR* deepest = levels_.back();
     errno = 0;
     const dirent* entry = readdir(deepest);
     if (entry == nullptr) {
       if (errno != 0) {
-        *status = StatusFromErrno(errno);
+        *status = ErrorFromErrno(errno);
         return false;
       }
       closedir(deepest);
@@ -74,14 +68,14 @@ class Walk {
     if ((entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) || IsDotEntry(entry->d_name)) {
       return true;
     }
-    const int child =
-        openat(dirfd(deepest), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (child < 0) {
+    UniqueFd child(
+        openat(dirfd(deepest), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!child) {
       if (IsNoFolder(errno)) return true;
-      *status = StatusFromErrno(errno);
+      *status = ErrorFromErrno(errno);
       return false;
     }
-    *status = Enter(child);
+    *status = Enter(std::move(child));
     return *status == 0;
   }
 
@@ -92,12 +86,12 @@ class Walk {
 
 }  // namespace
 
-int32_t WalkFolderTree(int top, FolderVisitor& visitor) noexcept {
+ErrorCode WalkFolderTree(int top, FolderVisitor& visitor) noexcept {
   // A descriptor of its own, since listing moves the descriptor's position.
-  const int first = openat(top, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (first < 0) return StatusFromErrno(errno);
+  UniqueFd first(openat(top, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!first) return ErrorFromErrno(errno);
   Walk walk(visitor);
-  int32_t status = walk.Enter(first);
+  ErrorCode status = walk.Enter(std::move(first));
   if (status != 0) return status;
   while (walk.Step(&status)) {
   }

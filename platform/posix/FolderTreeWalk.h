@@ -3,13 +3,15 @@
 
 #include <cstdint>
 
+#include "platform/Platform.h"
+
 namespace vxa::platform {
 
 class FolderVisitor {
  public:
   // Called once per folder with a descriptor of it; a non-zero status ends
   // the walk with that status.
-  virtual int32_t Visit(int folder) noexcept = 0;
+  virtual ErrorCode Visit(int folder) noexcept = 0;
 
  protected:
   ~FolderVisitor() = default;
@@ -20,7 +22,7 @@ class FolderVisitor {
 // than a narrow one. Symbolic links are not followed. A folder that cannot be
 // opened or listed ends the walk with its error (Windows numbering); one that
 // vanished while the walk went on is passed over.
-int32_t WalkFolderTree(int top, FolderVisitor& visitor) noexcept;
+ErrorCode WalkFolderTree(int top, FolderVisitor& visitor) noexcept;
 
 }  // namespace vxa::platform
 

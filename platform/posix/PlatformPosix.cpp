@@ -35,7 +35,7 @@ void KeepLoadFailureReason(const char* reason) {
 
 }  // namespace
 
-uint32_t GetOwnModulePath(char* buffer, uint32_t size, uint32_t* error) noexcept {
+uint32_t GetOwnModulePath(char* buffer, uint32_t size, ErrorCode* error) noexcept {
   if (InjectedFailure(Operation::kModulePath, error)) return 0;
   // Any address inside this library names its file and its link map. The
   // file name comes from dladdr, but the folder from the origin the loader
@@ -71,7 +71,7 @@ uint32_t GetOwnModulePath(char* buffer, uint32_t size, uint32_t* error) noexcept
   return static_cast<uint32_t>(length);
 }
 
-LibraryHandle LoadLibraryAt(const char* path, uint32_t* error) noexcept {
+LibraryHandle LoadLibraryAt(const char* path, ErrorCode* error) noexcept {
   t_loadFailureReason[0] = '\0';
   if (InjectedFailure(Operation::kLoadLibrary, error)) return nullptr;
   // dlopen opens whatever the name points at and blocks on a FIFO: look
@@ -102,14 +102,14 @@ const char* LastLoadFailureReason() noexcept {
 }
 
 void* FindEntryPoint(LibraryHandle library, const char* name) noexcept {
-  uint32_t ignored = 0;
+  ErrorCode ignored = 0;
   if (InjectedFailure(Operation::kFindEntryPoint, &ignored)) return nullptr;
   return dlsym(library, name);
 }
 
 void FreeLibraryModule(LibraryHandle library) noexcept { dlclose(library); }
 
-EventHandle CreateManualResetEvent(uint32_t* error) noexcept {
+EventHandle CreateManualResetEvent(ErrorCode* error) noexcept {
   if (InjectedFailure(Operation::kCreateEvent, error)) return nullptr;
   auto* event = new (std::nothrow) EventObject;
   *error = event == nullptr ? kErrorNotEnoughMemory : 0;
@@ -129,7 +129,7 @@ void ResetEvent(EventHandle event) noexcept {
   event->isSignalled = false;
 }
 
-bool WaitForEvent(EventHandle event, uint32_t* error) noexcept {
+bool WaitForEvent(EventHandle event, ErrorCode* error) noexcept {
   if (InjectedFailure(Operation::kWait, error)) return false;
   std::unique_lock<std::mutex> lock(event->mutex);
   event->signalled.wait(lock, [event] { return event->isSignalled; });
@@ -137,7 +137,7 @@ bool WaitForEvent(EventHandle event, uint32_t* error) noexcept {
   return true;
 }
 
-WaitResult WaitForEventFor(EventHandle event, uint32_t milliseconds, uint32_t* error) noexcept {
+WaitResult WaitForEventFor(EventHandle event, uint32_t milliseconds, ErrorCode* error) noexcept {
   if (InjectedFailure(Operation::kWait, error)) return WaitResult::kFailed;
   std::unique_lock<std::mutex> lock(event->mutex);
   const bool signalled = event->signalled.wait_for(lock, std::chrono::milliseconds(milliseconds),

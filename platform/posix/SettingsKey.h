@@ -25,7 +25,7 @@ struct SettingsKeyObject {
   bool monitored = false;
   // Guarded by the monitor's lock.
   std::vector<EventHandle> armedEvents;  // Signalled and forgotten by the next change.
-  int32_t monitorError = 0;              // Why the monitor lost track; later armings report it.
+  ErrorCode monitorError = 0;            // Why the monitor lost track; later armings report it.
   std::vector<int> treeWatches;          // Sorted: one per folder of the key's tree.
   int parentWatch = -1;                  // The folder holding the key's folder.
   bool listedChanged = false;            // Already in the batch being handled (ChangedKeys).

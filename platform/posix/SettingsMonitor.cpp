@@ -18,19 +18,18 @@
 #include "platform/posix/ErrnoStatus.h"
 #include "platform/posix/EventPosix.h"
 #include "platform/posix/SettingsWatches.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace vxa::platform {
 namespace {
-
-int32_t StatusFromErrno(int error) { return static_cast<int32_t>(ErrorFromErrno(error)); }
 
 // One life of the monitor thread, from the first armed key to the last one
 // closed, or to a failure to read the changes. A later arming starts a new
 // run.
 struct MonitorRun {
-  int inotify = -1;
-  int stopSignal = -1;
-  std::thread thread;
+  UniqueFd inotify;
+  UniqueFd stopSignal;
+  std::thread thread;  // Joined before the descriptors close.
   // Guarded by the monitor lock.
   bool stopping = false;  // Set when the run is detached.
   bool failed = false;    // Set by the run as it ends; the next arming replaces it.
@@ -54,7 +53,7 @@ void SignalArmedEvents(SettingsKeyObject& key) {
   key.armedEvents.clear();
 }
 
-void ReportFailure(SettingsKeyObject& key, int32_t status) {
+void ReportFailure(SettingsKeyObject& key, ErrorCode status) {
   if (status != 0 && key.monitorError == 0) key.monitorError = status;
   SignalArmedEvents(key);
 }
@@ -81,7 +80,7 @@ void TakeEvents(Monitor& monitor, const char* buffer, ssize_t length) {
   // New folders are watched before anyone is told, so a client that re-arms
   // on the signal cannot miss a write into them.
   for (SettingsKeyObject* key : changed.moved) {
-    const int32_t status = monitor.watches.Sync(*key);
+    const ErrorCode status = monitor.watches.Sync(*key);
     if (status != 0) ReportFailure(*key, status);
   }
   for (SettingsKeyObject* key : changed.changed) SignalArmedEvents(*key);
@@ -91,7 +90,7 @@ void TakeEvents(Monitor& monitor, const char* buffer, ssize_t length) {
 // Reads the changes until stopped; returns only after a failure.
 void ReadChanges(Monitor& monitor, MonitorRun* run) {
   alignas(inotify_event) char buffer[16 * 1024];
-  pollfd waits[2] = {{run->stopSignal, POLLIN, 0}, {run->inotify, POLLIN, 0}};
+  pollfd waits[2] = {{run->stopSignal.get(), POLLIN, 0}, {run->inotify.get(), POLLIN, 0}};
   for (;;) {
     if (poll(waits, 2, -1) < 0) {
       if (errno == EINTR) continue;
@@ -101,7 +100,7 @@ void ReadChanges(Monitor& monitor, MonitorRun* run) {
     if (waits[1].revents == 0) continue;
     uint32_t injected = 0;
     if (InjectedFailure(Operation::kReadChanges, &injected)) return;
-    const ssize_t length = read(run->inotify, buffer, sizeof buffer);
+    const ssize_t length = read(run->inotify.get(), buffer, sizeof buffer);
     if (length < 0 && errno != EAGAIN && errno != EINTR) return;
     std::lock_guard<std::mutex> lock(monitor.mutex);
     if (run->stopping) return;
@@ -120,32 +119,26 @@ void RunMonitor(MonitorRun* run) {
   for (SettingsKeyObject* key : monitor.watches.Keys()) SignalArmedEvents(*key);
 }
 
-void CloseRun(MonitorRun* run) {
-  if (run->inotify >= 0) close(run->inotify);
-  if (run->stopSignal >= 0) close(run->stopSignal);
-  delete run;
-}
-
 // The caller holds the lock.
-int32_t StartRun(Monitor& monitor) {
+ErrorCode StartRun(Monitor& monitor) {
   auto* run = new (std::nothrow) MonitorRun;
   if (run == nullptr) return kErrorNotEnoughMemory;
-  run->inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  run->stopSignal = run->inotify < 0 ? -1 : eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  int32_t status = run->stopSignal < 0 ? StatusFromErrno(errno) : 0;
+  run->inotify.reset(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+  if (run->inotify) run->stopSignal.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  ErrorCode status = run->stopSignal ? kErrorSuccess : ErrorFromErrno(errno);
   if (status == 0) {
     try {
       run->thread = std::thread(RunMonitor, run);
     } catch (const std::system_error& error) {
-      status = StatusFromErrno(error.code().value());
+      status = ErrorFromErrno(error.code().value());
     }
   }
   if (status != 0) {
-    CloseRun(run);
+    delete run;
     return status;
   }
   monitor.run = run;
-  monitor.watches.Reset(run->inotify);
+  monitor.watches.Reset(run->inotify.get());
   return 0;
 }
 
@@ -155,21 +148,21 @@ int32_t StartRun(Monitor& monitor) {
 void RestartRun(Monitor& monitor) {
   MonitorRun* failed = monitor.run;
   std::vector<SettingsKeyObject*> keys;
-  int32_t status = 0;
+  ErrorCode status = 0;
   try {
     keys = monitor.watches.Keys();
   } catch (const std::bad_alloc&) {
     status = kErrorNotEnoughMemory;
   }
   failed->thread.join();
-  CloseRun(failed);
+  delete failed;
   monitor.run = nullptr;
   monitor.watches.Reset(-1);
   if (status == 0) status = StartRun(monitor);
   for (SettingsKeyObject* key : keys) {
     key->treeWatches.clear();
     key->parentWatch = -1;
-    int32_t followed = status;
+    ErrorCode followed = status;
     if (followed == 0) followed = monitor.watches.Add(*key);
     if (followed == 0) followed = monitor.watches.Sync(*key);
     // The key stays its owner's to release; its armings report the failure.
@@ -191,19 +184,19 @@ MonitorRun* DetachIfIdle(Monitor& monitor) {
 void StopRun(MonitorRun* run) {
   if (run == nullptr) return;
   const uint64_t stop = 1;
-  ssize_t ignored = write(run->stopSignal, &stop, sizeof stop);
+  ssize_t ignored = write(run->stopSignal.get(), &stop, sizeof stop);
   (void)ignored;
   run->thread.join();
-  CloseRun(run);
+  delete run;
 }
 
 // The caller holds the lock.
-int32_t StartFollowing(Monitor& monitor, SettingsKeyObject& key) {
+ErrorCode StartFollowing(Monitor& monitor, SettingsKeyObject& key) {
   if (monitor.run == nullptr) {
-    const int32_t status = StartRun(monitor);
+    const ErrorCode status = StartRun(monitor);
     if (status != 0) return status;
   }
-  int32_t status = monitor.watches.Add(key);
+  ErrorCode status = monitor.watches.Add(key);
   if (status == 0) status = monitor.watches.Sync(key);
   if (status != 0) monitor.watches.Remove(key);
   return status;
@@ -211,10 +204,10 @@ int32_t StartFollowing(Monitor& monitor, SettingsKeyObject& key) {
 
 }  // namespace
 
-int32_t ArmKeyNotification(SettingsKeyObject& key, EventHandle event) noexcept {
+ErrorCode ArmKeyNotification(SettingsKeyObject& key, EventHandle event) noexcept {
   Monitor& monitor = TheMonitor();
   MonitorRun* idle = nullptr;
-  int32_t status = 0;
+  ErrorCode status = 0;
   {
     std::lock_guard<std::mutex> lock(monitor.mutex);
     if (monitor.run != nullptr && monitor.run->failed) RestartRun(monitor);

@@ -19,7 +19,7 @@ namespace vxa::platform {
 // deletion, or another folder taking its place, is seen). Resets |event|.
 // Returns kErrorKeyDeleted once the key is gone (IsKeyGone), else the first
 // failure to watch.
-int32_t ArmKeyNotification(SettingsKeyObject& key, EventHandle event) noexcept;
+ErrorCode ArmKeyNotification(SettingsKeyObject& key, EventHandle event) noexcept;
 
 // Stops following |key| and signals its pending armings, as closing a
 // registry key completes them.

@@ -21,16 +21,15 @@
 #include "platform/posix/SettingsKey.h"
 #include "platform/posix/SettingsMonitor.h"
 #include "platform/posix/SettingsPaths.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace vxa::platform {
 namespace {
 
-int32_t StatusFromErrno(int error) { return static_cast<int32_t>(ErrorFromErrno(error)); }
-
 // Reads the value file |file|, described by |info|, through one descriptor
 // from the size to the last byte, so a value replaced meanwhile by rename is
 // not mixed into this one.
-int32_t ReadValueFile(int file, const struct stat& info, void* data, uint32_t* size) {
+ErrorCode ReadValueFile(int file, const struct stat& info, void* data, uint32_t* size) {
   if (static_cast<uint64_t>(info.st_size) > std::numeric_limits<uint32_t>::max()) {
     return kErrorFileTooLarge;
   }
@@ -47,7 +46,7 @@ int32_t ReadValueFile(int file, const struct stat& info, void* data, uint32_t* s
   while (filled < needed) {
     ssize_t got = read(file, static_cast<char*>(data) + filled, needed - filled);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return StatusFromErrno(errno);
+    if (got < 0) return ErrorFromErrno(errno);
     if (got == 0) break;  // Shortened in place since the size was taken.
     filled += static_cast<uint32_t>(got);
   }
@@ -59,59 +58,47 @@ int32_t ReadValueFile(int file, const struct stat& info, void* data, uint32_t* s
 // regular file: a FIFO's writer is never released and a device never opened.
 // The type is taken from a path-only descriptor, which opens nothing, and the
 // same file is then reopened through it, so it cannot be swapped in between.
-int32_t OpenValueFile(int folder, const char* fileName, int* file, struct stat* info) {
-  const int located = openat(folder, fileName, O_PATH | O_CLOEXEC);
-  if (located < 0) {
+ErrorCode OpenValueFile(int folder, const char* fileName, UniqueFd* file, struct stat* info) {
+  const UniqueFd located(openat(folder, fileName, O_PATH | O_CLOEXEC));
+  if (!located) {
     const int error = errno;
-    return error == ENOENT && IsFolderDeleted(folder) ? static_cast<int32_t>(kErrorKeyDeleted)
-                                                      : StatusFromErrno(error);
+    return error == ENOENT && IsFolderDeleted(folder) ? kErrorKeyDeleted : ErrorFromErrno(error);
   }
-  int32_t status = 0;
-  if (fstat(located, info) != 0) {
-    status = StatusFromErrno(errno);
-  } else if (!S_ISREG(info->st_mode)) {
-    status = kErrorFileNotFound;  // A sub-key, or not a writer's file.
-  } else {
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", located);
-    *file = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (*file < 0) status = StatusFromErrno(errno);
-  }
-  close(located);
-  return status;
+  if (fstat(located.get(), info) != 0) return ErrorFromErrno(errno);
+  if (!S_ISREG(info->st_mode)) return kErrorFileNotFound;  // A sub-key, or not a writer's file.
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", located.get());
+  file->reset(open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  return *file ? kErrorSuccess : ErrorFromErrno(errno);
 }
 
 }  // namespace
 
-int32_t OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept {
+ErrorCode OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept {
   if (key == nullptr) return kErrorInvalidParameter;
   *key = nullptr;
   uint32_t injected = 0;
-  if (InjectedFailure(Operation::kOpenKey, &injected)) return static_cast<int32_t>(injected);
+  if (InjectedFailure(Operation::kOpenKey, &injected)) return injected;
   std::string folderPath;
   try {
     if (!KeyFolderPath(path != nullptr ? path : u"", &folderPath)) {
-      return static_cast<int32_t>(SettingsRoot() == nullptr ? kErrorFileNameTooLong
-                                                            : kErrorFileNotFound);
+      return SettingsRoot() == nullptr ? kErrorFileNameTooLong : kErrorFileNotFound;
     }
   } catch (const std::bad_alloc&) {
     return kErrorNotEnoughMemory;
   }
-  const int folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return StatusFromErrno(errno);
+  UniqueFd folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return ErrorFromErrno(errno);
   auto* opened = new (std::nothrow) SettingsKeyObject;
-  if (opened == nullptr) {
-    close(folder);
-    return kErrorNotEnoughMemory;
-  }
-  opened->folder = folder;
+  if (opened == nullptr) return kErrorNotEnoughMemory;
+  opened->folder = folder.release();
   opened->path.swap(folderPath);
   *key = opened;
   return kErrorSuccess;
 }
 
-int32_t QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* data,
-                           uint32_t* size) noexcept {
+ErrorCode QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* data,
+                             uint32_t* size) noexcept {
   if (key == nullptr || (data != nullptr && size == nullptr)) return kErrorInvalidParameter;
   std::string fileName;
   try {
@@ -119,23 +106,21 @@ int32_t QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* da
   } catch (const std::bad_alloc&) {
     return kErrorNotEnoughMemory;
   }
-  int file = -1;
+  UniqueFd file;
   struct stat info {};
-  int32_t status = OpenValueFile(key->folder, fileName.c_str(), &file, &info);
-  if (status != 0) return status;
-  status = ReadValueFile(file, info, data, size);
-  close(file);
-  return status;
+  const ErrorCode status = OpenValueFile(key->folder, fileName.c_str(), &file, &info);
+  if (status != kErrorSuccess) return status;
+  return ReadValueFile(file.get(), info, data, size);
 }
 
 // The monitor signals |event| until the arming is used up or the key is
 // closed, so the event's owner may close the event only after closing the
 // key.
-int32_t ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept {
+ErrorCode ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept {
   if (key == nullptr || event == nullptr) return kErrorInvalidParameter;
   uint32_t injected = 0;
   if (InjectedFailure(Operation::kArmNotification, &injected)) {
-    return static_cast<int32_t>(injected);
+    return injected;
   }
   return ArmKeyNotification(*key, event);
 }

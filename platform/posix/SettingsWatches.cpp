@@ -11,6 +11,7 @@
 
 #include "platform/posix/ErrnoStatus.h"
 #include "platform/posix/FolderTreeWalk.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace vxa::platform {
 namespace {
@@ -22,8 +23,6 @@ namespace {
 // several keys.
 constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM |
                                 IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-
-int32_t StatusFromErrno(int error) { return static_cast<int32_t>(ErrorFromErrno(error)); }
 
 // Watches go through /proc/self/fd on folders reached from the key's own
 // descriptor, so they follow the folders the key holds, never a new folder
@@ -37,9 +36,9 @@ int AddWatch(int inotify, int folder) {
 class TreeWatcher final : public FolderVisitor {
  public:
   TreeWatcher(int inotify, std::vector<int>* watches) : inotify_(inotify), watches_(watches) {}
-  int32_t Visit(int folder) noexcept override {
+  ErrorCode Visit(int folder) noexcept override {
     const int watch = AddWatch(inotify_, folder);
-    if (watch < 0) return StatusFromErrno(errno);
+    if (watch < 0) return ErrorFromErrno(errno);
     try {
       watches_->push_back(watch);
     } catch (const std::bad_alloc&) {
@@ -55,16 +54,14 @@ class TreeWatcher final : public FolderVisitor {
 
 // Watches the folder that holds the key's path, where another folder or a
 // re-pointed link can take the key's place.
-int32_t WatchHoldingFolder(int inotify, const std::string& keyPath, int* watch) {
+ErrorCode WatchHoldingFolder(int inotify, const std::string& keyPath, int* watch) {
   const size_t slash = keyPath.rfind('/');
   const std::string holderPath =
       slash == 0 || slash == std::string::npos ? std::string("/") : keyPath.substr(0, slash);
-  const int holder = open(holderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (holder < 0) return StatusFromErrno(errno);
-  *watch = AddWatch(inotify, holder);
-  const int error = errno;
-  close(holder);
-  return *watch < 0 ? StatusFromErrno(error) : 0;
+  const UniqueFd holder(open(holderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!holder) return ErrorFromErrno(errno);
+  *watch = AddWatch(inotify, holder.get());
+  return *watch < 0 ? ErrorFromErrno(errno) : kErrorSuccess;
 }
 
 bool Contains(const std::vector<int>& sorted, int watch) {
@@ -120,7 +117,7 @@ void WatchTable::Reset(int inotify) noexcept {
   keys_.clear();
 }
 
-int32_t WatchTable::Add(SettingsKeyObject& key) noexcept {
+ErrorCode WatchTable::Add(SettingsKeyObject& key) noexcept {
   try {
     keys_.push_back(&key);
   } catch (const std::bad_alloc&) {
@@ -153,11 +150,11 @@ void WatchTable::Remove(SettingsKeyObject& key) noexcept {
   key.parentWatch = -1;
 }
 
-int32_t WatchTable::Sync(SettingsKeyObject& key) noexcept {
+ErrorCode WatchTable::Sync(SettingsKeyObject& key) noexcept {
   try {
     std::vector<int> found;
     TreeWatcher watcher(inotify_, &found);
-    int32_t status = WalkFolderTree(key.folder, watcher);
+    ErrorCode status = WalkFolderTree(key.folder, watcher);
     int holder = -1;
     if (status == 0) status = WatchHoldingFolder(inotify_, key.path, &holder);
     std::sort(found.begin(), found.end());

@@ -30,13 +30,13 @@ class WatchTable {
   void Reset(int inotify) noexcept;
 
   // Starts and ends following |key|. Remove drops every watch only |key| used.
-  int32_t Add(SettingsKeyObject& key) noexcept;
+  ErrorCode Add(SettingsKeyObject& key) noexcept;
   void Remove(SettingsKeyObject& key) noexcept;
 
   // Brings |key|'s watches in line with its tree as it is now: every folder
   // of it, and the folder that holds it. Returns the first folder that could
   // not be watched or listed.
-  int32_t Sync(SettingsKeyObject& key) noexcept;
+  ErrorCode Sync(SettingsKeyObject& key) noexcept;
 
   // Notes which keys |event| concerns. May throw std::bad_alloc.
   void Classify(const inotify_event& event, const char* name, ChangedKeys* keys);

@@ -11,10 +11,6 @@ HMODULE g_ownModule = nullptr;
 
 HMODULE AsModule(LibraryHandle library) { return reinterpret_cast<HMODULE>(library); }
 HANDLE AsHandle(EventHandle event) { return reinterpret_cast<HANDLE>(event); }
-HKEY AsKey(SettingsKeyHandle key) { return reinterpret_cast<HKEY>(key); }
-const wchar_t* AsWide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
-
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
 
 }  // namespace
 
@@ -23,7 +19,7 @@ const char kLibrarySuffix[] = ".dll";
 
 void SetOwnModule(void* module) noexcept { g_ownModule = static_cast<HMODULE>(module); }
 
-uint32_t GetOwnModulePath(wchar_t* buffer, uint32_t size, uint32_t* error) noexcept {
+uint32_t GetOwnModulePath(wchar_t* buffer, uint32_t size, ErrorCode* error) noexcept {
   if (InjectedFailure(Operation::kModulePath, error)) return 0;
   DWORD length = GetModuleFileNameW(g_ownModule, buffer, size);
   // Windows XP leaves a full buffer unterminated without an error code.
@@ -32,7 +28,7 @@ uint32_t GetOwnModulePath(wchar_t* buffer, uint32_t size, uint32_t* error) noexc
   return length;
 }
 
-LibraryHandle LoadLibraryAt(const wchar_t* path, uint32_t* error) noexcept {
+LibraryHandle LoadLibraryAt(const wchar_t* path, ErrorCode* error) noexcept {
   if (InjectedFailure(Operation::kLoadLibrary, error)) return nullptr;
   // The library's own imports come from its folder and the system's; the
   // working directory and PATH are never searched, so nothing planted there
@@ -43,7 +39,7 @@ LibraryHandle LoadLibraryAt(const wchar_t* path, uint32_t* error) noexcept {
   return reinterpret_cast<LibraryHandle>(module);
 }
 
-LibraryHandle LoadLibraryAt(const char* path, uint32_t* error) noexcept {
+LibraryHandle LoadLibraryAt(const char* path, ErrorCode* error) noexcept {
   int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
   wchar_t widePath[1024];
   if (units <= 0 || units > 1024 ||
@@ -58,7 +54,7 @@ LibraryHandle LoadLibraryAt(const char* path, uint32_t* error) noexcept {
 const char* LastLoadFailureReason() noexcept { return nullptr; }
 
 void* FindEntryPoint(LibraryHandle library, const char* name) noexcept {
-  uint32_t ignored = 0;
+  ErrorCode ignored = 0;
   if (InjectedFailure(Operation::kFindEntryPoint, &ignored)) return nullptr;
   return reinterpret_cast<void*>(GetProcAddress(AsModule(library), name));
 }
@@ -69,7 +65,7 @@ void FreeLibraryModule(LibraryHandle library) noexcept {
   SetLastError(lastError);
 }
 
-EventHandle CreateManualResetEvent(uint32_t* error) noexcept {
+EventHandle CreateManualResetEvent(ErrorCode* error) noexcept {
   if (InjectedFailure(Operation::kCreateEvent, error)) return nullptr;
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   *error = event == nullptr ? GetLastError() : 0;
@@ -78,7 +74,7 @@ EventHandle CreateManualResetEvent(uint32_t* error) noexcept {
 
 void SignalEvent(EventHandle event) noexcept { SetEvent(AsHandle(event)); }
 
-bool WaitForEvent(EventHandle event, uint32_t* error) noexcept {
+bool WaitForEvent(EventHandle event, ErrorCode* error) noexcept {
   if (InjectedFailure(Operation::kWait, error)) return false;
   if (WaitForSingleObject(AsHandle(event), INFINITE) == WAIT_FAILED) {
     *error = GetLastError();
@@ -90,7 +86,7 @@ bool WaitForEvent(EventHandle event, uint32_t* error) noexcept {
 
 void ResetEvent(EventHandle event) noexcept { ::ResetEvent(AsHandle(event)); }
 
-WaitResult WaitForEventFor(EventHandle event, uint32_t milliseconds, uint32_t* error) noexcept {
+WaitResult WaitForEventFor(EventHandle event, uint32_t milliseconds, ErrorCode* error) noexcept {
   if (InjectedFailure(Operation::kWait, error)) return WaitResult::kFailed;
   *error = 0;
   switch (WaitForSingleObject(AsHandle(event), milliseconds)) {
@@ -107,41 +103,6 @@ WaitResult WaitForEventFor(EventHandle event, uint32_t milliseconds, uint32_t* e
 void CloseEvent(EventHandle event) noexcept {
   DWORD lastError = GetLastError();
   CloseHandle(AsHandle(event));
-  SetLastError(lastError);
-}
-
-int32_t OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept {
-  uint32_t injected = 0;
-  if (InjectedFailure(Operation::kOpenKey, &injected)) {
-    *key = nullptr;
-    return static_cast<int32_t>(injected);
-  }
-  HKEY opened = nullptr;
-  LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, AsWide(path), 0, KEY_READ, &opened);
-  *key = status == ERROR_SUCCESS ? reinterpret_cast<SettingsKeyHandle>(opened) : nullptr;
-  return status;
-}
-
-int32_t QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* data,
-                           uint32_t* size) noexcept {
-  DWORD bytes = *size;
-  LONG status = RegQueryValueExW(AsKey(key), AsWide(name), nullptr, nullptr,
-                                 static_cast<BYTE*>(data), &bytes);
-  *size = bytes;
-  return status;
-}
-
-int32_t ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept {
-  uint32_t injected = 0;
-  if (InjectedFailure(Operation::kArmNotification, &injected))
-    return static_cast<int32_t>(injected);
-  return RegNotifyChangeKeyValue(AsKey(key), TRUE, REG_NOTIFY_CHANGE_LAST_SET, AsHandle(event),
-                                 TRUE);
-}
-
-void CloseSettingsKey(SettingsKeyHandle key) noexcept {
-  DWORD lastError = GetLastError();
-  RegCloseKey(AsKey(key));
   SetLastError(lastError);
 }
 

@@ -35,11 +35,6 @@ std::wstring WindowsPath(const char* text) {
 using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
 using NoArguments = HRESULT(STDAPICALLTYPE*)();
 
-template <typename Function>
-Function Entry(HMODULE module, const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 }  // namespace
 
 const GUID kCameraOwnItem = {
@@ -51,17 +46,15 @@ std::wstring EffectPath(EffectFolder folder) {
 }
 
 EffectDll::EffectDll(EffectFolder folder) {
-  module_ = LoadLibraryExW(EffectPath(folder).c_str(), nullptr,
-                           LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
-  EXPECT_NE(module_, nullptr) << "LoadLibraryExW " << GetLastError();
-}
-
-EffectDll::~EffectDll() {
-  if (module_ != nullptr) FreeLibrary(module_);
+  std::string error;
+  EXPECT_TRUE(module_.Open(folder == EffectFolder::kWithLibrary ? VXA_MF_EFFECT_WITH_LIBRARY
+                                                                : VXA_MF_EFFECT_WITHOUT_LIBRARY,
+                           &error))
+      << error;
 }
 
 HRESULT EffectDll::ClassFactory(ComPtr<IClassFactory>* factory) const {
-  auto getClassObject = Entry<GetClassObject>(module_, "DllGetClassObject");
+  auto getClassObject = module_.Find<GetClassObject>("DllGetClassObject");
   if (getClassObject == nullptr) return E_FAIL;
   return getClassObject(CLSID_VXAVideoEffect, IID_PPV_ARGS(factory->ReleaseAndGetAddressOf()));
 }
@@ -82,11 +75,9 @@ ComPtr<IMFTransform> EffectDll::Create() const {
   return effect;
 }
 
-HRESULT EffectDll::CanUnloadNow() const { return Entry<NoArguments>(module_, "DllCanUnloadNow")(); }
-HRESULT EffectDll::Register() const { return Entry<NoArguments>(module_, "DllRegisterServer")(); }
-HRESULT EffectDll::Unregister() const {
-  return Entry<NoArguments>(module_, "DllUnregisterServer")();
-}
+HRESULT EffectDll::CanUnloadNow() const { return module_.Find<NoArguments>("DllCanUnloadNow")(); }
+HRESULT EffectDll::Register() const { return module_.Find<NoArguments>("DllRegisterServer")(); }
+HRESULT EffectDll::Unregister() const { return module_.Find<NoArguments>("DllUnregisterServer")(); }
 
 ComPtr<IMFMediaType> VideoType(const GUID& subtype, UINT32 width, UINT32 height,
                                std::optional<INT32> stride) {

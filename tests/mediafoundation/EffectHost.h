@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "integrations/mediafoundation/EffectGuids.h"
+#include "tools/common/HostLibrary.h"
 
 namespace vxa::mf {
 
@@ -57,9 +58,6 @@ std::wstring EffectPath(EffectFolder folder);
 class EffectDll {
  public:
   explicit EffectDll(EffectFolder folder = EffectFolder::kWithLibrary);
-  ~EffectDll();
-  EffectDll(const EffectDll&) = delete;
-  EffectDll& operator=(const EffectDll&) = delete;
 
   // A new effect; null (with a test failure) when CreateInstance fails.
   ComPtr<IMFTransform> Create() const;
@@ -71,7 +69,7 @@ class EffectDll {
   HRESULT Unregister() const;
 
  private:
-  HMODULE module_ = nullptr;
+  tools::HostLibrary module_;
 };
 
 // An uncompressed video type with frame rate, aspect and interlacing set,

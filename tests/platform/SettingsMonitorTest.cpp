@@ -29,7 +29,7 @@ using vxa::testing::ThreadCount;
 using vxa::testing::WatchCount;
 using vxa::testing::WriteDwordValue;
 
-constexpr auto kKeyDeleted = static_cast<int32_t>(kErrorKeyDeleted);
+constexpr ErrorCode kKeyDeleted = kErrorKeyDeleted;
 
 struct ArmedKey {
   UniqueEvent event;
@@ -50,8 +50,8 @@ class SettingsMonitorTest : public SettingsStoreTest {
     for (ArmedKey& armed : keys) {
       uint32_t error = 0;
       armed.event.reset(CreateManualResetEvent(&error));
-      EXPECT_EQ(OpenSettingsKey(keyPath_.c_str(), armed.key.put()), 0);
-      EXPECT_EQ(ArmSettingsChangeNotification(armed.key.get(), armed.event.get()), 0);
+      EXPECT_EQ(OpenSettingsKey(keyPath_.c_str(), armed.key.put()), kErrorSuccess);
+      EXPECT_EQ(ArmSettingsChangeNotification(armed.key.get(), armed.event.get()), kErrorSuccess);
     }
     return keys;
   }
@@ -75,7 +75,8 @@ TEST_F(SettingsMonitorTest, ManyKeysShareOneMonitorAndEachFollowsEveryChange) {
     for (size_t i = 0; i < keys.size(); ++i) {
       ASSERT_TRUE(SignalledWithin(keys[i].event.get(), kReportDeadline))
           << "key " << i << ", round " << round;
-      ASSERT_EQ(ArmSettingsChangeNotification(keys[i].key.get(), keys[i].event.get()), 0);
+      ASSERT_EQ(ArmSettingsChangeNotification(keys[i].key.get(), keys[i].event.get()),
+                kErrorSuccess);
     }
   }
 
@@ -164,9 +165,9 @@ TEST_P(KeyRemovalTest, IsReportedAtTheNextArming) {
     if (GetParam().prepare != nullptr) GetParam().prepare(keyPath_);
     OpenKey();
     std::atomic<int> armings{1};
-    ASSERT_EQ(ArmSettingsChangeNotification(key_.get(), event_.get()), 0);
+    ASSERT_EQ(ArmSettingsChangeNotification(key_.get(), event_.get()), kErrorSuccess);
     std::thread remover([&] { GetParam().remove(keyPath_, armings); });
-    int32_t status = 0;
+    ErrorCode status = kErrorSuccess;
     for (int report = 0; status == 0 && report < 100; ++report) {
       if (!SignalledWithin(event_.get(), kReportDeadline)) break;
       status = ArmSettingsChangeNotification(key_.get(), event_.get());

@@ -25,7 +25,7 @@ using vxa::testing::WriteStringValue;
 
 class SettingsNotificationTest : public SettingsStoreTest {
  protected:
-  void Arm() { ASSERT_EQ(ArmSettingsChangeNotification(key_.get(), event_.get()), 0); }
+  void Arm() { ASSERT_EQ(ArmSettingsChangeNotification(key_.get(), event_.get()), kErrorSuccess); }
   bool Reported(milliseconds limit = kReportDeadline) {
     return SignalledWithin(event_.get(), limit);
   }
@@ -142,7 +142,7 @@ TEST_F(SettingsNotificationTest, EveryArmedEventIsSignalled) {
   UniqueEvent second(CreateManualResetEvent(&error));
   ASSERT_TRUE(second);
   Arm();
-  ASSERT_EQ(ArmSettingsChangeNotification(key_.get(), second.get()), 0);
+  ASSERT_EQ(ArmSettingsChangeNotification(key_.get(), second.get()), kErrorSuccess);
   WriteDwordValue(keyPath_, u"Value", 2);
   EXPECT_TRUE(Reported());
   EXPECT_TRUE(SignalledWithin(second.get(), kReportDeadline));
@@ -179,7 +179,7 @@ TEST_F(SettingsNotificationTest, ClosingWhileChangesPourInIsClean) {
   });
   EXPECT_TRUE(Reported());
   for (int rearm = 0; rearm < 20; ++rearm) {
-    EXPECT_EQ(ArmSettingsChangeNotification(key_.get(), event_.get()), 0);
+    EXPECT_EQ(ArmSettingsChangeNotification(key_.get(), event_.get()), kErrorSuccess);
   }
   key_.reset();
   writing = false;

@@ -54,7 +54,7 @@ class SettingsStoreTest : public ::testing::Test {
 
   std::u16string SubKey(const std::u16string& path) const { return keyPath_ + u"\\" + path; }
 
-  void OpenKey() { ASSERT_EQ(OpenSettingsKey(keyPath_.c_str(), key_.put()), 0); }
+  void OpenKey() { ASSERT_EQ(OpenSettingsKey(keyPath_.c_str(), key_.put()), kErrorSuccess); }
 
   std::u16string keyPath_;
   UniqueEvent event_;

@@ -28,7 +28,7 @@ using vxa::testing::WriteStringValue;
 using Bytes = std::vector<uint8_t>;
 
 // What the registry says of a handle whose key was deleted since it opened.
-constexpr auto kKeyDeleted = static_cast<int32_t>(kErrorKeyDeleted);
+constexpr ErrorCode kKeyDeleted = kErrorKeyDeleted;
 
 constexpr uint8_t kUntouched = 0xA5;
 constexpr size_t kGuardBytes = 16;
@@ -37,13 +37,13 @@ std::string Narrow(const std::u16string& text) { return std::string(text.begin()
 
 class SettingsReadTest : public SettingsStoreTest {
  protected:
-  int32_t Query(const char16_t* name, void* data, uint32_t* size) {
+  ErrorCode Query(const char16_t* name, void* data, uint32_t* size) {
     return QuerySettingsValue(key_.get(), name, data, size);
   }
   Bytes Read(const char16_t* name) {
     Bytes buffer(64);
     uint32_t size = static_cast<uint32_t>(buffer.size());
-    EXPECT_EQ(Query(name, buffer.data(), &size), 0);
+    EXPECT_EQ(Query(name, buffer.data(), &size), kErrorSuccess);
     buffer.resize(size);
     return buffer;
   }
@@ -95,7 +95,7 @@ class StoredValueTest : public SettingsReadTest, public ::testing::WithParamInte
 
 TEST_P(StoredValueTest, GivesItsSizeWhenAskedWithoutABuffer) {
   uint32_t size = 1;  // Whatever the caller had there.
-  EXPECT_EQ(Query(u"Value", nullptr, &size), 0);
+  EXPECT_EQ(Query(u"Value", nullptr, &size), kErrorSuccess);
   EXPECT_EQ(size, ExpectedSize());
 }
 
@@ -105,7 +105,7 @@ TEST_P(StoredValueTest, ReadsItsExactBytesWithoutWritingPastTheBuffer) {
     const uint32_t room = ExpectedSize() + spare;
     Bytes buffer(room + kGuardBytes, kUntouched);
     uint32_t size = room;
-    ASSERT_EQ(Query(u"Value", buffer.data(), &size), 0);
+    ASSERT_EQ(Query(u"Value", buffer.data(), &size), kErrorSuccess);
     ASSERT_EQ(size, ExpectedSize());
     EXPECT_THAT(Bytes(buffer.begin(), buffer.begin() + size), ElementsAreArray(Expected()));
     EXPECT_THAT(Bytes(buffer.begin() + room, buffer.end()), Each(kUntouched));
@@ -117,7 +117,7 @@ TEST_P(StoredValueTest, TooSmallABufferGivesMoreDataAndTheSizeNeeded) {
     SCOPED_TRACE(room);
     Bytes buffer(room + kGuardBytes, kUntouched);
     uint32_t size = room;
-    EXPECT_EQ(Query(u"Value", buffer.data(), &size), static_cast<int32_t>(kErrorMoreData));
+    EXPECT_EQ(Query(u"Value", buffer.data(), &size), kErrorMoreData);
     EXPECT_EQ(size, ExpectedSize());
     EXPECT_THAT(Bytes(buffer.begin() + room, buffer.end()), Each(kUntouched));
   }
@@ -130,11 +130,11 @@ TEST_F(SettingsReadTest, AnEmptyValueReadsAsZeroBytes) {
   WriteBinaryValue(keyPath_, u"Value", {});
   OpenKey();
   uint32_t size = 1;
-  EXPECT_EQ(Query(u"Value", nullptr, &size), 0);
+  EXPECT_EQ(Query(u"Value", nullptr, &size), kErrorSuccess);
   EXPECT_EQ(size, 0u);
   Bytes buffer(4, kUntouched);
   size = 0;
-  EXPECT_EQ(Query(u"Value", buffer.data(), &size), 0);
+  EXPECT_EQ(Query(u"Value", buffer.data(), &size), kErrorSuccess);
   EXPECT_EQ(size, 0u);
   EXPECT_THAT(buffer, Each(kUntouched));
 }
@@ -147,7 +147,7 @@ TEST_F(SettingsReadTest, AMissingKeyDoesNotOpen) {
     SCOPED_TRACE(Narrow(path));
     int junk = 0;
     SettingsKeyHandle key = reinterpret_cast<SettingsKeyHandle>(&junk);
-    EXPECT_EQ(OpenSettingsKey(path.c_str(), &key), static_cast<int32_t>(kErrorFileNotFound));
+    EXPECT_EQ(OpenSettingsKey(path.c_str(), &key), kErrorFileNotFound);
     EXPECT_EQ(key, nullptr);
   }
 }
@@ -163,9 +163,9 @@ TEST_F(SettingsReadTest, AMissingValueIsNotFound) {
     SCOPED_TRACE(Narrow(name));
     uint8_t buffer[8];
     uint32_t size = sizeof buffer;
-    EXPECT_EQ(Query(name, buffer, &size), static_cast<int32_t>(kErrorFileNotFound));
+    EXPECT_EQ(Query(name, buffer, &size), kErrorFileNotFound);
     size = 0;
-    EXPECT_EQ(Query(name, nullptr, &size), static_cast<int32_t>(kErrorFileNotFound));
+    EXPECT_EQ(Query(name, nullptr, &size), kErrorFileNotFound);
   }
 }
 
@@ -177,7 +177,7 @@ TEST_F(SettingsReadTest, AnOpenKeyReadsTheValueAsItIsNow) {
   EXPECT_THAT(Read(u"Value"), ElementsAreArray(Bytes{0x0D, 0x0C, 0x0B, 0x0A}));
   DeleteValue(keyPath_, u"Value");
   uint32_t size = 0;
-  EXPECT_EQ(Query(u"Value", nullptr, &size), static_cast<int32_t>(kErrorFileNotFound));
+  EXPECT_EQ(Query(u"Value", nullptr, &size), kErrorFileNotFound);
 }
 
 TEST_F(SettingsReadTest, AReaderNeverSeesAValueHalfReplaced) {
@@ -200,7 +200,7 @@ TEST_F(SettingsReadTest, AReaderNeverSeesAValueHalfReplaced) {
   while (writing) {
     uint8_t buffer[32];
     uint32_t size = sizeof buffer;
-    const int32_t status = Query(u"Value", buffer, &size);
+    const ErrorCode status = Query(u"Value", buffer, &size);
     const Bytes seen(buffer, buffer + (status == 0 ? size : 0));
     if (status != 0 || (seen != shorter && seen != longer)) {
       ADD_FAILURE() << "status " << status << ", " << size << " bytes, first " << int{buffer[0]};

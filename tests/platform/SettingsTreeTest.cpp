@@ -40,7 +40,7 @@ std::string SiblingName(int index) {
 
 class SettingsTreeTest : public SettingsStoreTest {
  protected:
-  int32_t Arm() { return ArmSettingsChangeNotification(key_.get(), event_.get()); }
+  ErrorCode Arm() { return ArmSettingsChangeNotification(key_.get(), event_.get()); }
 };
 
 // A wide tree is watched whole with a few descriptors to spare: the walk
@@ -53,13 +53,13 @@ TEST_F(SettingsTreeTest, AWideTreeIsWatchedWholeUnderALowDescriptorLimit) {
   OpenKey();
   {
     DescriptorLimit limit(LimitWithRoomFor(16));
-    ASSERT_EQ(Arm(), 0);
+    ASSERT_EQ(Arm(), kErrorSuccess);
   }
   for (int i = 0; i < kSiblings; i += 97) {
     SCOPED_TRACE(SiblingName(i));
     WriteDwordValue(SubKey(Wide(SiblingName(i))), u"Inner", 1);
     ASSERT_TRUE(SignalledWithin(event_.get(), kReportDeadline));
-    ASSERT_EQ(Arm(), 0);
+    ASSERT_EQ(Arm(), kErrorSuccess);
   }
 }
 
@@ -71,7 +71,7 @@ TEST_F(SettingsTreeTest, ATreeTooDeepForTheDescriptorsLeftFailsToArm) {
   WriteDwordValue(deepest, u"Inner", 0);
   OpenKey();
   DescriptorLimit limit(LimitWithRoomFor(16));
-  EXPECT_EQ(Arm(), static_cast<int32_t>(kErrorTooManyOpenFiles));
+  EXPECT_EQ(Arm(), kErrorTooManyOpenFiles);
 }
 
 // A sub-key the host may enter but not list (mode 711) cannot be watched.
@@ -156,11 +156,9 @@ TEST_P(SpecialValueTest, AFifoIsNotAValueAndIsNeverOpened) {
 
   uint8_t buffer[8];
   uint32_t size = sizeof buffer;
-  EXPECT_EQ(QuerySettingsValue(key_.get(), u"Value", buffer, &size),
-            static_cast<int32_t>(kErrorFileNotFound));
+  EXPECT_EQ(QuerySettingsValue(key_.get(), u"Value", buffer, &size), kErrorFileNotFound);
   size = 0;
-  EXPECT_EQ(QuerySettingsValue(key_.get(), u"Value", nullptr, &size),
-            static_cast<int32_t>(kErrorFileNotFound));
+  EXPECT_EQ(QuerySettingsValue(key_.get(), u"Value", nullptr, &size), kErrorFileNotFound);
   std::this_thread::sleep_for(kQuietPeriod);
   EXPECT_FALSE(released.load()) << "the FIFO was opened";
 

@@ -1,4 +1,5 @@
-// UniqueHandle releases each handle it owns exactly once, and never null.
+// UniqueHandle releases each handle it owns exactly once, and never the
+// empty value.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -108,6 +109,27 @@ TEST_F(UniqueHandleTest, MovingHandsOverOwnership) {
     EXPECT_THAT(g_released, ElementsAre(&second_));
   }
   EXPECT_THAT(g_released, ElementsAre(&second_, &first_));
+}
+
+// Descriptors: 0 is a handle like any other, -1 is none.
+std::vector<int> g_closed;
+void CloseFake(int descriptor) { g_closed.push_back(descriptor); }
+using UniqueFakeDescriptor = UniqueHandle<int, &CloseFake, -1>;
+
+TEST(UniqueDescriptorTest, ReleasesDescriptorZeroAndNeverTheEmptyValue) {
+  g_closed.clear();
+  {
+    UniqueFakeDescriptor none;
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none.get(), -1);
+    UniqueFakeDescriptor zero(0);
+    EXPECT_TRUE(zero);
+    UniqueFakeDescriptor taken(std::move(zero));
+    EXPECT_EQ(zero.get(), -1);
+    *none.put() = 7;
+    EXPECT_EQ(none.release(), 7);
+  }
+  EXPECT_THAT(g_closed, ElementsAre(0));
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                      kNv12,
                      {"Orvex.Start(640,480)", "Brevane.Start(640,480,640,842094158,460800)",
                       "Brevane.SetBackground(1,0,0)"}},
-        // Width × height × 3 overflows 32 bits, the frame itself does not.
+        // Width x height x 3 overflows 32 bits, the frame itself does not.
         SolutionCase{"large_frame",
                      [] { Solution(kSolutionEffect); },
                      {0x10000, 0x8000, 0x10000, kVxaFourccNv12},

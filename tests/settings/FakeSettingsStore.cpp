@@ -13,9 +13,19 @@ namespace {
 
 using Values = std::map<std::u16string, std::vector<uint8_t>>;
 
+struct OpenKey;
+
+// One armed notification: the event to signal at the next change in or
+// below the key's tree.
+struct Notification {
+  const OpenKey* key;
+  platform::EventHandle event;
+};
+
 struct Store {
   std::mutex mutex;
   std::map<std::u16string, Values> keys;
+  std::vector<Notification> armed;
   size_t openKeys = 0;
   size_t opens = 0;
 };
@@ -31,6 +41,23 @@ struct OpenKey {
   std::u16string path;
 };
 
+bool InTree(const std::u16string& key, const std::u16string& tree) {
+  return key == tree || key.rfind(tree + u"\\", 0) == 0;
+}
+
+// Signals and disarms every notification whose tree holds |key|; under the
+// store's lock.
+void NotifyChangeOf(Store& store, const std::u16string& key) {
+  for (auto it = store.armed.begin(); it != store.armed.end();) {
+    if (InTree(key, it->key->path)) {
+      platform::SignalEvent(it->event);
+      it = store.armed.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 }  // namespace
 
 void FakeSettingsStore::Clear() {
@@ -43,6 +70,7 @@ void FakeSettingsStore::SetBytes(const std::u16string& key, const std::u16string
                                  std::vector<uint8_t> bytes) {
   std::lock_guard<std::mutex> lock(TheStore().mutex);
   TheStore().keys[key][name] = std::move(bytes);
+  NotifyChangeOf(TheStore(), key);
 }
 
 void FakeSettingsStore::SetDword(const std::u16string& key, const std::u16string& name,
@@ -60,15 +88,21 @@ void FakeSettingsStore::SetText(const std::u16string& key, const std::u16string&
 void FakeSettingsStore::Remove(const std::u16string& key, const std::u16string& name) {
   std::lock_guard<std::mutex> lock(TheStore().mutex);
   auto found = TheStore().keys.find(key);
-  if (found != TheStore().keys.end()) found->second.erase(name);
+  if (found != TheStore().keys.end() && found->second.erase(name) != 0) {
+    NotifyChangeOf(TheStore(), key);
+  }
 }
 
 void FakeSettingsStore::RemoveTree(const std::u16string& key) {
   std::lock_guard<std::mutex> lock(TheStore().mutex);
   auto& keys = TheStore().keys;
   for (auto it = keys.begin(); it != keys.end();) {
-    const bool below = it->first == key || it->first.rfind(key + u"\\", 0) == 0;
-    it = below ? keys.erase(it) : std::next(it);
+    if (InTree(it->first, key)) {
+      NotifyChangeOf(TheStore(), it->first);
+      it = keys.erase(it);
+    } else {
+      ++it;
+    }
   }
 }
 
@@ -90,35 +124,49 @@ size_t FakeSettingsStore::Opens() {
 namespace vxa::platform {
 
 using testing::OpenKey;
+using testing::Store;
 using testing::TheStore;
 
-int32_t OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept {
+ErrorCode OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept {
   std::lock_guard<std::mutex> lock(TheStore().mutex);
-  if (TheStore().keys.count(path) == 0) return static_cast<int32_t>(kErrorFileNotFound);
+  if (TheStore().keys.count(path) == 0) return kErrorFileNotFound;
   *key = reinterpret_cast<SettingsKeyHandle>(new OpenKey{path});
   ++TheStore().openKeys;
   ++TheStore().opens;
   return 0;
 }
 
-int32_t QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* data,
-                           uint32_t* size) noexcept {
+ErrorCode QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* data,
+                             uint32_t* size) noexcept {
   std::lock_guard<std::mutex> lock(TheStore().mutex);
   const auto found = TheStore().keys.find(reinterpret_cast<OpenKey*>(key)->path);
-  if (found == TheStore().keys.end()) return static_cast<int32_t>(kErrorKeyDeleted);
+  if (found == TheStore().keys.end()) return kErrorKeyDeleted;
   const auto value = found->second.find(name);
-  if (value == found->second.end()) return static_cast<int32_t>(kErrorFileNotFound);
+  if (value == found->second.end()) return kErrorFileNotFound;
   const std::vector<uint8_t>& bytes = value->second;
   const uint32_t room = *size;
   *size = static_cast<uint32_t>(bytes.size());
   if (data == nullptr) return 0;
-  if (bytes.size() > room) return static_cast<int32_t>(kErrorMoreData);
+  if (bytes.size() > room) return kErrorMoreData;
   if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+  return 0;
+}
+
+ErrorCode ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept {
+  std::lock_guard<std::mutex> lock(TheStore().mutex);
+  const auto* open = reinterpret_cast<const OpenKey*>(key);
+  if (TheStore().keys.count(open->path) == 0) return kErrorKeyDeleted;
+  ResetEvent(event);
+  TheStore().armed.push_back({open, event});
   return 0;
 }
 
 void CloseSettingsKey(SettingsKeyHandle key) noexcept {
   std::lock_guard<std::mutex> lock(TheStore().mutex);
+  auto& armed = TheStore().armed;
+  for (auto it = armed.begin(); it != armed.end();) {
+    it = it->key == reinterpret_cast<const OpenKey*>(key) ? armed.erase(it) : std::next(it);
+  }
   delete reinterpret_cast<OpenKey*>(key);
   --TheStore().openKeys;
 }

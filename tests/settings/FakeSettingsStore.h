@@ -5,7 +5,9 @@
 // platform layer's store functions, so a test program that links it instead
 // of the platform sources runs the settings code against values the test
 // sets: no registry, no folder tree, nothing shared with another process,
-// so such tests run side by side.
+// so such tests run side by side. Changes signal the notifications armed on
+// the key or one above it, and a deleted key reads and arms as deleted, as
+// with the registry.
 //
 //   FakeSettingsStore::Clear();
 //   FakeSettingsStore::SetDword(kSettingsKeyPath, kSolutionValue, kSolutionFraming);

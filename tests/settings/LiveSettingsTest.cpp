@@ -107,20 +107,20 @@ TEST_F(LiveSettingsTest, RewritesAsFastAsTheyComeWhileFramesFlow) {
   library_.Delete(solution);
 }
 
-#ifndef _WIN32
 // However the key goes, the watcher says so once, waits for the key to be
-// there again and follows it then. (Wine's registry neither signals nor fails
-// an arming on a deleted key, so this runs on the folder store.)
+// there again and follows it then.
 struct KeyRemoval {
   const char* name;
   void (*remove)();
   void (*prepare)() = nullptr;  // Before the object is made.
 };
 
+#ifndef _WIN32
 // Each new key asks for framing.
 KeyFolderMoves SettingsKeyMoves() {
   return KeyFolderMoves(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
 }
+#endif
 
 void PrintTo(const KeyRemoval& removal, std::ostream* out) { *out << removal.name; }
 
@@ -141,19 +141,23 @@ const KeyRemoval kKeyRemovals[] = {
        DeleteKeyTree(kSettingsKeyPath);
        WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
      }},
+#ifndef _WIN32
     // Another folder takes the key's place while the old one lives on.
     {"ReplacedByRename", [] { SettingsKeyMoves().ReplaceByRename(); }},
     {"Exchanged", [] { SettingsKeyMoves().Exchange(); }},
     {"LinkRepointed", [] { SettingsKeyMoves().RepointTheLink(); },
      [] { SettingsKeyMoves().MakeALink(); }},
+#endif
 };
 
 class KeyRemovalTest : public LiveSettingsTest, public ::testing::WithParamInterface<KeyRemoval> {
+#ifndef _WIN32
  protected:
   void TearDown() override {
     SettingsKeyMoves().Remove();
     LiveSettingsTest::TearDown();
   }
+#endif
 };
 
 TEST_P(KeyRemovalTest, IsLoggedOnceAndTheKeyMadeAgainIsFollowed) {
@@ -176,7 +180,6 @@ TEST_P(KeyRemovalTest, IsLoggedOnceAndTheKeyMadeAgainIsFollowed) {
 
 INSTANTIATE_TEST_SUITE_P(Removals, KeyRemovalTest, ::testing::ValuesIn(kKeyRemovals),
                          [](const auto& test) { return std::string(test.param.name); });
-#endif
 
 }  // namespace
 }  // namespace vxa::testing

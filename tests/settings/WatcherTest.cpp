@@ -1,5 +1,6 @@
-// Following setting changes while frames flow, a key made after the object,
-// and ending promptly.
+// Following setting changes through the library and the real store while
+// frames flow. The watcher's own logic (no change lost, a missing or deleted
+// key, ending promptly) is SettingsWatcherUnitTest's.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -137,40 +138,9 @@ TEST_F(WatcherTest, AColourChangeReachesTheEngineWithoutARestart) {
   }
 }
 
-// Every write lands either before the settings are read, and is taken by that
-// round, or after, and wakes the next one: the last value always wins. The
-// last one differs from every earlier one and comes well after the first
-// round has read, so a watcher that stops early misses it.
-TEST_F(WatcherTest, NoChangeIsLostWhileTheWatcherSleepsOrApplies) {
-  solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
-  const uint32_t values[] = {kSolutionFraming, kSolutionOff, kSolutionFraming, kSolutionOff,
-                             kSolutionFraming, kSolutionOff, kSolutionFraming, kSolutionEffect};
-  for (uint32_t value : values) {
-    WriteDwordValue(kSettingsKeyPath, kSolutionValue, value);
-    std::this_thread::sleep_for(std::chrono::milliseconds(37));  // Land in varied phases.
-  }
-  ASSERT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
-  const std::vector<std::string> framing = EngineJournal::Texts("Orvex");
-  EXPECT_NE(framing.back(), "Orvex.Start(640,480)");
-}
-
-TEST_F(WatcherTest, DeletionEndsTheWatcherPromptlyWhateverItIsDoing) {
-  // Waiting.
-  const double whileWaiting = TimedDelete();
-  std::printf("delete while waiting: %.1f ms\n", whileWaiting);
-  EXPECT_LT(whileWaiting, 1000.0);
-
-  // Sleeping: just after a change woke it.
-  solution_ = library_.Create();
-  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
-  std::this_thread::sleep_for(std::chrono::milliseconds(25));  // Mid-way through a slice.
-  const double whileSleeping = TimedDelete();
-  std::printf("delete while settling: %.1f ms\n", whileSleeping);
-  EXPECT_LT(whileSleeping, 1000.0);
-
-  // Applying: held inside an engine's Start.
-  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionOff);
-  solution_ = library_.Create();
+// The watcher's own ending, whatever it does, is SettingsWatcherUnitTest's;
+// here the object waits for it inside an engine before destroying that.
+TEST_F(WatcherTest, DeletionWaitsForTheWatcherInsideAnEngine) {
   std::atomic<bool> insideStart{false};
   EngineJournal::SetStartHook([&] {
     insideStart = true;
@@ -187,32 +157,6 @@ TEST_F(WatcherTest, DeletionEndsTheWatcherPromptlyWhateverItIsDoing) {
   EXPECT_EQ(calls[calls.size() - 2], "Orvex.Start(0,0)");
   EXPECT_EQ(calls.back(), "Orvex.destroy()");
   EXPECT_EQ(EngineJournal::Overlaps(), 0u);
-
-  // Waiting for a missing key.
-  DeleteKeyTree(kSettingsKeyPath);
-  solution_ = library_.Create();
-  const double whileKeyMissing = TimedDelete();
-  std::printf("delete while the key is missing: %.1f ms\n", whileKeyMissing);
-  EXPECT_LT(whileKeyMissing, 1000.0);
-}
-
-// A fresh machine: the administrator's first settings come after the host
-// made its object.
-TEST_F(WatcherTest, AKeyMissingAtCreationIsFollowedOnceMade) {
-  library_.Delete(solution_);
-  DeleteKeyTree(kSettingsKeyPath);
-  DebugCapture capture;
-  solution_ = library_.Create();
-  ASSERT_NE(solution_, nullptr);
-  solution_->SetFormat(320, 240, 320, kVxaFourccNv12);
-  ASSERT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Error in RegOpenKeyEx (2)")));
-
-  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
-  EXPECT_TRUE(WaitUntil([] { return JournalHas("Orvex.Start(320,240)"); }));
-  WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionEffect);
-  EXPECT_TRUE(WaitUntil([] { return JournalHas("Brevane.SetBackground(1,0,0)"); }));
-  EXPECT_THAT(capture.Lines(), ElementsAre(ErrorLine("[jxv] Error in RegOpenKeyEx (2)")));
-  EXPECT_LT(TimedDelete(), 1000.0);
 }
 
 // Frames flow on one thread while settings flip on another, both through the

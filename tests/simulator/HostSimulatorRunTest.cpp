@@ -29,7 +29,8 @@ namespace {
 constexpr int kFrames = 150;
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-const std::string kOut = std::string(VXA_SIMULATOR_TEST_OUT) + "/live";
+// One clip run serves every test here (see testing::RunSimulatorOnce).
+const std::string kOut = testing::SharedOutFolder(std::string(VXA_SIMULATOR_TEST_OUT) + "/live");
 
 // One line of frames.jsonl, the fields these tests look at.
 struct FrameLine {
@@ -100,8 +101,8 @@ class HostSimulatorRunTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!testing::DemoFolderHasEngines()) return;
-    run_ = new testing::RunResult(
-        testing::RunSimulator({"--frames", std::to_string(kFrames), "--fps", "30", "--out", kOut}));
+    run_ = new testing::RunResult(testing::RunSimulatorOnce(
+        {"--frames", std::to_string(kFrames), "--fps", "30", "--out", kOut}));
     lines_ = new std::vector<FrameLine>;
     std::ifstream jsonl(kOut + "/frames.jsonl");
     for (std::string line; std::getline(jsonl, line);) lines_->push_back(ParseLine(line));

@@ -54,12 +54,16 @@ TEST(InputFileTest, WhatIsNotAPictureOrAVideoFailsWithOneAccurateLine) {
     EXPECT_NE(run.err.find(input.saying), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   }
-  // A regular file that no decoder reads a frame from, where the build has one.
+  // A regular file that no decoder reads a frame from, where the build has
+  // one. Not under ThreadSanitizer: OpenCV's GDAL reader, which tries the
+  // file too, takes its own two locks in an order TSan reports.
+#if !defined(__SANITIZE_THREAD__)
   const testing::RunResult run =
       testing::RunSimulator({"--input", header, "--settings", "keep", "--frames", "3", "--fps", "0",
                              "--out", VXA_SIMULATOR_TEST_OUT "/inputs"});
   EXPECT_NE(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+#endif
   fs::remove_all(folder);
 }
 

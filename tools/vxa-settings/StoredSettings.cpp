@@ -7,7 +7,7 @@
 namespace vxa::tools {
 namespace {
 
-std::string Failure(const char* what, const std::u16string& name, int32_t status) {
+std::string Failure(const char* what, const std::u16string& name, platform::ErrorCode status) {
   return std::string("cannot ") + what + " " + Utf8FromUtf16(name) + " (" + std::to_string(status) +
          ")";
 }
@@ -17,9 +17,9 @@ class KeyReader {
  public:
   bool Open(const char16_t* path, std::string* error) {
     platform::SettingsKeyHandle opened = nullptr;
-    const int32_t status = platform::OpenSettingsKey(path, &opened);
+    const platform::ErrorCode status = platform::OpenSettingsKey(path, &opened);
     key_.reset(opened);
-    if (status == 0 || status == static_cast<int32_t>(platform::kErrorFileNotFound)) return true;
+    if (status == 0 || status == platform::kErrorFileNotFound) return true;
     *error = Failure("open the key", path, status);
     return false;
   }
@@ -49,11 +49,10 @@ class KeyReader {
       *size = 0;
       return true;
     }
-    const int32_t status = platform::QuerySettingsValue(key_.get(), name, data, size);
+    const platform::ErrorCode status = platform::QuerySettingsValue(key_.get(), name, data, size);
     if (status == 0) return true;
     *size = 0;
-    if (status == static_cast<int32_t>(platform::kErrorFileNotFound) ||
-        status == static_cast<int32_t>(platform::kErrorMoreData)) {
+    if (status == platform::kErrorFileNotFound || status == platform::kErrorMoreData) {
       return true;
     }
     *error = Failure("read", name, status);

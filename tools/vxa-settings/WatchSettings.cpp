@@ -36,14 +36,14 @@ int Fail(const std::string& line) {
 
 int WatchSettings() {
   CallOnInterrupt(OnInterrupt);
-  uint32_t error = 0;
+  platform::ErrorCode error = 0;
   // Never closed: the interrupt thread may be signalling it as the tool ends.
   platform::EventHandle event = platform::CreateManualResetEvent(&error);
   if (event == nullptr) return Fail("cannot create an event", error);
   wakeUp = event;
   platform::SettingsKeyHandle opened = nullptr;
-  const int32_t openStatus = platform::OpenSettingsKey(kSettingsKeyPath, &opened);
-  if (openStatus == static_cast<int32_t>(platform::kErrorFileNotFound)) {
+  const platform::ErrorCode openStatus = platform::OpenSettingsKey(kSettingsKeyPath, &opened);
+  if (openStatus == platform::kErrorFileNotFound) {
     return Fail("the settings key does not exist; 'set' creates it", openStatus);
   }
   if (openStatus != 0) return Fail("cannot open the settings key", openStatus);
@@ -56,8 +56,8 @@ int WatchSettings() {
   for (;;) {
     // Arming clears the event, an interruption's signal included: look at
     // the flag after every arming.
-    const int32_t status = platform::ArmSettingsChangeNotification(key.get(), event);
-    if (status == static_cast<int32_t>(platform::kErrorKeyDeleted)) {
+    const platform::ErrorCode status = platform::ArmSettingsChangeNotification(key.get(), event);
+    if (status == platform::kErrorKeyDeleted) {
       return Fail("the settings key was deleted", status);
     }
     if (status != 0) return Fail("cannot follow the settings", status);
