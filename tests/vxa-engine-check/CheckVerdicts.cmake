@@ -10,9 +10,13 @@ if(EMULATOR)
   list(PREPEND command ${EMULATOR})
 endif()
 file(REMOVE ${JSON})
-# No input: a Wine program started with the test runner's input can wait on it.
-execute_process(COMMAND ${command} INPUT_FILE /dev/null RESULT_VARIABLE status OUTPUT_VARIABLE table
-                ERROR_VARIABLE errors)
+# Files, not pipes: a Wine session the tool's start boots keeps what the tool
+# was given open until the session ends, and a pipe would keep this script
+# waiting that long.
+execute_process(COMMAND ${command} INPUT_FILE /dev/null OUTPUT_FILE ${JSON}.out ERROR_FILE ${JSON}.err
+                RESULT_VARIABLE status)
+file(READ ${JSON}.out table)
+file(READ ${JSON}.err errors)
 message("${table}")
 if(NOT EXISTS ${JSON})
   message(FATAL_ERROR "no ${JSON}; exit status ${status}; ${errors}")
