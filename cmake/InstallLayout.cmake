@@ -10,6 +10,9 @@ else()
   set(VXA_INSTALL_LIBRARYDIR ${CMAKE_INSTALL_LIBDIR}/vxasolution)
 endif()
 set(VXA_INSTALL_GSTPLUGINDIR ${CMAKE_INSTALL_LIBDIR}/gstreamer-1.0)
+# Where OBS Studio looks for system plugins and their data.
+set(VXA_INSTALL_OBSPLUGINDIR ${CMAKE_INSTALL_LIBDIR}/obs-plugins)
+set(VXA_INSTALL_OBSDATADIR ${CMAKE_INSTALL_DATADIR}/obs/obs-plugins)
 
 # vxa_relative_install_path(VAR FROM TO): the path from the installed folder
 # FROM to the installed folder TO, "." when they are one.

@@ -12,3 +12,9 @@ apt-get install -y -qq --no-install-recommends \
   libstb-dev libyuv-dev libopencv-dev opencv-data opencv-doc \
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools \
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+# The OBS filter: libobs to build against; OBS's own modules (its media
+# source) and a headless X server with Mesa's software OpenGL to test in.
+# xvfb-run needs xauth, which xvfb does not pull in. The obs program itself
+# is never run.
+apt-get install -y -qq --no-install-recommends \
+  libobs-dev obs-studio libx11-dev xvfb xauth libgl1-mesa-dri

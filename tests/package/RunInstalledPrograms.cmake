@@ -1,7 +1,7 @@
 # The installed programs, run as installed with no folder given: the host
 # simulator without --library and, on Linux, the GStreamer element without
 # library-dir. Each must find the installed library and the sample engines
-# beside it.
+# beside it. The engine check runs on the installed sample engines.
 #
 #   cmake -DPREFIX=<install prefix> -DSCRATCH=<folder> -DWINDOWS=0|1
 #         -DRUNNER=<emulator or empty> -DGSTREAMER_PLUGIN=0|1 -P RunInstalledPrograms.cmake
@@ -29,6 +29,25 @@ foreach(engine framing background)
   endif()
 endforeach()
 vxa_package_settings(set background off)
+
+# The installed engine check on the installed sample engines, which lie
+# beside the library.
+if(WINDOWS)
+  set(engines ${PREFIX}/bin/Orvex.dll ${PREFIX}/bin/Brevane.dll)
+else()
+  file(GLOB engines ${PREFIX}/lib*/vxasolution/Orvex.so ${PREFIX}/lib*/vxasolution/Brevane.so)
+  list(SORT engines)
+  list(REVERSE engines)  # Orvex first.
+endif()
+list(GET engines 0 framing_engine)
+list(GET engines 1 background_engine)
+vxa_package_run("the installed vxa-engine-check"
+                ${RUNNER} ${PREFIX}/bin/vxa-engine-check${program_suffix}
+                --framing ${framing_engine} --background ${background_engine}
+                --size 160x120 --frames 10)
+if(NOT output MATCHES " 0 failed")
+  message(FATAL_ERROR "the installed vxa-engine-check failed the sample engines:\n${output}")
+endif()
 
 if(GSTREAMER_PLUGIN)
   file(GLOB plugin_dir LIST_DIRECTORIES true "${PREFIX}/lib*/gstreamer-1.0")

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 #include "tools/host_simulator/Png.h"
@@ -43,9 +44,11 @@ std::vector<uint8_t> BytesOf(const std::u16string& text, bool terminator) {
 
 BackgroundFiles::BackgroundFiles() {
   std::error_code error;
+  // Runs side by side must not share a folder: each removes its own.
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   const fs::path root =
-      fs::temp_directory_path(error) / ("vxa-engine-check-" + std::to_string(stamp));
+      fs::temp_directory_path(error) /
+      ("vxa-engine-check-" + std::to_string(stamp) + "-" + std::to_string(std::random_device{}()));
   fs::create_directories(root, error);
   folder = root.u8string();
   const std::vector<uint8_t> png = simulator::EncodePng(MakePicture());

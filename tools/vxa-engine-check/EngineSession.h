@@ -57,9 +57,11 @@ class EngineSession {
   uint64_t lastAllocations() const { return lastAllocations_; }
 
  private:
-  template <typename Call>
+  // Runs |body| trapped, timed and under the call lock, on the watcher
+  // thread or this one; |holds| gets its time.
+  template <typename Body>
   bool Call(const char* name, bool onWatcher, FrameBuffers* buffers, const GuardedFrame* data,
-            std::vector<double>* holds, Call&& call);
+            std::vector<double>* holds, Body&& body);
   bool Note(const char* name, const TrappedCall& outcome, FrameBuffers* buffers,
             const GuardedFrame* data);
 

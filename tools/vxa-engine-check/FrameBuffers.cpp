@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "VXASolution.h"
-#include "settings/SettingsValues.h"
 
 namespace vxa::enginecheck {
 namespace {
@@ -33,8 +32,8 @@ std::string FormatLabel(const FrameFormat& format) {
 FrameBuffers::FrameBuffers(const FrameFormat& format, Placement placement)
     : format_(format),
       readOnlySource_(placement != Placement::kWithSlack),
-      src_(static_cast<size_t>(FrameBytesOf(format)), placement),
-      dst_(static_cast<size_t>(FrameBytesOf(format)), placement),
+      src_(static_cast<size_t>(BufferBytes(format)), placement),
+      dst_(static_cast<size_t>(BufferBytes(format)), placement),
       placementLabel_(PlacementLabel(placement)) {
   if (valid() && readOnlySource_) src_.SetReadOnly(true);
 }

@@ -1,8 +1,8 @@
 #ifndef VXA_TOOLS_VXA_ENGINE_CHECK_FRAMEBUFFERS_H_
 #define VXA_TOOLS_VXA_ENGINE_CHECK_FRAMEBUFFERS_H_
 
-// The src and dst of one format, each between guard pages, sized as the
-// library sizes frames.
+// The src and dst of one format, each between guard pages, holding exactly
+// the bytes the format describes.
 
 #include <cstdint>
 #include <string>

@@ -7,7 +7,8 @@ namespace vxa::enginecheck {
 namespace {
 
 constexpr int kFramesPerCase = 4;
-constexpr char kCasesId[] = "memory";
+// The memory cases' own id, for faults that hit none of the frames.
+constexpr char kCasesId[] = "memory.elsewhere";
 
 struct MemoryRule {
   const char* id;
@@ -62,18 +63,10 @@ void ReportMemoryChecks(CheckContext& context) {
     }
   }
   // A fault in the memory cases that hit none of the frames.
-  CheckResult wild;
-  wild.id = kCasesId;
-  for (const FaultRecord& fault : context.harness.log.faults) {
-    if (fault.checkId == kCasesId && fault.region == FaultRegion::kElsewhere) {
-      CheckResult& result =
-          context.Add("memory.elsewhere", "No access to memory the engine was not given");
-      context.FailOnWildFault(wild);
-      result.verdict = wild.verdict;
-      result.figure = wild.figure;
-      result.advice = wild.advice;
-      break;
-    }
+  CheckResult& result = context.Add(kCasesId, "No access to memory the engine was not given");
+  if (!context.FailOnWildFault(result)) {
+    result.figure = "0 faults";
+    result.advice = "Every access of the memory cases stayed inside memory the engine was given.";
   }
 }
 

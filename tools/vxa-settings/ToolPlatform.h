@@ -39,8 +39,11 @@ class SettingsChangeLock {
   bool Acquire(std::string* error);
 
  private:
-  void* handle_ = nullptr;  // The mutex (Windows).
-  int descriptor_ = -1;     // The locked folder (elsewhere).
+#if defined(_WIN32)
+  void* handle_ = nullptr;  // The mutex.
+#else
+  int descriptor_ = -1;  // The locked folder.
+#endif
 };
 
 #if defined(_WIN32)

@@ -1,0 +1,124 @@
+#include "integrations/obs/EffectsFilter.h"
+
+#include <obs-module.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "integrations/gstreamer/PluginFolder.h"
+#include "integrations/obs/FilterInstance.h"
+#include "integrations/obs/MachineSettings.h"
+
+namespace vxa::obs {
+namespace {
+
+// One filter on one source. The instance is remade when the library folder
+// changes; OBS calls update and filter_video on different threads.
+struct Filter {
+  obs_source_t* source = nullptr;
+  std::mutex mutex;
+  std::unique_ptr<FilterInstance> instance;
+  EffectChoice shown;  // The machine settings as last put into the properties.
+};
+
+// The installed library folder beside the module, the default and what an
+// empty property stands for.
+const std::string& DefaultLibraryDir() {
+  static const std::string folder = gst::FolderFromThisModule(VXA_OBS_LIBRARY_FROM_PLUGIN);
+  return folder;
+}
+
+std::string LibraryDir(obs_data_t* settings) {
+  const char* dir = obs_data_get_string(settings, "library_dir");
+  return dir != nullptr && *dir != '\0' ? dir : DefaultLibraryDir();
+}
+
+const char* Name(void*) { return obs_module_text("VXASolutionEffects"); }
+
+void Update(void* data, obs_data_t* settings) {
+  Filter& filter = *static_cast<Filter*>(data);
+  const EffectChoice wanted = LoadChoice(settings);
+  if (!(wanted == filter.shown) && MayWriteMachineSettings()) {
+    WriteMachineSettings(filter.shown, wanted);
+    filter.shown = wanted;
+  }
+  const std::string dir = LibraryDir(settings);
+  std::lock_guard<std::mutex> lock(filter.mutex);
+  if (!filter.instance || filter.instance->libraryDir() != dir)
+    filter.instance.reset(new FilterInstance(dir, VXA_OBS_FACE_CASCADE));
+}
+
+void* Create(obs_data_t* settings, obs_source_t* source) {
+  auto* filter = new Filter;
+  filter->source = source;
+  // The store decides, not what a scene collection saved last time.
+  filter->shown = ReadMachineSettings();
+  StoreChoice(filter->shown, settings);
+  Update(filter, settings);
+  return filter;
+}
+
+void Destroy(void* data) { delete static_cast<Filter*>(data); }
+
+obs_source_frame* FilterVideo(void* data, obs_source_frame* frame) {
+  Filter& filter = *static_cast<Filter*>(data);
+  std::lock_guard<std::mutex> lock(filter.mutex);
+  if (filter.instance) filter.instance->Filter(frame);
+  return frame;
+}
+
+void Defaults(obs_data_t* settings) {
+  obs_data_set_default_string(settings, "library_dir", DefaultLibraryDir().c_str());
+}
+
+obs_properties_t* Properties(void* data) {
+  auto* filter = static_cast<Filter*>(data);
+  obs_properties_t* props = obs_properties_create();
+  obs_properties_add_path(props, "library_dir", obs_module_text("LibraryDir"), OBS_PATH_DIRECTORY,
+                          nullptr, DefaultLibraryDir().c_str());
+  if (filter != nullptr) {
+    // Show the settings as the store has them now.
+    filter->shown = ReadMachineSettings();
+    obs_data_t* settings = obs_source_get_settings(filter->source);
+    StoreChoice(filter->shown, settings);
+    obs_data_release(settings);
+  }
+  const bool writable = MayWriteMachineSettings();
+  obs_property_t* framing = obs_properties_add_bool(props, "framing", obs_module_text("Framing"));
+  obs_property_t* background =
+      obs_properties_add_list(props, "background", obs_module_text("Background"),
+                              OBS_COMBO_TYPE_LIST, OBS_COMBO_FORMAT_INT);
+  obs_property_list_add_int(background, obs_module_text("BackgroundOff"), 0);
+  obs_property_list_add_int(background, obs_module_text("BackgroundBlur"), 1);
+  obs_property_list_add_int(background, obs_module_text("BackgroundColor"), 2);
+  obs_property_list_add_int(background, obs_module_text("BackgroundImage"), 3);
+  obs_property_t* color = obs_properties_add_color(props, "color", obs_module_text("Color"));
+  obs_property_t* image = obs_properties_add_path(
+      props, "image", obs_module_text("Image"), OBS_PATH_FILE, "*.png *.jpg *.jpeg *.bmp", nullptr);
+  if (!writable) {
+    for (obs_property_t* property : {framing, background, color, image})
+      obs_property_set_enabled(property, false);
+    obs_properties_add_text(props, "read_only", obs_module_text("ReadOnly"), OBS_TEXT_INFO);
+  }
+  return props;
+}
+
+}  // namespace
+
+obs_source_info EffectsFilterInfo() {
+  obs_source_info info = {};
+  info.id = "vxasolution_effects";
+  info.type = OBS_SOURCE_TYPE_FILTER;
+  info.output_flags = OBS_SOURCE_VIDEO | OBS_SOURCE_ASYNC;
+  info.get_name = Name;
+  info.create = Create;
+  info.destroy = Destroy;
+  info.update = Update;
+  info.get_defaults = Defaults;
+  info.get_properties = Properties;
+  info.filter_video = FilterVideo;
+  return info;
+}
+
+}  // namespace vxa::obs

@@ -1,0 +1,19 @@
+// The OBS module: one async video filter that puts VXASolution's effects on
+// any source.
+
+#include <obs-module.h>
+
+#include "integrations/obs/EffectsFilter.h"
+
+OBS_DECLARE_MODULE()
+OBS_MODULE_USE_DEFAULT_LOCALE("vxasolution-obs", "en-US")
+
+MODULE_EXPORT const char* obs_module_description(void) {
+  return "Automatic framing and background replacement through VXASolution";
+}
+
+bool obs_module_load(void) {
+  static const obs_source_info info = vxa::obs::EffectsFilterInfo();
+  obs_register_source(&info);
+  return true;
+}
