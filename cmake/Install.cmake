@@ -12,7 +12,7 @@
 #   lib/vxasolution/VXASolution.so, Orvex.so, Brevane.so   (Linux)
 #   lib/cmake/VXASolution/                             the CMake package
 #   bin/                                               the tools
-#   share/doc/VXASolution/                             the documentation
+#   share/doc/VXASolution/                             README.md and docs/
 #
 # Installed programs find the library relative to their own file, so the
 # prefix can be chosen at install time.
@@ -65,8 +65,11 @@ if(TARGET VXAVideoEffect)
   install(TARGETS VXAVideoEffect RUNTIME DESTINATION ${VXA_INSTALL_LIBRARYDIR})
 endif()
 
-file(GLOB vxa_docs ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/*.md)
-install(FILES ${vxa_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The source tree's layout, so that the README's links to docs/ and the
+# pictures the docs show still work where they are installed.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
+        FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 
 install(EXPORT VXASolutionTargets NAMESPACE VXASolution:: DESTINATION ${VXA_INSTALL_CMAKEDIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/VXASolutionConfig.cmake.in

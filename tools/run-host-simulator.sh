@@ -1,8 +1,9 @@
 #!/bin/sh
-# The demo: builds the library, the sample engines and the host simulator,
-# runs the built-in clip through them with the settings switched live, and
-# prints where the contact sheet is. Installs the build's packages first when
-# they are missing (Debian; as root or through sudo).
+# The demo: builds the library, the sample engines, the host simulator and
+# the settings and engine check tools, runs the built-in clip through them
+# with the settings switched live, and prints where the contact sheet is.
+# Installs the build's packages first when they are missing (Debian; as root
+# or through sudo).
 #
 #   tools/run-host-simulator.sh [--windows] [host_simulator arguments]
 #
@@ -38,7 +39,8 @@ fi
 
 echo "building the $preset preset" >&2
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$jobs" --target host_simulator >/dev/null
+# The tools too, so that the README's next steps work right after this one.
+cmake --build --preset "$preset" -j "$jobs" --target host_simulator vxa-settings vxa-engine-check >/dev/null
 
 if [ "$preset" = native ]; then
   exec build/native/tools/host_simulator --out build/native/demo-out "$@"

@@ -88,7 +88,8 @@ foreach(entry IN LISTS entries)
     list(APPEND problems "outside the top folder: ${entry}")
   elseif(NOT file STREQUAL "" AND NOT file MATCHES "/$" AND NOT file IN_LIST expected
          AND NOT file MATCHES "^lib/cmake/VXASolution/VXASolutionTargets-[a-z]+\\.cmake$"
-         AND NOT file MATCHES "^share/doc/VXASolution/[A-Za-z]+\\.md$")
+         AND NOT file MATCHES "^share/doc/VXASolution/(README|docs/[A-Za-z]+)\\.md$"
+         AND NOT file MATCHES "^share/doc/VXASolution/docs/images/[a-z-]+\\.png$")
     list(APPEND problems "unexpected ${file}")
   endif()
 endforeach()

@@ -53,6 +53,19 @@ TEST(SimulatorSettingsTest, ARunPutsBackWhatWasStoredAndRemovesWhatWasNot) {
   vxa::testing::DeleteKeyTree(kSettingsKeyPath);
 }
 
+// A mistyped --picture stops the run before it changes any setting, rather
+// than showing only as the engine's fallback.
+TEST(SimulatorSettingsTest, AMissingPictureFailsWithOneLineAndStoresNothing) {
+  vxa::testing::DeleteKeyTree(kSettingsKeyPath);
+  std::vector<std::string> args = kShortRun;
+  args.insert(args.end(), {"--picture", VXA_SIMULATOR_TEST_OUT "/no-such-picture.png"});
+  const testing::RunResult run = testing::RunSimulator(args);
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.err.find("no such file"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  EXPECT_EQ(ReadStored(), (Stored{0, 0, u""}));
+}
+
 // The library alone, without the sample engines' counters: the summary may
 // only say what the settings asked for.
 TEST(SimulatorSettingsTest, WithoutObservableEnginesTheSummarySaysItGoesBySettings) {

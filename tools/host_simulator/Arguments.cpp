@@ -47,7 +47,7 @@ const char kUsage[] =
     "library installed with the program.\n"
     "Unless --settings keep is given, it switches the stored settings during the\n"
     "clip: framing, background colour, image (--picture, or a landscape it makes),\n"
-    "effect, then off, and puts back what was stored before at the end.\n";
+    "blur, then off, and puts back what was stored before at the end.\n";
 
 bool ParseArguments(int argc, const char* const* argv, Options* options, std::string* error) {
   for (int i = 1; i < argc; ++i) {

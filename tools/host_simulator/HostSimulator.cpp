@@ -66,28 +66,32 @@ class Failure {
   int code_;
 };
 
+// A FIFO or a device would hold a decoder's open indefinitely; say what the
+// path is instead of calling it missing. |what|: what the file should be.
+bool IsRegularFile(const std::string& path, const char* what, std::string* error) {
+  std::error_code failure;
+  const std::filesystem::file_status status =
+      std::filesystem::status(std::filesystem::u8path(path), failure);
+  if (!std::filesystem::exists(status)) {
+    *error = "no such file: " + path;
+    return false;
+  }
+  if (std::filesystem::is_directory(status)) {
+    *error = path + " is a folder, not " + what;
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    *error = path + " is not a regular file (a FIFO or a device), not " + what;
+    return false;
+  }
+  return true;
+}
+
 std::unique_ptr<ClipSource> OpenClip(const Options& options, std::string* error) {
   if (options.inputPath.empty()) {
     return std::make_unique<SyntheticClip>(options.width, options.height);
   }
-  // A FIFO or a device would hold the decoder's open indefinitely; say what
-  // the path is instead of calling it missing.
-  std::error_code failure;
-  const std::filesystem::file_status status =
-      std::filesystem::status(std::filesystem::u8path(options.inputPath), failure);
-  if (!std::filesystem::exists(status)) {
-    *error = "no such file: " + options.inputPath;
-    return nullptr;
-  }
-  if (std::filesystem::is_directory(status)) {
-    *error = options.inputPath + " is a folder, not a picture or a video";
-    return nullptr;
-  }
-  if (!std::filesystem::is_regular_file(status)) {
-    *error =
-        options.inputPath + " is not a regular file (a FIFO or a device), not a picture or a video";
-    return nullptr;
-  }
+  if (!IsRegularFile(options.inputPath, "a picture or a video", error)) return nullptr;
 #if defined(VXA_HAVE_OPENCV)
   return OpenOpenCvClip(options.inputPath, options.width, options.height, error);
 #else
@@ -100,6 +104,8 @@ std::unique_ptr<ClipSource> OpenClip(const Options& options, std::string* error)
 // switch needs them.
 bool PrepareBackgroundData(const Options& options, std::string* error) {
   std::string picturePath = options.picturePath;
+  // A mistyped --picture would only show as the engine's fallback.
+  if (!picturePath.empty() && !IsRegularFile(picturePath, "a picture", error)) return false;
   if (picturePath.empty()) {
     picturePath = options.outDir + "/background.png";
     if (!WritePng(picturePath, MakeBackgroundPicture(options.width, options.height))) {

@@ -1,5 +1,8 @@
 #include "tools/vxa-engine-check/CheckRun.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "tools/vxa-engine-check/BackgroundChecks.h"
 #include "tools/vxa-engine-check/BackgroundData.h"
 #include "tools/vxa-engine-check/ClipFrames.h"
@@ -43,7 +46,12 @@ void CheckEngine(EngineRun& run, const Options& options, const BackgroundFiles& 
     result.title = "Library loads";
     result.verdict = Verdict::kFail;
     result.figure = "not loaded";
-    result.advice = error + ". Ship every library it needs beside it.";
+    // Only a file that is there can lack a dependency.
+    std::error_code failure;
+    const bool isFile =
+        std::filesystem::is_regular_file(std::filesystem::u8path(run.path), failure);
+    result.advice = error + (isFile ? ". Ship every library it needs beside it."
+                                    : ". Name the engine library's file.");
     run.results.push_back(result);
     return;
   }

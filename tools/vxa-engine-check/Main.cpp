@@ -19,7 +19,7 @@ int Run(const std::vector<std::string>& arguments) {
   Options options;
   std::string error;
   if (!ParseOptions(arguments, &options, &error)) {
-    std::fprintf(stderr, "vxa-engine-check: %s\n%s", error.c_str(), UsageText());
+    std::fprintf(stderr, "vxa-engine-check: %s (see --help)\n", error.c_str());
     return 2;
   }
   if (options.help) {

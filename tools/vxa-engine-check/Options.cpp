@@ -42,8 +42,15 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, s
       options->help = true;
       return true;
     }
+    const bool takesValue = name == "--framing" || name == "--background" || name == "--size" ||
+                            name == "--format" || name == "--frames" || name == "--json" ||
+                            name == "--report";
+    if (!takesValue) {
+      *error = "unknown argument " + name;
+      return false;
+    }
     if (i + 1 >= arguments.size()) {
-      *error = name.rfind("--", 0) == 0 ? name + " needs a value" : "unknown argument " + name;
+      *error = name + " needs a value";
       return false;
     }
     const std::string& value = arguments[++i];
@@ -75,11 +82,8 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, s
       options->frames = frames;
     } else if (name == "--json") {
       options->jsonPath = value;
-    } else if (name == "--report") {
-      options->reportPath = value;
     } else {
-      *error = "unknown argument " + name;
-      return false;
+      options->reportPath = value;
     }
   }
   if (options->framingPath.empty() && options->backgroundPath.empty()) {

@@ -119,7 +119,8 @@ std::string ImagePathProblem(const std::u16string& path) {
            std::to_string(kMaxImagePathUnits) + " fit";
   }
   if (!IsAbsolutePath(path)) {
-    return "the image path must be absolute (the library reads it from the host's working folder)";
+    return "the image path must be absolute (each host would read a relative one from its own "
+           "working folder)";
   }
   return FileTypeProblem(path);
 }
