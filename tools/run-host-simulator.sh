@@ -22,6 +22,10 @@ missing() {
   for tool in cmake g++ make; do command -v "$tool" >/dev/null 2>&1 || return 0; done
   [ -f /usr/include/stb/stb_image_write.h ] || return 0
   [ -f /usr/include/gtest/gtest.h ] || return 0
+  # --input reads photos and videos with OpenCV; the real-footage clip and
+  # photo come with opencv-doc.
+  pkg-config --exists opencv4 2>/dev/null || return 0
+  [ -d /usr/share/doc/opencv-doc/examples/data ] || return 0
   if [ "$preset" = windows ]; then
     command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || return 0
     command -v wine >/dev/null 2>&1 || return 0
