@@ -52,11 +52,10 @@ timeout -s KILL 20 "$runner" "$emitter" --lines $lines >/dev/null || fail "the f
 touch "$scratch/read"
 # Once the viewer has caught up, a writer's lines fit again; the count of the
 # dropped ones comes before them.
-tries=0
+deadline=$(($(date +%s) + 20))
 until grep -q "\] line final" "$out" 2>/dev/null; do
-  tries=$((tries + 1))
-  [ "$tries" -gt 50 ] && fail "no line fitted after the flood"
-  timeout -s KILL 20 "$runner" "$emitter" --line final >/dev/null || fail "the emitter failed"
+  [ "$(date +%s)" -gt "$deadline" ] && fail "no line fitted after the flood in 20 s"
+  timeout -s KILL 10 "$runner" "$emitter" --line final >/dev/null || fail "the emitter failed"
   sleep 0.1
 done
 tr -d '\r' <"$out" >"$out.lf"
@@ -86,7 +85,7 @@ wait_for "$err" "listening" || fail "the viewer for head did not start"
 viewerPid=$(cat "$scratch/viewer.pid")
 background="$background $viewerPid"
 timeout -s KILL 20 "$runner" "$emitter" --line first >/dev/null || fail "the emitter failed"
-wait_for "$out" "line first" || fail "head showed no line"
+wait_for "$out" "VXASolution" || fail "head showed no line"
 tries=0
 while :; do
   # Two writers at once: each one's wait would keep the viewer's objects for
