@@ -4,6 +4,7 @@
 //                            from a solution object made in a folder
 //                            without engines, then "log emitter done"
 //   log_emitter --lines N    N lines with the library's prefix, numbered
+//   log_emitter --line TAG   one such line, "line TAG"
 //   log_emitter --leave-ready-event S
 //                            holds the ready event of the debug output
 //                            protocol for S seconds without serving it, as
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "VXASolution.h"
 
@@ -27,6 +29,11 @@ int main(int argc, char** argv) {
       std::snprintf(line, sizeof(line), "[VXASolution] line %ld", i);
       OutputDebugStringA(line);
     }
+    return 0;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--line") == 0) {
+    const std::string line = std::string("[VXASolution] line ") + argv[2];
+    OutputDebugStringA(line.c_str());
     return 0;
   }
   if (argc == 3 && std::strcmp(argv[1], "--leave-ready-event") == 0) {

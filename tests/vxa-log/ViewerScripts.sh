@@ -8,12 +8,12 @@ runner=$1 viewer=$2 emitter=$3 scratch=$4
 rm -rf "$scratch" && mkdir -p "$scratch"
 out=$scratch/viewer.out err=$scratch/viewer.err
 
-# Waits up to 60 s for |pattern| in |file|.
+# Waits up to 30 s for |pattern| in |file|.
 wait_for() {
   i=0
   until grep -q -- "$2" "$1" 2>/dev/null; do
     i=$((i + 1))
-    [ "$i" -gt 600 ] && return 1
+    [ "$i" -gt 300 ] && return 1
     sleep 0.1
   done
 }

@@ -1,5 +1,7 @@
 #include "tools/vxa-log/DbwinMonitor.h"
 
+#include <winternl.h>
+
 #include <cstring>
 
 namespace vxa::logviewer {
@@ -7,6 +9,21 @@ namespace {
 
 // A live monitor hands out BUFFER_READY as soon as it has copied a message.
 constexpr DWORD kAnswerMilliseconds = 500;
+
+// Bounds a stopping monitor's wait for senders that write without a pause.
+constexpr ULONGLONG kLetThroughMilliseconds = 2000;
+// A sender that opened the buffer just before it was given up writes within this time.
+constexpr DWORD kLastSenderMilliseconds = 20;
+
+// True when no other handle to |object| is open, in this process or another.
+bool OnlyHandleTo(HANDLE object) {
+  PUBLIC_OBJECT_BASIC_INFORMATION information{};
+  if (NtQueryObject(object, ObjectBasicInformation, &information, sizeof(information), nullptr) <
+      0) {
+    return true;
+  }
+  return information.HandleCount <= 1;
+}
 
 std::string Failure(const char* call) {
   return std::string(call) + " failed (" + std::to_string(GetLastError()) + ")";
@@ -67,6 +84,24 @@ bool DbwinMonitor::AnotherMonitorAnswers() {
   if (answers) SetEvent(bufferReady_.get());  // It belongs to that monitor's next sender.
   ReleaseMutex(mutex_.get());
   return answers;
+}
+
+void DbwinMonitor::LetSendersThrough() {
+  if (!mapping_ || !dataReady_ || !bufferReady_) return;
+  view_.reset();
+  const ULONGLONG giveUp = GetTickCount64() + kLetThroughMilliseconds;
+  // A sender opens the mapping first and closes it last.
+  SetEvent(bufferReady_.get());
+  while (!OnlyHandleTo(mapping_.get()) && GetTickCount64() < giveUp) {
+    if (WaitForSingleObject(dataReady_.get(), 1) == WAIT_OBJECT_0) SetEvent(bufferReady_.get());
+  }
+  // From here on a sender finds no buffer, unless one opened it in between.
+  mapping_.reset();
+  while (GetTickCount64() < giveUp &&
+         WaitForSingleObject(dataReady_.get(), kLastSenderMilliseconds) == WAIT_OBJECT_0) {
+    SetEvent(bufferReady_.get());
+  }
+  SetEvent(bufferReady_.get());
 }
 
 DbwinMonitor::WaitResult DbwinMonitor::Next(HANDLE stopEvent, DWORD milliseconds,

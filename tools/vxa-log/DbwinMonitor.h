@@ -16,14 +16,15 @@ namespace vxa::logviewer {
 // the buffer and signals BUFFER_READY for the next message. Only one monitor
 // can serve the protocol at a time. Each OutputDebugStringA waits up to 10 s
 // for BUFFER_READY, so a monitor copies the text out and lets the next
-// sender write at once, whatever it does with the text afterwards.
+// sender write at once, whatever it does with the text afterwards; and one
+// that stops answers first every sender that still has the buffer open.
 class DbwinMonitor {
  public:
   enum class OpenResult { kOpened, kAlreadyMonitored, kFailed };
   enum class WaitResult { kMessage, kStopped, kTimedOut };
 
   DbwinMonitor() = default;
-  ~DbwinMonitor() = default;
+  ~DbwinMonitor() { LetSendersThrough(); }
   DbwinMonitor(const DbwinMonitor&) = delete;
   DbwinMonitor& operator=(const DbwinMonitor&) = delete;
 
@@ -45,6 +46,12 @@ class DbwinMonitor {
   // True when a monitor serving the protocol gives BUFFER_READY within a
   // short time while no sender can take it.
   bool AnotherMonitorAnswers();
+  // A sender that opened the objects while the monitor served them waits for
+  // BUFFER_READY whether or not the monitor is still there, and keeps them
+  // open for the next sender, which waits too: 10 s a line for as long as
+  // senders overlap. So the buffer is given up only once no other process
+  // has it open, and the senders that come meanwhile are let through.
+  void LetSendersThrough();
   static void CloseKernelObject(HANDLE handle) { CloseHandle(handle); }
   static void UnmapBuffer(const Buffer* view) { UnmapViewOfFile(view); }
   using UniqueKernelObject = platform::UniqueHandle<HANDLE, &CloseKernelObject>;
