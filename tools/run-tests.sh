@@ -71,9 +71,10 @@ for preset in $presets; do
     export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
     wineserver -p 2>/dev/null || true
     wineboot -i >/dev/null 2>&1 || true
-    # Wine now and then hangs the first process a fresh server starts; a test
-    # that times out that way gets one more run.
-    run_ctest --preset windows -j "$jobs" --repeat after-timeout:2
+    # Wine now and then stalls a process as it starts (a test then times out,
+    # or a multi-process test fails fast on a program that never came up);
+    # such a test gets one more run. A test that fails twice fails.
+    run_ctest --preset windows -j "$jobs" --repeat until-pass:2
     wineserver -k 2>/dev/null || true
   else
     run_ctest --preset "$preset" -j "$jobs"
