@@ -63,14 +63,26 @@ for preset in $presets; do
     continue
   fi
   echo "== $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
+  # A preset that does not configure or build counts as one failure; the
+  # other presets still run.
+  if ! cmake --preset "$preset" >/dev/null || ! cmake --build --preset "$preset" -j "$jobs"; then
+    failed=$((failed + 1))
+    echo "$preset: configure or build" >>"$failures"
+    note_time "$preset" "$started"
+    continue
+  fi
   if [ "$preset" = windows ]; then
     # One persistent wine server for the whole run, so each test process
     # starts fast; the first start makes the private prefix.
     export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
+    # Boot first and wait for that session to end, so a fresh prefix is made
+    # whole (its environment, TEMP included) before any test starts; then
+    # keep one server for the run.
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 </dev/null || true
+    wineserver -w 2>/dev/null || true
     wineserver -p 2>/dev/null || true
-    wineboot -i >/dev/null 2>&1 || true
+    wineboot -i >/dev/null 2>&1 </dev/null || true
     # Wine now and then stalls a process as it starts (a test then times out,
     # or a multi-process test fails fast on a program that never came up);
     # such a test gets one more run. A test that fails twice fails.

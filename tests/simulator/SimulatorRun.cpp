@@ -6,21 +6,43 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/ScratchPath.h"
 #include "tools/common/HostLibrary.h"
 #include "tools/host_simulator/HostSimulator.h"
 
 namespace vxa::simulator::testing {
 namespace {
 
-std::string ReadAll(std::FILE* file) {
-  std::string text;
-  std::rewind(file);
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) text.append(buffer, got);
-  std::fclose(file);
-  return text;
-}
+// One of the run's output streams: a file of this process's own. (A
+// tmpfile needs the system's temporary folder set in the environment, which
+// a Wine prefix may lack.)
+class ScratchStream {
+ public:
+  explicit ScratchStream(const char* name)
+      : path_(vxa::testing::ScratchPath(std::string("vxa-simulator-") + name)),
+        file_(std::fopen(path_.string().c_str(), "w+b")) {}
+  ~ScratchStream() {
+    if (file_ != nullptr) std::fclose(file_);
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  ScratchStream(const ScratchStream&) = delete;
+  ScratchStream& operator=(const ScratchStream&) = delete;
+
+  std::FILE* get() const { return file_; }
+  std::string Text() const {
+    std::string text;
+    std::rewind(file_);
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file_)) > 0) text.append(buffer, got);
+    return text;
+  }
+
+ private:
+  std::filesystem::path path_;
+  std::FILE* file_;
+};
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -63,11 +85,13 @@ RunResult RunSimulatorOnce(const std::vector<std::string>& args) {
 RunResult RunSimulator(const std::vector<std::string>& args) {
   std::vector<const char*> argv = {"host_simulator"};
   for (const std::string& arg : args) argv.push_back(arg.c_str());
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
+  const ScratchStream out("out");
+  const ScratchStream err("err");
+  if (out.get() == nullptr || err.get() == nullptr) return {-1, "", "cannot open a scratch file"};
   const RunDefaults defaults = {VXA_DEMO_DIR, VXA_SIMULATOR_TEST_OUT};
-  const int code = RunHostSimulator(static_cast<int>(argv.size()), argv.data(), defaults, out, err);
-  return {code, ReadAll(out), ReadAll(err)};
+  const int code =
+      RunHostSimulator(static_cast<int>(argv.size()), argv.data(), defaults, out.get(), err.get());
+  return {code, out.Text(), err.Text()};
 }
 
 bool DemoFolderHasEngines() {
