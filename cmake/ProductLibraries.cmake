@@ -53,3 +53,26 @@ function(vxa_product_library folder)
     vxa_set_warnings(${target})
   endforeach()
 endfunction()
+
+# The host toolkit (toolkit/<name>/) is fenced the same way: one static
+# library per folder, vxa_toolkit_<name>, its include path offering only its
+# own folder as "toolkit/<name>/..." and what it links. LINKS names the
+# targets below it in full (vxa_platform, vxa_toolkit_text, ...); SYSTEM_INCLUDES
+# are third-party headers it compiles against. The library never links it.
+#
+#   vxa_toolkit_library(text
+#     SOURCES TextConversion.h TextConversion.cpp
+#     LINKS vxa_api)
+function(vxa_toolkit_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LIBS;SYSTEM_INCLUDES;PRIVATE_DEFINES" ${ARGN})
+  set(interface ${PROJECT_BINARY_DIR}/include-interfaces/toolkit_${name})
+  file(MAKE_DIRECTORY ${interface}/toolkit)
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${interface}/toolkit/${name} SYMBOLIC)
+  set(target vxa_toolkit_${name})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${interface})
+  target_include_directories(${target} SYSTEM PUBLIC ${ARG_SYSTEM_INCLUDES})
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LIBS})
+  target_compile_definitions(${target} PRIVATE ${ARG_PRIVATE_DEFINES})
+  vxa_set_warnings(${target})
+endfunction()
