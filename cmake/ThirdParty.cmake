@@ -45,6 +45,7 @@ set(vxa_converted_models selfie_segmentation_landscape selfie_segmentation)
 set(vxa_copied_models face_detection_back_256x256 face_detection_front_128x128)
 
 set(vxa_third_party_inputs ${VXA_ONNXRUNTIME_INCLUDE_DIR}/onnxruntime_c_api.h
+    ${VXA_ONNXRUNTIME_INCLUDE_DIR}/onnxruntime_error_code.h ${VXA_ONNXRUNTIME_INCLUDE_DIR}/onnxruntime_ep_c_api.h
     ${VXA_ONNXRUNTIME_INCLUDE_DIR}/onnxruntime_cxx_api.h ${VXA_ONNXRUNTIME_RUNTIME})
 foreach(model IN LISTS vxa_converted_models)
   list(APPEND vxa_third_party_inputs ${vxa_third_party_models}/${model}.tflite)

@@ -249,7 +249,7 @@ class Converter:
         if rank != 4:
             raise ConversionError("MEAN: only 4-D inputs are supported")
         axes = [int(a) % rank for a in self.require_constant(axes_index, "MEAN axes").reshape(-1)]
-        nchw_axes = sorted(NCHW_TO_NHWC.index(a) for a in axes)
+        nchw_axes = sorted(NCHW_TO_NHWC[a] for a in axes)
         if options.keep_dims:
             self.node("ReduceMean", [self.onnx_name(x)], [self.onnx_name(op.outputs[0])], axes=nchw_axes, keepdims=1)
             return
