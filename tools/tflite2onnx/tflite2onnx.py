@@ -250,16 +250,9 @@ class Converter:
             raise ConversionError("MEAN: only 4-D inputs are supported")
         axes = [int(a) % rank for a in self.require_constant(axes_index, "MEAN axes").reshape(-1)]
         nchw_axes = sorted(NCHW_TO_NHWC[a] for a in axes)
-        if options.keep_dims:
-            self.node("ReduceMean", [self.onnx_name(x)], [self.onnx_name(op.outputs[0])], axes=nchw_axes, keepdims=1)
-            return
-        # Fewer dimensions: back to the TFLite layout, then its shape.
-        kept = self.fresh("mean_kept")
-        nhwc = self.fresh("mean_nhwc")
-        self.node("ReduceMean", [self.onnx_name(x)], [kept], axes=nchw_axes, keepdims=1)
-        self.node("Transpose", [kept], [nhwc], perm=NCHW_TO_NHWC)
-        shape = self.initializer(np.array(self.shape(op.outputs[0]), np.int64), "mean_shape")
-        self.node("Reshape", [nhwc, shape], [self.onnx_name(op.outputs[0])])
+        if not options.keep_dims:
+            raise ConversionError("MEAN: only keep_dims is supported (4-D in, 4-D out)")
+        self.node("ReduceMean", [self.onnx_name(x)], [self.onnx_name(op.outputs[0])], axes=nchw_axes, keepdims=1)
 
     def convert_resize_bilinear(self, op):
         options = op.builtin_options(tfl.ResizeBilinearOptions)
