@@ -69,11 +69,9 @@ endif()
 
 # ONNX Runtime, the models and their notices, beside the library that loads
 # the engines which use them (cmake/ThirdParty.cmake).
-if(VXA_THIRD_PARTY_FOUND)
-  install(FILES ${VXA_MODEL_FILES} ${VXA_THIRD_PARTY_NOTICES} DESTINATION ${VXA_INSTALL_LIBRARYDIR})
-  install(FILES ${VXA_ONNXRUNTIME_RUNTIME} DESTINATION ${VXA_INSTALL_LIBRARYDIR}
-          RENAME ${VXA_ONNXRUNTIME_FILE_NAME})
-endif()
+foreach(file name IN ZIP_LISTS VXA_THIRD_PARTY_FILES VXA_THIRD_PARTY_NAMES)
+  install(FILES ${file} DESTINATION ${VXA_INSTALL_LIBRARYDIR} RENAME ${name})
+endforeach()
 
 # The source tree's layout, so that the README's links to docs/ and the
 # pictures the docs show still work where they are installed.

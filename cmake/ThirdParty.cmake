@@ -16,6 +16,7 @@
 #   VXA_THIRD_PARTY_NOTICES      THIRD-PARTY-NOTICES.txt, written by the build
 #   VXA_THIRD_PARTY_FILES        everything the library's folder needs beside
 #                                the library: runtime, models, notices
+#   VXA_THIRD_PARTY_NAMES        their names there, in the same order
 #
 #   vxa_lay_out_third_party_files(TARGET FOLDER...)   copies those files into
 #   each FOLDER before TARGET is built.
@@ -94,6 +95,7 @@ if(vxa_missing OR NOT vxa_python_ok)
   set(VXA_MODEL_FILES "")
   set(VXA_THIRD_PARTY_NOTICES "")
   set(VXA_THIRD_PARTY_FILES "")
+  set(VXA_THIRD_PARTY_NAMES "")
   function(vxa_lay_out_third_party_files)
   endfunction()
   return()
@@ -144,16 +146,17 @@ add_custom_command(
   VERBATIM)
 
 set(VXA_THIRD_PARTY_FILES ${VXA_ONNXRUNTIME_RUNTIME} ${VXA_MODEL_FILES} ${VXA_THIRD_PARTY_NOTICES})
+set(VXA_THIRD_PARTY_NAMES ${VXA_ONNXRUNTIME_FILE_NAME})
+foreach(model IN LISTS vxa_converted_models vxa_copied_models)
+  list(APPEND VXA_THIRD_PARTY_NAMES ${model}.onnx)
+endforeach()
+list(APPEND VXA_THIRD_PARTY_NAMES THIRD-PARTY-NOTICES.txt)
 add_custom_target(vxa_models ALL DEPENDS ${VXA_MODEL_FILES} ${VXA_THIRD_PARTY_NOTICES})
 
 function(vxa_lay_out_third_party_files target)
   set(copies "")
   foreach(folder IN LISTS ARGN)
-    foreach(file IN LISTS VXA_THIRD_PARTY_FILES)
-      get_filename_component(name ${file} NAME)
-      if(file STREQUAL VXA_ONNXRUNTIME_RUNTIME)
-        set(name ${VXA_ONNXRUNTIME_FILE_NAME})
-      endif()
+    foreach(file name IN ZIP_LISTS VXA_THIRD_PARTY_FILES VXA_THIRD_PARTY_NAMES)
       add_custom_command(
         OUTPUT ${folder}/${name}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
