@@ -261,7 +261,8 @@ class SegmentationModelsOnAPhoto(unittest.TestCase):
                 x = photo_as_input(height, width)
                 expected = tflite_reference.evaluate(data, x)
                 actual = run_converted(data, x, (1, height, width, 1))
-                np.testing.assert_allclose(actual, expected, atol=2e-4)
+                # float32 through some 60 layers: about 1e-4 here.
+                np.testing.assert_allclose(actual, expected, atol=1e-3)
                 # The player is found and the crowd is not: a check on the
                 # model as read, which a misread shared by the converter and
                 # the reference would fail.

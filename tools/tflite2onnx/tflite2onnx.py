@@ -10,7 +10,10 @@ the face-detection models so one pre-processing path serves all of them:
                   a person (the last layer is a logistic)
 Inside, every 4-D activation is NCHW (one Transpose after the input; the
 output, one channel, is a free Reshape), so ONNX Runtime's NCHW kernels
-run without layout changes between layers.
+run without layout changes between layers. An NCHW input was measured too:
+it saved nothing measurable (landscape, one thread: 1.11-1.23 ms against
+1.12-1.19 ms with the Transpose), so the interleaved layout, which the C++
+side writes in one pass and shares with the face models, stays.
 
 Supported: CONV_2D, DEPTHWISE_CONV_2D, HARD_SWISH, RELU, AVERAGE_POOL_2D,
 MEAN, LOGISTIC, MUL, ADD, RESIZE_BILINEAR, DEQUANTIZE (fp16 constants become
