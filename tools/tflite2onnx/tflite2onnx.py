@@ -164,40 +164,34 @@ class Converter:
     def shape(self, index):
         return self.tensors[index].shape
 
-    def convert_conv(self, op):
-        options = op.builtin_options(tfl.Conv2DOptions)
+    def emit_conv(self, op, options, what, oihw_weights, groups):
+        """A Conv from a TFLite convolution's options, its weights already
+        in ONNX's out x in/groups x kh x kw order."""
         x, w, b = op.inputs
-        weights = self.require_constant(w, "CONV_2D weights")  # OHWI
         in_shape = self.shape(x)
-        groups = in_shape[3] // weights.shape[3]
+        kernel = list(oihw_weights.shape[2:4])
         strides = [options.stride_h, options.stride_w]
         dilations = [options.dilation_h, options.dilation_w]
-        inputs = [self.onnx_name(x), self.initializer(weights.transpose(0, 3, 1, 2), self.tensors[w].name)]
+        inputs = [self.onnx_name(x), self.initializer(oihw_weights, self.tensors[w].name)]
         if b >= 0:
-            inputs.append(self.initializer(self.require_constant(b, "CONV_2D bias"), self.tensors[b].name))
+            inputs.append(self.initializer(self.require_constant(b, what + " bias"), self.tensors[b].name))
         self.with_activation(
             "Conv", inputs, op.outputs[0], options.fused_activation,
-            kernel_shape=list(weights.shape[1:3]), strides=strides, dilations=dilations, group=groups,
-            pads=conv_pads(options.padding, in_shape[1:3], strides, weights.shape[1:3], dilations),
+            kernel_shape=kernel, strides=strides, dilations=dilations, group=groups,
+            pads=conv_pads(options.padding, in_shape[1:3], strides, kernel, dilations),
         )
 
+    def convert_conv(self, op):
+        weights = self.require_constant(op.inputs[1], "CONV_2D weights")  # O x H x W x I
+        groups = self.shape(op.inputs[0])[3] // weights.shape[3]
+        self.emit_conv(op, op.builtin_options(tfl.Conv2DOptions), "CONV_2D", weights.transpose(0, 3, 1, 2), groups)
+
     def convert_depthwise(self, op):
-        options = op.builtin_options(tfl.DepthwiseConv2DOptions)
-        x, w, b = op.inputs
-        weights = self.require_constant(w, "DEPTHWISE_CONV_2D weights")  # 1 x H x W x (C*M)
-        in_shape = self.shape(x)
-        strides = [options.stride_h, options.stride_w]
-        dilations = [options.dilation_h, options.dilation_w]
+        weights = self.require_constant(op.inputs[1], "DEPTHWISE_CONV_2D weights")  # 1 x H x W x (C*M)
         # Output channel c*M+m reads input channel c: ONNX's grouped conv
         # with one group per input channel orders them the same way.
-        inputs = [self.onnx_name(x), self.initializer(weights.transpose(3, 0, 1, 2), self.tensors[w].name)]
-        if b >= 0:
-            inputs.append(self.initializer(self.require_constant(b, "DEPTHWISE_CONV_2D bias"), self.tensors[b].name))
-        self.with_activation(
-            "Conv", inputs, op.outputs[0], options.fused_activation,
-            kernel_shape=list(weights.shape[1:3]), strides=strides, dilations=dilations, group=in_shape[3],
-            pads=conv_pads(options.padding, in_shape[1:3], strides, weights.shape[1:3], dilations),
-        )
+        self.emit_conv(op, op.builtin_options(tfl.DepthwiseConv2DOptions), "DEPTHWISE_CONV_2D",
+                       weights.transpose(3, 0, 1, 2), self.shape(op.inputs[0])[3])
 
     def convert_transpose_conv_bias(self, op):
         x, w, b = op.inputs
