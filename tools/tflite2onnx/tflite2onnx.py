@@ -183,8 +183,9 @@ class Converter:
 
     def convert_conv(self, op):
         weights = self.require_constant(op.inputs[1], "CONV_2D weights")  # O x H x W x I
-        groups = self.shape(op.inputs[0])[3] // weights.shape[3]
-        self.emit_conv(op, op.builtin_options(tfl.Conv2DOptions), "CONV_2D", weights.transpose(0, 3, 1, 2), groups)
+        if weights.shape[3] != self.shape(op.inputs[0])[3]:
+            raise ConversionError("CONV_2D: grouped convolutions are not supported")
+        self.emit_conv(op, op.builtin_options(tfl.Conv2DOptions), "CONV_2D", weights.transpose(0, 3, 1, 2), 1)
 
     def convert_depthwise(self, op):
         weights = self.require_constant(op.inputs[1], "DEPTHWISE_CONV_2D weights")  # 1 x H x W x (C*M)
