@@ -280,16 +280,11 @@ class Converter:
         self.node(op_type, [self.onnx_name(op.inputs[0])], [self.onnx_name(op.outputs[0])])
 
     def convert_dequantize(self, op):
+        """fp16 weights: folded into fp32 initializers of their consumers."""
         source, target = op.inputs[0], op.outputs[0]
-        value = self.constant(source)
-        if value is not None:
-            if self.tensors[source].type != tfl.FLOAT16:
-                raise ConversionError("DEQUANTIZE: only float16 constants are supported")
-            self.constants[target] = value  # already widened to float32
-            return
-        if self.tensors[source].type != tfl.FLOAT16:
-            raise ConversionError("DEQUANTIZE: only float16 inputs are supported")
-        self.node("Cast", [self.onnx_name(source)], [self.onnx_name(target)], to=TensorProto.FLOAT)
+        if self.tensors[source].type != tfl.FLOAT16 or self.constant(source) is None:
+            raise ConversionError("DEQUANTIZE: only float16 constants are supported")
+        self.constants[target] = self.constant(source)  # already widened to float32
 
     # --- the graph --------------------------------------------------------
     def convert(self):
