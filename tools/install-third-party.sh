@@ -11,6 +11,8 @@
 #   models/*.tflite *.onnx   licenses/<package>/...
 set -eu
 target=${1:-${VXA_THIRD_PARTY_DIR:-/opt/vxa-third-party}}
+# The stamp's number goes up with every change to the files below, so an
+# older installation is completed.
 stamp="$target/.complete-2"
 [ -f "$stamp" ] && exit 0
 
@@ -42,6 +44,7 @@ onnxruntime $ort_headers/onnxruntime_cxx_inline.h onnxruntime/include/onnxruntim
 onnxruntime $ort_headers/onnxruntime_float16.h onnxruntime/include/onnxruntime_float16.h 88b242845d25981633a0bbd1c148e273cf8bfb016ea3f57c4af41a06530f72b0
 onnxruntime $ort_headers/onnxruntime_error_code.h onnxruntime/include/onnxruntime_error_code.h 5ce3b054e798eced8d14f5b86e98692fd33470463f96194ce0700a2d53dd8721
 onnxruntime $ort_headers/onnxruntime_ep_c_api.h onnxruntime/include/onnxruntime_ep_c_api.h e6c986c9e98583f8113b2c6bc3864814883b806d501cf24da4d239c45753e235
+onnxruntime $ort_headers/onnxruntime_session_options_config_keys.h onnxruntime/include/onnxruntime_session_options_config_keys.h febf1052ee15e56ce136c41d028938d04b3e217bd4820dcafcb9bcd0f4f2c5ea
 "
 
 fail() {
