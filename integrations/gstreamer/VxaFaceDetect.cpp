@@ -119,7 +119,7 @@ gboolean Start(GstBaseTransform* transform) {
   GST_OBJECT_UNLOCK(self);
   std::string reason;
   // OpenCV would open a FIFO there and wait for a writer with streaming held.
-  if (!vxa::gst::IsRegularFile(path, &reason) || !state.tracker.Load(path, &reason)) {
+  if (!vxa::tools::IsRegularFile(path, &reason) || !state.tracker.Load(path, &reason)) {
     GST_ELEMENT_ERROR(self, RESOURCE, OPEN_READ,
                       ("Cannot read the face cascade \"%s\" (property cascade).", path.c_str()),
                       ("%s", reason.c_str()));

@@ -7,6 +7,7 @@
 #include "toolkit/settings/SettingsWriter.h"
 #include "toolkit/settings/StoredSettings.h"
 #include "toolkit/settings/ToolPlatform.h"
+#include "toolkit/system/RegularFile.h"
 #include "toolkit/text/TextConversion.h"
 
 namespace vxa::tools {
@@ -107,6 +108,16 @@ bool IsAbsolutePath(const std::u16string& path) {
 }
 
 // Why |path| cannot be the background picture, or empty.
+// Why |path| (absolute) is not a regular file the library could read, or
+// empty. Opens nothing, so a FIFO or a pipe cannot make the tool wait.
+std::string FileTypeProblem(const std::u16string& path) {
+  const FileType type = FileTypeOf(path);
+  if (type.kind == FileKind::kRegular) return "";
+  const std::string shown = Utf8FromUtf16(path);
+  if (type.kind == FileKind::kMissing) return shown + ": " + type.reason;
+  return shown + " is not a regular file (a folder, a FIFO or a device never is a picture)";
+}
+
 std::string ImagePathProblem(const std::u16string& path) {
   if (path.empty()) return "the image path is empty";
   for (char16_t unit : path) {
