@@ -28,7 +28,6 @@ std::string Utf8FromWide(const wchar_t* text) {
   return Utf8FromUtf16(units, /*loneSurrogates=*/true);
 }
 
-
 }  // namespace
 
 // The wide command line, so a path in any script survives the ANSI code page.

@@ -1,5 +1,6 @@
 #include "tools/vxa-engine-check/CheckRun.h"
 
+#include "toolkit/system/RegularFile.h"
 #include "tools/vxa-engine-check/BackgroundChecks.h"
 #include "tools/vxa-engine-check/BackgroundData.h"
 #include "tools/vxa-engine-check/ClipFrames.h"
@@ -8,7 +9,6 @@
 #include "tools/vxa-engine-check/MemoryChecks.h"
 #include "tools/vxa-engine-check/OrderChecks.h"
 #include "tools/vxa-engine-check/TimeChecks.h"
-#include "toolkit/system/RegularFile.h"
 
 namespace vxa::enginecheck {
 namespace {
