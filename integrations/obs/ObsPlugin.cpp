@@ -1,9 +1,10 @@
 // The OBS module: one async video filter that puts VXASolution's effects on
-// any source.
+// OBS's asynchronous video sources (cameras, media files).
 
 #include <obs-module.h>
 
 #include "integrations/obs/EffectsFilter.h"
+#include "integrations/obs/LibraryLog.h"
 
 OBS_DECLARE_MODULE()
 OBS_MODULE_USE_DEFAULT_LOCALE("vxasolution-obs", "en-US")
@@ -13,7 +14,11 @@ MODULE_EXPORT const char* obs_module_description(void) {
 }
 
 bool obs_module_load(void) {
+  if (!vxa::obs::StartLibraryLog())
+    blog(LOG_WARNING, "[VXASolution effects] the library's lines stay on standard error only");
   static const obs_source_info info = vxa::obs::EffectsFilterInfo();
   obs_register_source(&info);
   return true;
 }
+
+void obs_module_unload(void) { vxa::obs::StopLibraryLog(); }
