@@ -46,3 +46,19 @@ if(NOT status EQUAL 0 OR NOT output MATCHES "consumer: the framing engine made t
   message(FATAL_ERROR "the consumer exited with ${status} and printed:\n${output}\n${errors}")
 endif()
 message(STATUS "${output}")
+
+# Without CMake: the plain MinGW command line that docs/hosts.md gives, the
+# release's include folder and its MinGW import library.
+if(WINDOWS)
+  set(plain "${BUILD}/consumer-plain.exe")
+  vxa_package_run("the consumer built on the MinGW command line"
+                  x86_64-w64-mingw32-g++-posix -std=c++17 -O2 "${SOURCE}/Consumer.cpp"
+                  -I${PREFIX}/include -L${PREFIX}/lib -lVXASolution -static -o "${plain}")
+  vxa_package_settings(set framing on)
+  execute_process(COMMAND ${RUNNER} "${plain}" OUTPUT_VARIABLE output ERROR_VARIABLE errors
+                  RESULT_VARIABLE status)
+  vxa_package_settings(set framing off)
+  if(NOT status EQUAL 0 OR NOT output MATCHES "consumer: the framing engine made the frame")
+    message(FATAL_ERROR "the plain consumer exited with ${status} and printed:\n${output}\n${errors}")
+  endif()
+endif()
