@@ -11,7 +11,7 @@
 
 #include <gst/gst.h>
 
-#include "integrations/common/CallbackBarrier.h"
+#include "toolkit/system/CallbackBarrier.h"
 
 namespace vxa::gst {
 

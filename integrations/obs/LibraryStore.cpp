@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "platform/posix/SettingsPaths.h"
-#include "tools/common/SettingsWriter.h"
-#include "tools/common/SolutionLibrary.h"
+#include "toolkit/settings/SettingsWriter.h"
+#include "toolkit/solution/SolutionLibrary.h"
 
 namespace vxa::obs {
 namespace {

@@ -13,7 +13,7 @@
 #include "tests/obs/ObsTestFrames.h"
 #include "tests/obs/ObsTestHost.h"
 #include "tests/support/SettingsWriter.h"
-#include "tools/vxa-settings/StoredSettings.h"
+#include "toolkit/settings/StoredSettings.h"
 
 namespace vxa::obs_test {
 namespace {

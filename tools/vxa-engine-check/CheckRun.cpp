@@ -1,8 +1,6 @@
 #include "tools/vxa-engine-check/CheckRun.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "toolkit/system/RegularFile.h"
 #include "tools/vxa-engine-check/BackgroundChecks.h"
 #include "tools/vxa-engine-check/BackgroundData.h"
 #include "tools/vxa-engine-check/ClipFrames.h"
@@ -47,9 +45,7 @@ void CheckEngine(EngineRun& run, const Options& options, const BackgroundFiles& 
     result.verdict = Verdict::kFail;
     result.figure = "not loaded";
     // Only a file that is there can lack a dependency.
-    std::error_code failure;
-    const bool isFile =
-        std::filesystem::is_regular_file(std::filesystem::u8path(run.path), failure);
+    const bool isFile = tools::FileTypeOf(run.path).kind == tools::FileKind::kRegular;
     result.advice = error + (isFile ? ". Ship every library it needs beside it."
                                     : ". Name the engine library's file.");
     run.results.push_back(result);
