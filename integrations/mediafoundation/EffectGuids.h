@@ -1,10 +1,11 @@
 #ifndef VXA_INTEGRATIONS_MEDIAFOUNDATION_EFFECTGUIDS_H_
 #define VXA_INTEGRATIONS_MEDIAFOUNDATION_EFFECTGUIDS_H_
 
-// The effect's class identifier (include/VXAVideoEffect.h), and the two capture-metadata identifiers
-// that MinGW's headers lack: the sample attribute that carries a camera's
-// per-frame metadata as an IMFAttributes store, and the face regions in it.
-// EffectGuids.cpp defines them; everyone else sees declarations.
+// The effect's class identifier (include/VXAVideoEffect.h), and the two
+// capture-metadata identifiers that MinGW's headers lack: the sample
+// attribute that carries a camera's per-frame metadata as an IMFAttributes
+// store, and the face regions in it. EffectGuids.cpp defines them; everyone
+// else sees declarations.
 
 #include <windows.h>
 // guiddef.h's DEFINE_GUID needs windows.h first.
