@@ -11,6 +11,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace vxa::obs {
@@ -57,8 +58,14 @@ class LibraryLog {
     wakeRead_ = wake[0];
     wakeWrite_ = wake[1];
     stopping_ = false;
-    reader_ = std::thread([this] { Read(); });
-    teller_ = std::thread([this] { Tell(); });
+    try {
+      reader_ = std::thread([this] { Read(); });
+      teller_ = std::thread([this] { Tell(); });
+    } catch (const std::system_error&) {
+      // Without its reader the pipe would fill and hold up every writer.
+      Stop();
+      return false;
+    }
     return true;
   }
 
@@ -68,13 +75,13 @@ class LibraryLog {
     dup2(original_, STDERR_FILENO);
     const char stop = 0;
     WriteAll(wakeWrite_, &stop, 1);
-    reader_.join();
+    if (reader_.joinable()) reader_.join();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stopping_ = true;
     }
     waiting_.notify_one();
-    teller_.join();
+    if (teller_.joinable()) teller_.join();
     for (int fd : {readEnd_, wakeRead_, wakeWrite_, original_}) close(fd);
     readEnd_ = wakeRead_ = wakeWrite_ = original_ = -1;
   }
