@@ -5,6 +5,8 @@
 #include "engines/BackgroundEngine.h"
 #include "engines/FramingEngine.h"
 #include "tools/vxa-engine-check/AllocationCount.h"
+#include "tools/vxa-engine-check/HeapGuard.h"
+#include "tools/vxa-engine-check/ProcessIntegrity.h"
 
 namespace vxa::enginecheck {
 namespace {
@@ -24,8 +26,9 @@ EngineSession::EngineSession(Harness& harness, std::string checkId, std::string 
   const EngineModule::CreateFunction create = harness_.module.create();
   if (create == nullptr) return;
   void* made = nullptr;
-  const TrappedCall outcome = RunTrapped([&] { made = create(); });
-  if (Note(LibraryInfoOf(harness_.module.kind()).createEntry, outcome, nullptr, nullptr)) {
+  const char* name = LibraryInfoOf(harness_.module.kind()).createEntry;
+  const TrappedCall outcome = Watched(name, [&] { made = create(); });
+  if (Note(name, outcome, nullptr, nullptr)) {
     engine_ = made;
   }
 }
@@ -34,8 +37,46 @@ EngineSession::~EngineSession() {
   const EngineModule::DestroyFunction destroy = harness_.module.destroy();
   if (engine_ == nullptr || faulted_ || destroy == nullptr) return;
   void* engine = engine_;
-  const TrappedCall outcome = RunTrapped([&] { destroy(engine); });
-  Note(LibraryInfoOf(harness_.module.kind()).destroyEntry, outcome, nullptr, nullptr);
+  const char* name = LibraryInfoOf(harness_.module.kind()).destroyEntry;
+  const TrappedCall outcome = Watched(name, [&] { destroy(engine); });
+  Note(name, outcome, nullptr, nullptr);
+}
+
+template <typename Body>
+TrappedCall EngineSession::Watched(const char* name, Body&& body) {
+  if (harness_.watch != nullptr) harness_.watch->Entering(name, checkId_, where_);
+  GuardHeapBlocks(true);
+  const TrappedCall outcome = RunTrapped(body);
+  GuardHeapBlocks(false);
+  if (harness_.watch != nullptr) harness_.watch->Returned();
+  const ProcessChanges changes = LookAfterCall();
+  auto found = [&](bool seen, ProcessFinding finding) {
+    if (seen && harness_.watch != nullptr) harness_.watch->Found(finding, name, checkId_, where_);
+  };
+  found(changes.startedProcess, ProcessFinding::kStartedProcess);
+  found(changes.outputChanged, ProcessFinding::kOutputChanged);
+  found(changes.faultHandlerReplaced, ProcessFinding::kFaultHandlerReplaced);
+  NoteHeapOverruns(name);
+  return outcome;
+}
+
+void EngineSession::NoteHeapOverruns(const char* name) {
+  HeapBlock block;
+  uint64_t pastEnd = 0;
+  const uint64_t overruns = HeapOverruns(&block, &pastEnd);
+  if (overruns == harness_.log.heapOverrunsSeen) return;
+  harness_.log.heapOverrunsSeen = overruns;
+  FaultRecord fault;
+  fault.checkId = checkId_;
+  fault.call = name;
+  fault.where = where_;
+  fault.region = FaultRegion::kHeapBlock;
+  fault.heap = HeapFault::kFoundWhenFreed;
+  fault.address = block.start + block.bytes + pastEnd;
+  fault.offset = static_cast<int64_t>(block.bytes + pastEnd);
+  fault.bufferBytes = block.bytes;
+  fault.write = true;
+  harness_.log.faults.push_back(fault);
 }
 
 bool EngineSession::Note(const char* name, const TrappedCall& outcome, FrameBuffers* buffers,
@@ -63,6 +104,11 @@ bool EngineSession::Note(const char* name, const TrappedCall& outcome, FrameBuff
   } else if (data != nullptr && data->Locate(outcome.faultAddress, &offset)) {
     fault.region = FaultRegion::kOutsideData;
     fault.bufferBytes = data->size();
+  } else if (HeapBlock block; LocateHeapBlock(outcome.faultAddress, &block)) {
+    fault.region = FaultRegion::kHeapBlock;
+    fault.heap = block.freed ? HeapFault::kFreedBlock : HeapFault::kPastItsEnd;
+    offset = static_cast<int64_t>(outcome.faultAddress - block.start);
+    fault.bufferBytes = block.bytes;
   }
   fault.offset = offset;
   harness_.log.faults.push_back(fault);
@@ -78,11 +124,13 @@ bool EngineSession::Call(const char* name, bool onWatcher, FrameBuffers* buffers
   uint64_t allocations = 0;
   auto timed = [&] {
     std::lock_guard<std::mutex> lock(harness_.callLock);
-    const uint64_t allocationsBefore = AllocationsSoFar();
-    const auto start = std::chrono::steady_clock::now();
-    outcome = RunTrapped(body);
-    milliseconds = MillisecondsSince(start);
-    allocations = AllocationsSoFar() - allocationsBefore;
+    outcome = Watched(name, [&] {
+      const uint64_t allocationsBefore = AllocationsSoFar();
+      const auto start = std::chrono::steady_clock::now();
+      body();
+      milliseconds = MillisecondsSince(start);
+      allocations = AllocationsSoFar() - allocationsBefore;
+    });
   };
   if (onWatcher) {
     harness_.watcher.Run(timed);

@@ -64,6 +64,7 @@ bool CheckCreate(CheckContext& context) {
 std::string PerCycle(double total) { return FixedText(total / kCycles, 1); }
 
 void CheckCycles(CheckContext& context) {
+  context.progress("100 create/destroy cycles");
   CheckResult& result =
       context.Add("entry.cycles", "100 create/destroy cycles give everything back");
   if (context.harness.module.destroy() == nullptr) {
@@ -71,7 +72,6 @@ void CheckCycles(CheckContext& context) {
     result.advice = "No destroy entry point.";
     return;
   }
-  context.progress("100 create/destroy cycles");
   auto cycles = [&](int count) {
     for (int i = 0; i < count; ++i) EngineSession session(context.harness, result.id, "cycle");
   };

@@ -85,6 +85,10 @@ void InstallFaultTrap() {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
 }
 
+bool ReclaimFaultTrap() {
+  return SetUnhandledExceptionFilter(&OnUnhandledException) != &OnUnhandledException;
+}
+
 TrappedCall RunTrappedCall(void (*call)(void*), void* context) {
   TrappedCall outcome;
   TrapState state{};
