@@ -175,17 +175,17 @@ bool EngineSession::SetBackground(uint32_t mode, const GuardedFrame* data, uint3
 }
 
 bool EngineSession::ProcessFraming(PixelRect* crop, FrameBuffers& buffers, uint32_t faceCount,
-                                   PixelRect* faces) {
+                                   PixelRect* faces, bool inPlace) {
   void* engine = engine_;
-  void* src = buffers.src().data();
+  void* src = inPlace ? buffers.dst().data() : buffers.src().data();
   void* dst = buffers.dst().data();
   return Call("Process", false, &buffers, nullptr, nullptr,
               [&] { AsFraming(engine)->Process(crop, src, dst, faceCount, faces); });
 }
 
-bool EngineSession::ProcessBackground(FrameBuffers& buffers, FrameMetadata* meta) {
+bool EngineSession::ProcessBackground(FrameBuffers& buffers, FrameMetadata* meta, bool inPlace) {
   void* engine = engine_;
-  void* src = buffers.src().data();
+  void* src = inPlace ? buffers.dst().data() : buffers.src().data();
   void* dst = buffers.dst().data();
   return Call("Process", false, &buffers, nullptr, nullptr,
               [&] { AsBackground(engine)->Process(src, dst, meta); });

@@ -51,8 +51,10 @@ class EngineSession {
   bool Stop(bool onWatcher = true);
   // |data| holds |bytes| bytes (null for none); |size| is what the engine is told.
   bool SetBackground(uint32_t mode, const GuardedFrame* data, uint32_t size);
-  bool ProcessFraming(PixelRect* crop, FrameBuffers& buffers, uint32_t faceCount, PixelRect* faces);
-  bool ProcessBackground(FrameBuffers& buffers, FrameMetadata* meta);
+  // |inPlace| hands dst over as src too.
+  bool ProcessFraming(PixelRect* crop, FrameBuffers& buffers, uint32_t faceCount, PixelRect* faces,
+                      bool inPlace = false);
+  bool ProcessBackground(FrameBuffers& buffers, FrameMetadata* meta, bool inPlace = false);
 
   // Of the last Process call.
   double lastMilliseconds() const { return lastMilliseconds_; }

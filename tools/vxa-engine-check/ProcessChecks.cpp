@@ -44,6 +44,14 @@ const FoundChange* FirstChange(const ChildRecord& record, ProcessFinding finding
   return nullptr;
 }
 
+// Who waits while |call| runs in the library.
+std::string WhoWaits(const std::string& call) {
+  if (call == "Process") return "the host's frame waits for it";
+  if (call == "Start" || call == "Stop" || call == "SetBackground")
+    return "the library makes it under the lock every frame takes";
+  return "the host's createSolution or deleteSolution waits for it";
+}
+
 CheckResult Row(const std::string& engine, const char* id, std::string title) {
   CheckResult result;
   result.engine = engine;
@@ -60,8 +68,9 @@ CheckResult ReturnsRow(const ChildRecord& record, const std::string& engine) {
     result.figure = "over " + limit;
     result.advice = record.inCall
                         ? Place(record.lastCall) + " never returned within " + limit +
-                              ": every call must return (the library calls it under the "
-                              "lock every frame takes). The checks after it did not run."
+                              ": every call must return soon, " + WhoWaits(record.lastCall.call) +
+                              ". The checker ended the process; the checks after it did not "
+                              "run."
                         : "Nothing came for " + limit + " after " + Place(record.lastCall) +
                               " returned; the checks after it did not run.";
     return result;
