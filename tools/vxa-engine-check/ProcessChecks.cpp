@@ -16,6 +16,7 @@ std::string Place(const CallPlace& place) {
 // The first line of |text|, short, with control characters shown as "?".
 std::string FirstLine(const std::string& text) {
   std::string line = text.substr(0, std::min(text.find('\n'), kQuotedBytes));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
   for (char& c : line) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
@@ -29,7 +30,11 @@ size_t LineCount(const std::string& text, uint64_t bytes) {
 
 // What an ending the checker did not ask for most likely was.
 std::string Meaning(const ChildEnd& end) {
+#if defined(_WIN32)
+  if (end.exitedNormally) return end.description + ", as exit(), _exit() or TerminateProcess give";
+#else
   if (end.exitedNormally) return end.description + ", as exit() or _exit() give";
+#endif
   const std::string& text = end.description;
   if (text.find("SIGABRT") != std::string::npos) return text + ", as abort() gives";
   if (text.find("SIGSEGV") != std::string::npos || text.find("SIGBUS") != std::string::npos)
