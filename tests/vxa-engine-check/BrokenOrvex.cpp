@@ -44,6 +44,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
@@ -80,6 +81,33 @@ void ExitOnFault(int) { _exit(0); }
 void TakeFaults() {
   std::signal(SIGSEGV, &ExitOnFault);
   std::signal(SIGBUS, &ExitOnFault);
+}
+#endif
+#endif
+
+#if defined(VXA_THREAD_AFTER_DESTROY)
+// A thread that sleeps 500 ms in the C library's own sleep, its start
+// routine: none of its code is the engine's, so its end never runs code of
+// an engine library unloaded meanwhile, and the checker's verdict stays
+// the same however fast the run.
+template <typename Function>
+auto AsStartRoutine(Function* function) {
+  return reinterpret_cast<void (*)()>(function);
+}
+#if defined(_WIN32)
+void StartSleeper() {
+  HANDLE thread =
+      CreateThread(nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(AsStartRoutine(&Sleep)),
+                   reinterpret_cast<void*>(uintptr_t{500}), 0, nullptr);
+  if (thread != nullptr) CloseHandle(thread);
+}
+#else
+void StartSleeper() {
+  pthread_t thread;
+  if (pthread_create(&thread, nullptr, reinterpret_cast<void* (*)(void*)>(AsStartRoutine(&usleep)),
+                     reinterpret_cast<void*>(uintptr_t{500000})) == 0) {
+    pthread_detach(thread);
+  }
 }
 #endif
 #endif
@@ -121,7 +149,7 @@ class BrokenFramingEngine final : public vxa::FramingEngine {
 
   BrokenFramingEngine() {
 #if defined(VXA_THREAD_AFTER_DESTROY)
-    std::thread([] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }).detach();
+    StartSleeper();
 #endif
   }
 

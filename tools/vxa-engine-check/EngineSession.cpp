@@ -118,29 +118,32 @@ bool EngineSession::Note(const char* name, const TrappedCall& outcome, FrameBuff
 template <typename Body>
 bool EngineSession::Call(const char* name, bool onWatcher, FrameBuffers* buffers,
                          const GuardedFrame* data, std::vector<double>* holds, Body&& body) {
-  if (!usable()) return false;
-  TrappedCall outcome;
-  double milliseconds = 0;
-  uint64_t allocations = 0;
+  bool returned = false;
+  // All of it under the lock: the watcher's calls and this thread's may
+  // come on one session at once.
   auto timed = [&] {
     std::lock_guard<std::mutex> lock(harness_.callLock);
-    outcome = Watched(name, [&] {
+    if (!usable()) return;
+    double milliseconds = 0;
+    uint64_t allocations = 0;
+    const TrappedCall outcome = Watched(name, [&] {
       const uint64_t allocationsBefore = AllocationsSoFar();
       const auto start = std::chrono::steady_clock::now();
       body();
       milliseconds = MillisecondsSince(start);
       allocations = AllocationsSoFar() - allocationsBefore;
     });
+    lastMilliseconds_ = milliseconds;
+    lastAllocations_ = allocations;
+    if (holds != nullptr) holds->push_back(milliseconds);
+    returned = Note(name, outcome, buffers, data);
   };
   if (onWatcher) {
     harness_.watcher.Run(timed);
   } else {
     timed();
   }
-  lastMilliseconds_ = milliseconds;
-  lastAllocations_ = allocations;
-  if (holds != nullptr) holds->push_back(milliseconds);
-  return Note(name, outcome, buffers, data);
+  return returned;
 }
 
 bool EngineSession::Start(const FrameFormat& format) {
