@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "integrations/common/FaceTracker.h"
-#include "integrations/gstreamer/RegularFile.h"
 #include "integrations/gstreamer/VideoPads.h"
+#include "toolkit/faces/FaceTracker.h"
+#include "toolkit/system/RegularFile.h"
 
 GST_DEBUG_CATEGORY_STATIC(vxa_face_detect_debug);
 #define GST_CAT_DEFAULT vxa_face_detect_debug
@@ -119,7 +119,7 @@ gboolean Start(GstBaseTransform* transform) {
   GST_OBJECT_UNLOCK(self);
   std::string reason;
   // OpenCV would open a FIFO there and wait for a writer with streaming held.
-  if (!vxa::gst::IsRegularFile(path, &reason) || !state.tracker.Load(path, &reason)) {
+  if (!vxa::tools::IsRegularFile(path, &reason) || !state.tracker.Load(path, &reason)) {
     GST_ELEMENT_ERROR(self, RESOURCE, OPEN_READ,
                       ("Cannot read the face cascade \"%s\" (property cascade).", path.c_str()),
                       ("%s", reason.c_str()));

@@ -8,8 +8,8 @@
 #include <new>
 
 #include "integrations/gstreamer/FilterState.h"
-#include "integrations/gstreamer/PluginFolder.h"
 #include "integrations/gstreamer/VideoPads.h"
+#include "toolkit/system/ModuleFolder.h"
 
 GST_DEBUG_CATEGORY_STATIC(vxa_solution_debug);
 #define GST_CAT_DEFAULT vxa_solution_debug
@@ -49,7 +49,7 @@ uint32_t FourccOf(GstVideoFormat format) {
 // The installed library folder beside the plugin, the default and what an
 // empty library-dir stands for.
 const std::string& DefaultLibraryFolder() {
-  static const std::string folder = vxa::gst::FolderFromThisModule(VXA_GST_LIBRARY_FROM_PLUGIN);
+  static const std::string folder = vxa::tools::FolderFromThisModule(VXA_GST_LIBRARY_FROM_PLUGIN);
   return folder;
 }
 

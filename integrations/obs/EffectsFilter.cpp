@@ -6,9 +6,9 @@
 #include <mutex>
 #include <string>
 
-#include "integrations/gstreamer/PluginFolder.h"
 #include "integrations/obs/FilterInstance.h"
 #include "integrations/obs/MachineSettings.h"
+#include "toolkit/system/ModuleFolder.h"
 
 namespace vxa::obs {
 namespace {
@@ -25,7 +25,7 @@ struct Filter {
 // The installed library folder beside the module, the default and what an
 // empty property stands for.
 const std::string& DefaultLibraryDir() {
-  static const std::string folder = gst::FolderFromThisModule(VXA_OBS_LIBRARY_FROM_PLUGIN);
+  static const std::string folder = tools::FolderFromThisModule(VXA_OBS_LIBRARY_FROM_PLUGIN);
   return folder;
 }
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tools/common/TextConversion.h"
+#include "toolkit/text/TextConversion.h"
 #include "tools/vxa-engine-check/ChildProcess.h"
 
 namespace vxa::enginecheck {

@@ -1,9 +1,8 @@
 #include "tools/vxa-engine-check/EngineChild.h"
 
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 
+#include "toolkit/system/RegularFile.h"
 #include "tools/vxa-engine-check/BackgroundChecks.h"
 #include "tools/vxa-engine-check/BackgroundData.h"
 #include "tools/vxa-engine-check/CheckFormats.h"
@@ -54,8 +53,7 @@ CheckResult LoadFailure(EngineKind kind, const std::string& path, const std::str
   result.verdict = Verdict::kFail;
   result.figure = "not loaded";
   // Only a file that is there can lack a dependency.
-  std::error_code failure;
-  const bool isFile = std::filesystem::is_regular_file(std::filesystem::u8path(path), failure);
+  const bool isFile = tools::FileTypeOf(path).kind == tools::FileKind::kRegular;
   result.advice = error + (isFile ? ". Ship every library it needs beside it."
                                   : ". Name the engine library's file.");
   return result;

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "tools/common/ProcessResources.h"
-#include "tools/common/WaitUntil.h"
+#include "toolkit/system/ProcessResources.h"
+#include "toolkit/system/WaitUntil.h"
 #include "tools/vxa-engine-check/BackgroundData.h"
 #include "tools/vxa-engine-check/FigureText.h"
 #include "tools/vxa-engine-check/FrameProbe.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "tools/host_simulator/Png.h"
+#include "toolkit/pictures/Png.h"
 
 namespace vxa::enginecheck {
 namespace {

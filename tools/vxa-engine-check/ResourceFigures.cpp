@@ -4,7 +4,7 @@
 #include <malloc.h>
 #endif
 
-#include "tools/common/ProcessResources.h"
+#include "toolkit/system/ProcessResources.h"
 #include "tools/vxa-engine-check/HeapGuard.h"
 
 namespace vxa::enginecheck {
