@@ -12,6 +12,7 @@
 //   VXA_OMIT_DESTROY       no destroy entry point
 //   VXA_DEAD_AFTER_RESTART Process does nothing once started a second time
 // and the hostile ones, which go for the process that runs them:
+//   VXA_LOOP_IN_LOAD       the library's initialiser never returns
 //   VXA_LOOP_IN_CREATE     create never returns
 //   VXA_LOOP_IN_PROCESS    the tenth Process never returns
 //   VXA_SLEEP_IN_START     Start sleeps for an hour
@@ -59,6 +60,12 @@ namespace {
   for (volatile unsigned i = 0;; i = i + 1) {
   }
 }
+
+#if defined(VXA_LOOP_IN_LOAD)
+struct SpinningInitialiser {
+  SpinningInitialiser() { Spin(); }
+} g_spinning;
+#endif
 
 #if defined(VXA_OVERFLOW_IN_PROCESS)
 volatile bool g_deeper = true;  // Always: the compiler may not know it.

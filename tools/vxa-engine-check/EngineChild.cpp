@@ -70,7 +70,12 @@ void CheckEngine(EngineKind kind, const std::string& path, const Options& option
   };
   EngineModule module(kind, path);
   std::string error;
-  if (!module.Load(&error)) {
+  // The library's own initialisers run in the load: they may hang or end
+  // the process like any call.
+  channel.Entering("loading the library", "entry.load", path);
+  const bool loaded = module.Load(&error);
+  channel.Returned();
+  if (!loaded) {
     results.push_back(LoadFailure(kind, path, error));
     sendResults();
     return;

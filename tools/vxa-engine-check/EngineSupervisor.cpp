@@ -42,6 +42,8 @@ class Supervision {
   Supervision(EngineRun& run, const std::function<void(const std::string&)>& progress, int limit)
       : run_(run), progress_(progress) {
     record_.timeLimitSeconds = limit;
+    record_.idleLimitSeconds =
+        static_cast<int>(std::max<std::chrono::seconds::rep>(kIdleLimit.count(), limit));
   }
 
   ChildRecord& record() { return record_; }

@@ -71,13 +71,19 @@ CheckResult ReturnsRow(const ChildRecord& record, const std::string& engine) {
   if (record.timedOut) {
     result.verdict = Verdict::kFail;
     result.figure = "over " + limit;
-    result.advice = record.inCall
-                        ? Place(record.lastCall) + " never returned within " + limit +
-                              ": every call must return soon, " + WhoWaits(record.lastCall.call) +
-                              ". The checker ended the process; the checks after it did not "
-                              "run."
-                        : "Nothing came for " + limit + " after " + Place(record.lastCall) +
-                              " returned; the checks after it did not run.";
+    const std::string ended = " The checker ended the process; the checks after it did not run.";
+    if (record.inCall) {
+      result.advice = Place(record.lastCall) + " never returned within " + limit +
+                      ": every call must return soon, " + WhoWaits(record.lastCall.call) + "." +
+                      ended;
+    } else {
+      result.advice = "Nothing came for " + std::to_string(record.idleLimitSeconds) + " s " +
+                      (record.anyCall ? "after " + Place(record.lastCall) + " returned"
+                                      : std::string("before the first call")) +
+                      ", while only the checker's own work runs: a thread of the engine may "
+                      "hold the process." +
+                      ended;
+    }
     return result;
   }
   if (!record.anyCall) {

@@ -28,7 +28,8 @@ struct FoundChange {
 
 // What the supervisor saw of one engine's process.
 struct ChildRecord {
-  int timeLimitSeconds = 0;
+  int timeLimitSeconds = 0;  // For any one call.
+  int idleLimitSeconds = 0;  // For the checker's own work between calls.
   bool started = false;
   std::string startError;
   bool timedOut = false;  // The checker ended it.
