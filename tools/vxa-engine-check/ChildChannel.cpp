@@ -1,10 +1,13 @@
 #include "tools/vxa-engine-check/ChildChannel.h"
 
+#include <algorithm>
+
 namespace vxa::enginecheck {
 namespace {
 
 // A message: its kind, a blank, the number of fields, a newline, then each
 // field as its length in decimal, a colon and its bytes.
+constexpr size_t kMaxKind = 16;  // Lower-case letters.
 constexpr size_t kMaxFields = 64;
 constexpr size_t kMaxField = 64u << 20;
 
@@ -47,9 +50,15 @@ void MessageReader::Feed(const char* data, size_t size) {
 bool MessageReader::Next(ChannelMessage* message) {
   if (broken_) return false;
   size_t at = offset_;
-  const size_t blank = pending_.find(' ', at);
-  if (blank == std::string::npos) {
-    broken_ = pending_.size() - at > 32;
+  const size_t kindEnd = std::min(pending_.size(), at + kMaxKind + 1);
+  size_t blank = at;
+  while (blank < kindEnd && pending_[blank] >= 'a' && pending_[blank] <= 'z') ++blank;
+  if (blank == kindEnd) {
+    broken_ = blank - at > kMaxKind;  // Else the kind is not all there yet.
+    return false;
+  }
+  if (pending_[blank] != ' ' || blank == at) {
+    broken_ = true;
     return false;
   }
   ChannelMessage read;
