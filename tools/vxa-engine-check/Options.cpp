@@ -29,7 +29,7 @@ bool ParseSize(const std::string& text, FrameSize* size) {
 const char* UsageText() {
   return "usage: vxa-engine-check [--framing FILE] [--background FILE] [--size WxH]...\n"
          "                        [--format nv12|yuy2]... [--frames N] [--json FILE]\n"
-         "                        [--report FILE.html]\n"
+         "                        [--report FILE.html] [--time-limit SECONDS]\n"
          "Loads each engine library as VXASolution loads it and checks it keeps the engine\n"
          "contract. Sizes default to 1280x720 and 1920x1080; formats (background engine;\n"
          "framing always gets NV12) to nv12 and yuy2; --frames (timed frames per format)\n"
