@@ -1,6 +1,7 @@
 #include "tools/vxa-engine-check/EngineSupervisor.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "tools/vxa-engine-check/ChildEvents.h"
 #include "tools/vxa-engine-check/ChildMessages.h"
@@ -19,6 +20,7 @@ constexpr auto kIdleLimit = std::chrono::seconds(60);
 // After the process ended, its streams end at once unless something it
 // started still holds them.
 constexpr auto kStreamsAfterEnd = std::chrono::seconds(3);
+constexpr auto kChannelBeforeEnd = std::chrono::seconds(1);
 
 std::vector<std::string> ChildArguments(const EngineRun& run, const Options& options) {
   std::vector<std::string> arguments{
@@ -106,9 +108,17 @@ class Supervision {
     record_.end = end;
     processEnded_ = true;
     processEndedAt_ = Clock::now();
+    // A channel that ends with the process ends a moment before the news
+    // of its end; one the engine closed ends well before.
+    record_.channelClosedFirst =
+        channelEndedAt_ && processEndedAt_ - *channelEndedAt_ > kChannelBeforeEnd;
   }
 
   bool processEnded() const { return processEnded_; }
+
+  void OnStreamEnded(ChildStream stream) {
+    if (stream == ChildStream::kChannel) channelEndedAt_ = Clock::now();
+  }
 
  private:
   EngineRun& run_;
@@ -118,6 +128,7 @@ class Supervision {
   Clock::time_point callStart_;
   bool processEnded_ = false;
   Clock::time_point processEndedAt_;
+  std::optional<Clock::time_point> channelEndedAt_;
 };
 
 }  // namespace
@@ -148,6 +159,7 @@ void SuperviseEngine(EngineRun& run, const Options& options,
           break;
         case ChildEvent::Type::kStreamEnded:
           --openStreams;
+          supervision.OnStreamEnded(event.stream);
           break;
         case ChildEvent::Type::kProcessEnded:
           supervision.OnProcessEnded(event.end);

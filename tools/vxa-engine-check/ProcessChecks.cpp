@@ -129,6 +129,11 @@ CheckResult StaysRow(const ChildRecord& record, const std::string& engine) {
                     ") before any call: while the library was loaded." + rule;
   }
   if (record.channelBroken) result.advice += " Its messages to the checker were garbled.";
+  if (record.channelClosedFirst && !record.finished) {
+    result.advice +=
+        " Its channel to the checker closed before it ended: the engine closed a descriptor or "
+        "handle it had not opened.";
+  }
   return result;
 }
 

@@ -40,6 +40,7 @@ struct ChildRecord {
   std::string longestCall;
   bool finished = false;  // It said every check ran.
   bool channelBroken = false;
+  bool channelClosedFirst = false;  // Before the process ended.
   ChildEnd end;
   std::vector<FoundChange> changes;
   std::string output;  // The first bytes of each stream.
