@@ -65,6 +65,44 @@ TEST_F(LifetimeTest, TheDllStaysLoadedWhileAnEffectOrALockLives) {
   EXPECT_EQ(dll_.CanUnloadNow(), S_OK);
 }
 
+// One unlock or release too many is the caller's mistake: it must not count
+// against a live effect or a lock taken later, or COM frees the DLL, and the
+// library with it, under them.
+TEST_F(LifetimeTest, AnUnbalancedUnlockOrReleaseEndsNothingElse) {
+  const struct {
+    const char* name;
+    void (*unbalance)(IClassFactory* factory);
+  } cases[] = {
+      {"LockServer(FALSE) twice", [](IClassFactory* factory) { factory->LockServer(FALSE); }},
+      {"factory released twice", [](IClassFactory* factory) { factory->Release(); }},
+  };
+  for (const auto& unbalanced : cases) {
+    SCOPED_TRACE(unbalanced.name);
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(dll_.ClassFactory(&factory), S_OK);
+    ASSERT_EQ(factory->LockServer(TRUE), S_OK);
+    ASSERT_EQ(factory->LockServer(FALSE), S_OK);
+    ComPtr<IMFTransform> effect;
+    ASSERT_EQ(dll_.TryCreate(&effect), S_OK);
+    // Once more than was taken, several times over.
+    for (int i = 0; i < 3; ++i) unbalanced.unbalance(factory.Get());
+    EXPECT_EQ(dll_.CanUnloadNow(), S_FALSE) << "the DLL may go under a live effect";
+    factory.Reset();
+    EXPECT_EQ(dll_.CanUnloadNow(), S_FALSE) << "the DLL may go under a live effect";
+
+    // The effect goes; a lock taken after the mistake holds the DLL alone.
+    ASSERT_EQ(dll_.ClassFactory(&factory), S_OK);
+    ASSERT_EQ(factory->LockServer(TRUE), S_OK);
+    factory.Reset();
+    effect.Reset();
+    EXPECT_EQ(dll_.CanUnloadNow(), S_FALSE) << "the lock no longer counts";
+    ASSERT_EQ(dll_.ClassFactory(&factory), S_OK);
+    ASSERT_EQ(factory->LockServer(FALSE), S_OK);
+    factory.Reset();
+    EXPECT_EQ(dll_.CanUnloadNow(), S_OK);
+  }
+}
+
 TEST_F(LifetimeTest, WithoutTheLibraryCreationFailsWithOneErrorLine) {
   EffectDll alone(EffectFolder::kWithoutLibrary);
   DebugCapture capture;
