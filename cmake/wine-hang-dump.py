@@ -3,18 +3,19 @@
 has the stacks of every thread dumped, then is killed.
 
 A test that hangs under Wine is otherwise killed by ctest with nothing to show
-where it waited. Before that, this dumps every thread of every process in the
-build's Wine prefix as Wine's debugger sees them (the hang may be in another
-process: a server the test waits on, a session process) and the Unix threads of
-the program itself (a wait inside Wine's own code, or one before the Windows
-process exists), writes the dump to a file and to stderr, and kills the program
-so the test fails at once with the dump in its output.
+where it waited. Before that, this dumps every thread of the program: each Unix
+thread's state and kernel stack (/proc), its Unix stacks (gdb: a wait inside
+Wine's own code, or one before the Windows process exists) and its Windows
+stacks (winedbg, attached to that process alone, found by the process id in
+its thread block); writes the dump to a file and to stderr, and kills the
+program so the test fails at once with the dump in its output.
 
   wine-hang-dump.py DEADLINE_SECONDS DUMP_FOLDER PROGRAM [ARGUMENT ...]
 """
 
 import datetime
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -40,26 +41,85 @@ def run_debugger(command, stdin_text=None):
         return f"(cannot run {command[0]}: {error})\n"
 
 
-def windows_threads():
-    # "bt all" walks every thread of every process of the prefix.
-    return run_debugger(["winedbg"], "info process\nbt all\nquit\n")
+def unix_tasks(pid):
+    """Each Unix thread's state and where the kernel holds it; read even when
+    the process is past the reach of a debugger (its main thread ended while
+    another lives on)."""
+    lines = []
+    try:
+        tasks = sorted(os.listdir(f"/proc/{pid}/task"), key=int)
+    except OSError as error:
+        return f"(no threads to read: {error})\n", []
+    for task in tasks:
+        base = f"/proc/{pid}/task/{task}"
+        fields = {}
+        for name in ("comm", "wchan", "syscall", "stack"):
+            try:
+                with open(f"{base}/{name}", encoding="utf-8", errors="replace") as source:
+                    fields[name] = source.read().strip()
+            except OSError as error:
+                fields[name] = f"({error.strerror})"
+        state = "?"
+        try:
+            with open(f"{base}/status", encoding="utf-8") as source:
+                state = next((line.split(":", 1)[1].strip() for line in source
+                              if line.startswith("State:")), "?")
+        except OSError:
+            pass
+        lines.append(f"task {task} '{fields['comm']}' {state}, waiting in {fields['wchan']}, "
+                     f"system call {fields['syscall']}")
+        lines.extend("    " + line for line in fields["stack"].splitlines())
+    return "\n".join(lines) + "\n", tasks
 
 
-def unix_threads(pid):
-    return run_debugger(["gdb", "-p", str(pid), "-batch", "-nx",
-                         "-ex", "info threads", "-ex", "thread apply all bt 30"])
+def gdb_view(tasks):
+    """The Unix stacks through gdb, and the Windows process id read from the
+    first thread's TEB (its ClientId), which gdb reaches through GS."""
+    for task in tasks:
+        text = run_debugger(["gdb", "-p", task, "-batch", "-nx",
+                             "-ex", "p/x *(long*)($gs_base + 0x40)",
+                             "-ex", "info threads", "-ex", "thread apply all bt 30"])
+        if "ptrace:" in text and "No threads" in text:
+            continue  # An ended main thread: try the next.
+        match = re.search(r"^\$1 = (0x[0-9a-f]+)$", text, re.MULTILINE)
+        return text, (int(match.group(1), 16) if match else None)
+    return "(gdb could attach to none of its threads)\n", None
+
+
+def windows_threads(windows_pid):
+    """The Windows stacks of that one process. Only it is attached to: a
+    debugger that walks every process stops each for a moment, and some of
+    them did not survive it."""
+    listing = run_debugger(["winedbg", "--command", "info thread"])
+    threads, current = [], None
+    for line in listing.splitlines():
+        process = re.match(r"^([0-9a-f]{8}) ", line)
+        if process:
+            current = int(process.group(1), 16)
+        elif current == windows_pid and re.match(r"^\s+[0-9a-f]{8}\s", line):
+            threads.append(line.split()[0])
+    if windows_pid is None or not threads:
+        return ("(the process has no threads Wine knows of; Wine's processes and threads:)\n"
+                + listing)
+    commands = "".join(f"bt 0x{thread}\n" for thread in threads) + "detach\nquit\n"
+    return run_debugger(["winedbg", str(windows_pid)], commands)
 
 
 def dump(pid, program, deadline, folder):
     stamp = datetime.datetime.now(datetime.timezone.utc).strftime("%Y%m%dT%H%M%SZ")
     name = os.path.basename(program.replace("\\", "/"))
+    tasks_text, tasks = unix_tasks(pid)
+    gdb_text, windows_pid = gdb_view(tasks)
+    windows = f"{windows_pid:#x}" if windows_pid is not None else "unknown"
     text = (f"==== wine-hang-dump: {name} (Unix pid {pid}) still running after {deadline} s; "
             f"every thread follows, then it is killed\n"
             f"==== command: {' '.join(sys.argv[3:])}\n"
-            f"==== Windows threads of every process in the prefix (winedbg)\n"
-            f"{windows_threads()}\n"
+            f"==== Unix threads of {name} (/proc)\n"
+            f"{tasks_text}\n"
             f"==== Unix threads of {name} (gdb)\n"
-            f"{unix_threads(pid)}\n")
+            f"{gdb_text}\n"
+            f"==== Windows threads of {name}, process {windows}\n"
+            f"{windows_threads(windows_pid)}\n")
     path = None
     try:
         os.makedirs(folder, exist_ok=True)

@@ -1,19 +1,23 @@
 # Runs a program that never ends through the Wine runner with a deadline of
-# a few seconds: it must end with the runner's status, its output must hold
-# the stacks of both its threads by function name and say it was killed,
-# and the dump must be kept in a file.
+# a few seconds, beside a bystander that runs on through the dump: the first
+# must end with the runner's status, its output must hold the stacks of both
+# its threads by function name and say it was killed, and the dump must be
+# kept in a file; the bystander must end as it would have without the dump
+# (a debugger that walked every process once stopped others for good).
 #   cmake -DRUN=<wine-run.sh> -DPROGRAM=<never_ending_program.exe> -P CheckHangDump.cmake
 set(ENV{VXA_HANG_DUMP_AFTER} 5)
 string(TIMESTAMP started "%s")
-execute_process(COMMAND ${RUN} ${PROGRAM} RESULT_VARIABLE status OUTPUT_VARIABLE out
-                ERROR_VARIABLE err TIMEOUT 80)
+# The two run side by side: execute_process pipes one into the other.
+execute_process(COMMAND ${RUN} ${PROGRAM}
+                COMMAND ${CMAKE_COMMAND} -E env VXA_HANG_DUMP_AFTER=60 ${RUN} ${PROGRAM} 12
+                RESULTS_VARIABLE statuses OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 80)
 string(TIMESTAMP ended "%s")
 message("${out}${err}")
 math(EXPR spent "${ended} - ${started}")
-if(NOT status EQUAL 124)
-  message(FATAL_ERROR "ended with ${status} after ${spent} s, not the runner's 124")
+if(NOT statuses STREQUAL "124;0")
+  message(FATAL_ERROR "ended with ${statuses} after ${spent} s, not the runner's 124 and the bystander's 0")
 endif()
-foreach(expected "waiting forever" "SecondThreadWaitsForever" "MainThreadWaitsForever"
+foreach(expected "bystander ended after 12 s" "SecondThreadWaitsForever" "MainThreadWaitsForever"
                  "never_ending_program.exe killed after 5 s; dump kept in ")
   string(FIND "${out}${err}" "${expected}" at)
   if(at EQUAL -1)
