@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Runs a Windows program under Wine; one that is still running at its deadline
-has the stacks of every thread dumped, then is killed.
+"""Watches a Windows program under Wine; one that is still running at its
+deadline has the stacks of every thread dumped, then is killed.
 
 A test that hangs under Wine is otherwise killed by ctest with nothing to show
 where it waited. Before that, this dumps every thread of the program: each Unix
@@ -10,12 +10,17 @@ stacks (winedbg, attached to that process alone, found by the process id in
 its thread block); writes the dump to a file and to stderr, and kills the
 program so the test fails at once with the dump in its output.
 
-  wine-hang-dump.py DEADLINE_SECONDS DUMP_FOLDER PROGRAM [ARGUMENT ...]
+The runner starts this beside the program and then becomes the program
+(exec), so signals, exit status and a kill from outside reach the program as
+before; this only waits for the process to end, and ends with it.
+
+  wine-hang-dump.py PID DEADLINE_SECONDS DUMP_FOLDER COMMAND_LINE
 """
 
 import datetime
 import os
 import re
+import select
 import signal
 import subprocess
 import sys
@@ -72,16 +77,85 @@ def unix_tasks(pid):
     return "\n".join(lines) + "\n", tasks
 
 
+def pe_modules(pid):
+    """The program's own Windows modules (Wine's are left out): the load
+    address of each .dll or .exe file mapped from its first byte, the range
+    its image spans (MinGW's sections are not page-aligned in the file, so
+    Wine copies them into memory of their own) and its link-time base."""
+    modules = []
+    try:
+        with open(f"/proc/{pid}/maps", encoding="utf-8", errors="replace") as source:
+            for line in source:
+                fields = line.split(None, 5)
+                if len(fields) < 6 or int(fields[2], 16) != 0:
+                    continue
+                path = fields[5].strip()
+                if not path.lower().endswith((".dll", ".exe")) or "/wine/" in path:
+                    continue
+                header = run_debugger(["x86_64-w64-mingw32-objdump", "-p", path])
+                base = re.search(r"^ImageBase\s+([0-9a-fA-F]+)$", header, re.MULTILINE)
+                size = re.search(r"^SizeOfImage\s+([0-9a-fA-F]+)$", header, re.MULTILINE)
+                if base and size:
+                    start = int(fields[0].split("-")[0], 16)
+                    modules.append((start, start + int(size.group(1), 16), path,
+                                    int(base.group(1), 16)))
+    except OSError:
+        pass
+    return modules
+
+
+def stack_guess(pid, task, stack_path):
+    """The words on a thread's Windows stack that point into one of the
+    program's own modules (Wine's are left out), from the outermost frame
+    down, named by addr2line: a guess at its Windows frames (stale values
+    from earlier calls included) for a thread Wine's own debugger can no
+    longer see."""
+    try:
+        with open(stack_path, "rb") as source:
+            words = source.read()
+    except OSError:
+        return "(its stack could not be read)\n"
+    modules = pe_modules(pid)
+    lines = []
+    for offset in range(len(words) - 8, -1, -8):
+        value = int.from_bytes(words[offset:offset + 8], "little")
+        module = next((m for m in modules if m[0] < value < m[1]), None)
+        if module is None:
+            continue
+        start, _, path, base = module
+        where = run_debugger(["x86_64-w64-mingw32-addr2line", "-f", "-C", "-p", "-e", path,
+                              f"{base + value - start:#x}"]).strip()
+        lines.append(f"  {value:#x} {os.path.basename(path)}+{value - start:#x} {where}")
+        if len(lines) == 60:
+            break
+    return "\n".join(lines) + "\n" if lines else "(no word on its stack points into a module)\n"
+
+
 def gdb_view(tasks):
     """The Unix stacks through gdb, and the Windows process id read from the
     first thread's TEB (its ClientId), which gdb reaches through GS."""
     for task in tasks:
+        stacks = f"/tmp/wine-hang-dump-{task}"
+        # Each thread's Windows stack, from its TEB's limit to its base, for
+        # stack_guess; and the thread ids in its TEB's ClientId.
         text = run_debugger(["gdb", "-p", task, "-batch", "-nx",
                              "-ex", "p/x *(long*)($gs_base + 0x40)",
-                             "-ex", "info threads", "-ex", "thread apply all bt 30"])
+                             "-ex", "info threads", "-ex", "thread apply all bt 30",
+                             "-ex", "thread apply all p/x *(long*)($gs_base + 0x48)",
+                             "-ex", "thread apply all eval \"dump binary memory "
+                             + stacks + "-%d *(long*)($gs_base+0x10) *(long*)($gs_base+0x8)\", "
+                             "$_thread"])
         if "ptrace:" in text and "No threads" in text:
             continue  # An ended main thread: try the next.
         match = re.search(r"^\$1 = (0x[0-9a-f]+)$", text, re.MULTILINE)
+        for number in sorted(set(re.findall(r"^Thread (\d+) \(Thread", text, re.MULTILINE)), key=int):
+            path = f"{stacks}-{number}"
+            text += (f"\nThread {number}: module addresses on its Windows stack, outermost first\n"
+                     + stack_guess(tasks[0], task, path))
+            try:
+                os.remove(path)
+            except OSError:
+                pass
         return text, (int(match.group(1), 16) if match else None)
     return "(gdb could attach to none of its threads)\n", None
 
@@ -105,15 +179,16 @@ def windows_threads(windows_pid):
     return run_debugger(["winedbg", str(windows_pid)], commands)
 
 
-def dump(pid, program, deadline, folder):
+def dump(pid, command, deadline, folder):
     stamp = datetime.datetime.now(datetime.timezone.utc).strftime("%Y%m%dT%H%M%SZ")
+    program = command.split(" ", 1)[0]
     name = os.path.basename(program.replace("\\", "/"))
     tasks_text, tasks = unix_tasks(pid)
     gdb_text, windows_pid = gdb_view(tasks)
     windows = f"{windows_pid:#x}" if windows_pid is not None else "unknown"
     text = (f"==== wine-hang-dump: {name} (Unix pid {pid}) still running after {deadline} s; "
             f"every thread follows, then it is killed\n"
-            f"==== command: {' '.join(sys.argv[3:])}\n"
+            f"==== command: {command}\n"
             f"==== Unix threads of {name} (/proc)\n"
             f"{tasks_text}\n"
             f"==== Unix threads of {name} (gdb)\n"
@@ -136,29 +211,22 @@ def dump(pid, program, deadline, folder):
 
 
 def main():
-    if len(sys.argv) < 4:
+    if len(sys.argv) != 5:
         sys.stderr.write(__doc__)
         return 2
-    deadline = float(sys.argv[1])
-    folder = sys.argv[2]
-    command = ["wine"] + sys.argv[3:]
-    child = subprocess.Popen(command)
-    # Ctrl+C reaches the program through the terminal's process group; a
-    # termination sent to this wrapper alone is passed on.
-    signal.signal(signal.SIGINT, signal.SIG_IGN)
-    signal.signal(signal.SIGTERM, lambda number, frame: child.send_signal(number))
+    pid, deadline, folder, command = int(sys.argv[1]), float(sys.argv[2]), sys.argv[3], sys.argv[4]
     try:
-        status = child.wait(timeout=deadline if deadline > 0 else None)
-    except subprocess.TimeoutExpired:
-        dump(child.pid, sys.argv[3], sys.argv[1], folder)
-        child.kill()
-        child.wait()
-        return 124
-    if status < 0:
-        # Ends as the program did, so ctest sees the same signal.
-        signal.signal(-status, signal.SIG_DFL)
-        os.kill(os.getpid(), -status)
-    return status
+        # Refers to this very process for as long as it lives, never to a
+        # later one given the same number.
+        process = os.pidfd_open(pid)
+    except OSError:
+        return 0  # Already ended.
+    readable, _, _ = select.select([process], [], [], deadline if deadline > 0 else None)
+    if readable:
+        return 0
+    dump(pid, command, sys.argv[2], folder)
+    signal.pidfd_send_signal(process, signal.SIGKILL)
+    return 0
 
 
 if __name__ == "__main__":

@@ -1,9 +1,9 @@
 # Runs a program that never ends through the Wine runner with a deadline of
 # a few seconds, beside a bystander that runs on through the dump: the first
-# must end with the runner's status, its output must hold the stacks of both
-# its threads by function name and say it was killed, and the dump must be
-# kept in a file; the bystander must end as it would have without the dump
-# (a debugger that walked every process once stopped others for good).
+# must be killed, its output must hold the stacks of both its threads by
+# function name and say it was killed, and the dump must be kept in a file;
+# the bystander must end as it would have without the dump (a debugger that
+# walked every process once stopped others for good).
 #   cmake -DRUN=<wine-run.sh> -DPROGRAM=<never_ending_program.exe> -P CheckHangDump.cmake
 set(ENV{VXA_HANG_DUMP_AFTER} 5)
 string(TIMESTAMP started "%s")
@@ -14,8 +14,10 @@ execute_process(COMMAND ${RUN} ${PROGRAM}
 string(TIMESTAMP ended "%s")
 message("${out}${err}")
 math(EXPR spent "${ended} - ${started}")
-if(NOT statuses STREQUAL "124;0")
-  message(FATAL_ERROR "ended with ${statuses} after ${spent} s, not the runner's 124 and the bystander's 0")
+list(GET statuses 0 hung)
+list(GET statuses 1 bystander)
+if(hung STREQUAL "0" OR NOT bystander STREQUAL "0")
+  message(FATAL_ERROR "ended with ${statuses} after ${spent} s: the program was not killed, or the bystander failed")
 endif()
 foreach(expected "bystander ended after 12 s" "SecondThreadWaitsForever" "MainThreadWaitsForever"
                  "never_ending_program.exe killed after 5 s; dump kept in ")
