@@ -136,12 +136,13 @@ def gdb_view(tasks):
     first thread's TEB (its ClientId), which gdb reaches through GS."""
     for task in tasks:
         stacks = f"/tmp/wine-hang-dump-{task}"
-        # Each thread's Windows stack, from its TEB's limit to its base, for
-        # stack_guess; and the thread ids in its TEB's ClientId.
+        # The thread ids in each thread's TEB (ClientId), its stack's base and
+        # limit, and the stack itself, from limit to base, for stack_guess.
         text = run_debugger(["gdb", "-p", task, "-batch", "-nx",
                              "-ex", "p/x *(long*)($gs_base + 0x40)",
                              "-ex", "info threads", "-ex", "thread apply all bt 30",
                              "-ex", "thread apply all p/x *(long*)($gs_base + 0x48)",
+                             "-ex", "thread apply all p/x *(long*)($gs_base + 0x8)@2",
                              "-ex", "thread apply all eval \"dump binary memory "
                              + stacks + "-%d *(long*)($gs_base+0x10) *(long*)($gs_base+0x8)\", "
                              "$_thread"])
@@ -186,6 +187,12 @@ def dump(pid, command, deadline, folder):
     tasks_text, tasks = unix_tasks(pid)
     gdb_text, windows_pid = gdb_view(tasks)
     windows = f"{windows_pid:#x}" if windows_pid is not None else "unknown"
+    windows_text = windows_threads(windows_pid)
+    # Wine's own hang: the Windows process has ended (Wine lists none of its
+    # threads) and its main thread with it, yet another Unix thread runs on,
+    # so the process never exits. tools/run-tests.sh reruns only this.
+    leader_gone = tasks_text.startswith(f"task {pid} ") and " Z (zombie)" in tasks_text.split("\n")[0]
+    lost_exit = leader_gone and windows_text.startswith("(the process has no threads Wine knows of")
     text = (f"==== wine-hang-dump: {name} (Unix pid {pid}) still running after {deadline} s; "
             f"every thread follows, then it is killed\n"
             f"==== command: {command}\n"
@@ -194,7 +201,10 @@ def dump(pid, command, deadline, folder):
             f"==== Unix threads of {name} (gdb)\n"
             f"{gdb_text}\n"
             f"==== Windows threads of {name}, process {windows}\n"
-            f"{windows_threads(windows_pid)}\n")
+            f"{windows_text}\n")
+    if lost_exit:
+        text += (f"==== wine-hang-dump: Wine ended the Windows process of {name} and its main "
+                 f"thread, but not every thread: its exit never completes\n")
     path = None
     try:
         os.makedirs(folder, exist_ok=True)
