@@ -13,7 +13,6 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 #include "fuzz/FuzzCheck.h"
 #include "platform/Platform.h"
@@ -226,28 +225,6 @@ WaitResult WaitForEventFor(EventHandle event, uint32_t, ErrorCode* error) noexce
 }
 
 void WriteDebugLine(const char*) noexcept {}
-
-// The watcher's thread, a real one: the input decides what each of its
-// calls returns, not when it runs.
-struct ThreadObject {
-  std::thread thread;
-};
-
-ThreadHandle StartThread(void (*entry)(void*), void* argument, ErrorCode* error) noexcept {
-  try {
-    *error = kErrorSuccess;
-    return new ThreadObject{std::thread(entry, argument)};
-  } catch (...) {
-    *error = kErrorNotEnoughMemory;
-    return nullptr;
-  }
-}
-
-void JoinThread(ThreadHandle thread) noexcept {
-  if (thread == nullptr) return;
-  thread->thread.join();
-  delete thread;
-}
 
 }  // namespace vxa::platform
 

@@ -1,11 +1,10 @@
-// Events and threads for the settings code in the test process, to go with
-// the in-memory store (FakeSettingsStore.cpp): the platform layer's event and
-// thread functions, replaced at link time.
+// Events for the settings code in the test process, to go with the
+// in-memory store (FakeSettingsStore.cpp): the platform layer's event
+// functions, replaced at link time.
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <new>
-#include <thread>
 
 #include "platform/Platform.h"
 
@@ -50,25 +49,5 @@ WaitResult WaitForEventFor(EventHandle event, uint32_t milliseconds, uint32_t* /
 }
 
 void CloseEvent(EventHandle event) noexcept { delete event; }
-
-struct ThreadObject {
-  std::thread thread;
-};
-
-ThreadHandle StartThread(void (*entry)(void*), void* argument, ErrorCode* error) noexcept {
-  try {
-    *error = kErrorSuccess;
-    return new ThreadObject{std::thread(entry, argument)};
-  } catch (...) {
-    *error = kErrorNotEnoughMemory;
-    return nullptr;
-  }
-}
-
-void JoinThread(ThreadHandle thread) noexcept {
-  if (thread == nullptr) return;
-  thread->thread.join();
-  delete thread;
-}
 
 }  // namespace vxa::platform
