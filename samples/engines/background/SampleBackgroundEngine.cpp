@@ -7,9 +7,12 @@
 //
 // What it shows a vendor: SetBackground comes under the host library's lock,
 // the one every frame takes, so it only records the request. The engine's
-// own worker reads, decodes and scales the picture and swaps it in when it
-// is ready; until then the previous backdrop stays. Process allocates
-// nothing and never waits for a picture.
+// own worker reads, decodes and scales the picture and publishes it when it
+// is ready, without taking the lock Process takes: a host calling Process
+// back to back would keep a worker queued on that lock waiting. The next
+// frame swaps the picture in, and the one it replaced goes back to the
+// worker to be freed; until then the previous backdrop stays. Process
+// allocates nothing, frees nothing big and never waits for a picture.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -44,6 +47,8 @@ class SampleBackgroundEngine final : public BackgroundEngine {
   int32_t Start(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc,
                 uint64_t /*frameBytes*/) override {
     std::lock_guard<std::mutex> lock(mutex_);
+    // A picture in progress is for the old format.
+    ticket_.fetch_add(1, std::memory_order_relaxed);
     try {
       bool usable = compositor_.Configure(width, height, stride, fourcc);
       width_ = usable ? static_cast<int32_t>(width) : 0;
@@ -62,6 +67,7 @@ class SampleBackgroundEngine final : public BackgroundEngine {
 
   int32_t Process(void* src, void* dst, FrameMetadata* meta) override {
     std::lock_guard<std::mutex> lock(mutex_);
+    AdoptFinishedPicture();
     if (!compositor_.configured() || src == nullptr || dst == nullptr) return -1;
     PixelRect faces[kVxaMaxFaces];
     uint32_t count = 0;
@@ -81,7 +87,11 @@ class SampleBackgroundEngine final : public BackgroundEngine {
   // Records the request and returns: no file is opened here.
   int32_t SetBackground(uint32_t mode, const void* data, uint32_t size) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    ++ticket_;  // Whatever the worker is doing for an earlier request is stale now.
+    // What the worker finished for the last request first: this one may
+    // only want it shown again.
+    AdoptFinishedPicture();
+    // Whatever the worker is doing for an earlier request is stale now.
+    ticket_.fetch_add(1, std::memory_order_relaxed);
     if (mode == kBackgroundColor && data != nullptr && size >= 3) {
       uint16_t rgb[3];
       std::memcpy(rgb, data, sizeof rgb);
@@ -121,8 +131,9 @@ class SampleBackgroundEngine final : public BackgroundEngine {
         break;
       case Backdrop::kImage:
         try {
-          worker_.Request(
-              PictureRequest{ticket_, path_, width_, height_, fourcc_, !compositor_.HoldsImage()});
+          worker_.Request(PictureRequest{ticket_.load(std::memory_order_relaxed), path_, width_,
+                                         height_, fourcc_,
+                                         compositor_.HoldsImage() ? heldTicket_ : 0});
         } catch (const std::bad_alloc&) {
           compositor_.UseBlur();
         }
@@ -130,41 +141,55 @@ class SampleBackgroundEngine final : public BackgroundEngine {
     }
   }
 
-  // On the worker's thread.
-  void PictureReady(PictureResult& result) {
-    std::string failure;
-    std::u16string path;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!result.unchanged && !result.frame.empty()) {
-        decodedPictures.fetch_add(1, std::memory_order_relaxed);
+  // Under |mutex_|: swaps in the picture the worker published, if it is
+  // still wanted, and gives the result back, with the picture it replaced,
+  // to be freed on the worker.
+  void AdoptFinishedPicture() {
+    PictureResult* result = worker_.TakeFinished();
+    if (result == nullptr) return;
+    if (result->ticket == ticket_.load(std::memory_order_relaxed) &&
+        backdrop_ == Backdrop::kImage) {
+      if (result->unchanged ? compositor_.ShowImageAgain()
+                            : compositor_.SwapInImage(&result->frame)) {
+        if (!result->unchanged) heldTicket_ = result->ticket;
+      } else {
+        compositor_.UseBlur();  // A failure, which the worker has told.
       }
-      if (result.ticket != ticket_ || backdrop_ != Backdrop::kImage) return;
-      if (result.unchanged ? compositor_.ShowImageAgain()
-                           : compositor_.SwapInImage(&result.frame)) {
-        return;  // The previous picture, swapped out, is freed by the worker.
-      }
-      compositor_.UseBlur();
-      failure = result.error.empty() ? "made for another frame format" : result.error;
-      path = path_;
     }
-    std::fprintf(stderr, "[Brevane sample] background picture \"%s\": %s; using the blur\n",
-                 Utf8FromUtf16(path).c_str(), failure.c_str());
+    worker_.GiveBack(result);
   }
 
-  // Start, Stop, Process and SetBackground may come on different threads,
-  // and the worker swaps pictures in.
+  // On the worker's thread, before the result is published: counts and
+  // tells, so that Process never writes a line.
+  void PictureFinished(const PictureRequest& request, const PictureResult& result) {
+    if (!result.unchanged && !result.frame.empty()) {
+      decodedPictures.fetch_add(1, std::memory_order_relaxed);
+    }
+    const bool failed = !result.unchanged && result.frame.empty();
+    if (failed && request.ticket == ticket_.load(std::memory_order_relaxed)) {
+      std::fprintf(stderr, "[Brevane sample] background picture \"%s\": %s; using the blur\n",
+                   Utf8FromUtf16(request.path).c_str(), result.error.c_str());
+    }
+  }
+
+  // Start, Stop, Process and SetBackground may come on different threads.
+  // The worker never takes it.
   std::mutex mutex_;
   BackgroundCompositor compositor_;
   Backdrop backdrop_ = Backdrop::kBlur;
   Yuv colour_{16, 128, 128};
   std::u16string path_;
-  uint64_t ticket_ = 0;
+  // Counts backdrop requests and format changes, to tell a stale picture;
+  // written under |mutex_|, read by the worker too.
+  std::atomic<uint64_t> ticket_{0};
+  uint64_t heldTicket_ = 0;  // The request whose picture the compositor holds.
   int32_t width_ = 0;
   int32_t height_ = 0;
   uint32_t fourcc_ = 0;
   // Last: stopped first, while everything it calls back into still exists.
-  PictureWorker worker_{[this](PictureResult& result) { PictureReady(result); }};
+  PictureWorker worker_{[this](const PictureRequest& request, const PictureResult& result) {
+    PictureFinished(request, result);
+  }};
 };
 
 }  // namespace
