@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "benchmarks/AllocationCounter.h"
 #include "toolkit/inference/InferenceSession.h"
 #include "toolkit/inference/OnnxRuntime.h"
+#include "toolkit/system/AllocationCounter.h"
 
 namespace vxa::bench {
 namespace {
