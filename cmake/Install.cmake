@@ -39,7 +39,10 @@ endif()
 set(vxa_engine_includedir ${CMAKE_INSTALL_INCLUDEDIR}/VXASolution)
 add_library(vxa_engine_interfaces INTERFACE)
 set_target_properties(vxa_engine_interfaces PROPERTIES EXPORT_NAME Engines)
+# In the build it is the engines/ folder's own include interface, headers only.
 target_include_directories(vxa_engine_interfaces INTERFACE
+                           $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include-interfaces/engines>
+                           $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
                            $<INSTALL_INTERFACE:${vxa_engine_includedir}>
                            $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 install(TARGETS vxa_engine_interfaces EXPORT VXASolutionTargets)

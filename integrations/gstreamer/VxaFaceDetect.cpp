@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "integrations/common/FaceTracker.h"
-#include "integrations/gstreamer/RegularFile.h"
 #include "integrations/gstreamer/VideoPads.h"
+#include "toolkit/faces/FaceTracker.h"
+#include "toolkit/system/RegularFile.h"
 
 GST_DEBUG_CATEGORY_STATIC(vxa_face_detect_debug);
 #define GST_CAT_DEFAULT vxa_face_detect_debug

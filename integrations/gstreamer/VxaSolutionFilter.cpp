@@ -8,8 +8,8 @@
 #include <new>
 
 #include "integrations/gstreamer/FilterState.h"
-#include "integrations/gstreamer/PluginFolder.h"
 #include "integrations/gstreamer/VideoPads.h"
+#include "toolkit/system/PluginFolder.h"
 
 GST_DEBUG_CATEGORY_STATIC(vxa_solution_debug);
 #define GST_CAT_DEFAULT vxa_solution_debug

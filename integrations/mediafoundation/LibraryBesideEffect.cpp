@@ -5,7 +5,7 @@
 #include "integrations/mediafoundation/EffectLog.h"
 #include "integrations/mediafoundation/ModuleLifetime.h"
 #include "integrations/mediafoundation/ModulePath.h"
-#include "tools/common/TextConversion.h"
+#include "toolkit/text/TextConversion.h"
 
 namespace vxa::mf {
 

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <string>
 
-#include "integrations/gstreamer/PluginFolder.h"
 #include "integrations/obs/FilterInstance.h"
 #include "integrations/obs/MachineSettings.h"
+#include "toolkit/system/PluginFolder.h"
 
 namespace vxa::obs {
 namespace {

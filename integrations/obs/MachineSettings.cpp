@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "settings/SettingsContract.h"
-#include "tools/common/SettingsWriter.h"
-#include "tools/common/TextConversion.h"
-#include "tools/vxa-settings/SettingsCommands.h"
-#include "tools/vxa-settings/StoredSettings.h"
+#include "toolkit/settings/SettingsCommands.h"
+#include "toolkit/settings/SettingsWriter.h"
+#include "toolkit/settings/StoredSettings.h"
+#include "toolkit/text/TextConversion.h"
 
 namespace vxa::obs {
 namespace {

@@ -14,7 +14,7 @@
 #include "settings/SettingsContract.h"
 #include "settings/SettingsValues.h"
 #include "tests/support/SettingsWriter.h"
-#include "tools/common/WaitUntil.h"
+#include "toolkit/system/WaitUntil.h"
 
 namespace vxa::testing {
 

@@ -11,19 +11,19 @@
 #include <vector>
 
 #include "settings/SettingsContract.h"
-#include "tools/common/SolutionLibrary.h"
+#include "toolkit/pictures/ClipSource.h"
+#include "toolkit/pictures/Png.h"
+#include "toolkit/pictures/SyntheticClip.h"
+#include "toolkit/solution/SolutionLibrary.h"
 #include "tools/host_simulator/Arguments.h"
 #include "tools/host_simulator/BackgroundPicture.h"
-#include "tools/host_simulator/ClipSource.h"
 #include "tools/host_simulator/FrameDriver.h"
 #include "tools/host_simulator/FrameFigures.h"
 #include "tools/host_simulator/FrameRecord.h"
 #include "tools/host_simulator/LoadedLibrary.h"
 #include "tools/host_simulator/OutputWriter.h"
-#include "tools/host_simulator/Png.h"
 #include "tools/host_simulator/SettingsSchedule.h"
 #include "tools/host_simulator/StoreAccess.h"
-#include "tools/host_simulator/SyntheticClip.h"
 #include "tools/host_simulator/Terminal.h"
 #if defined(VXA_HAVE_OPENCV)
 #include "tools/host_simulator/OpenCvClip.h"

@@ -1,7 +1,7 @@
 #include "tools/vxa-engine-check/AllocationCount.h"
 
 #if defined(VXA_COUNT_ALLOCATIONS)
-#include "benchmarks/AllocationCounter.h"
+#include "toolkit/system/AllocationCounter.h"
 #endif
 
 namespace vxa::enginecheck {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "tools/host_simulator/FaceQ31.h"
-#include "tools/host_simulator/SyntheticClip.h"
-#include "tools/host_simulator/YuvFrame.h"
+#include "toolkit/pictures/FaceQ31.h"
+#include "toolkit/pictures/SyntheticClip.h"
+#include "toolkit/pictures/YuvFrame.h"
 
 namespace vxa::enginecheck {
 

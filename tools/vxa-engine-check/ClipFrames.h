@@ -11,7 +11,7 @@
 #include "VXASolution.h"
 #include "engines/FrameFormat.h"
 #include "engines/PixelRect.h"
-#include "tools/host_simulator/Image.h"
+#include "toolkit/pictures/Image.h"
 
 namespace vxa::enginecheck {
 

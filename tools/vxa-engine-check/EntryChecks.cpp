@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "tools/common/WaitUntil.h"
+#include "toolkit/system/WaitUntil.h"
 #include "tools/vxa-engine-check/FigureText.h"
 #include "tools/vxa-engine-check/ResourceFigures.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tools/host_simulator/Png.h"
+#include "toolkit/pictures/Png.h"
 
 namespace vxa::enginecheck {
 namespace {

@@ -4,7 +4,7 @@
 #include <malloc.h>
 #endif
 
-#include "tools/common/ProcessResources.h"
+#include "toolkit/system/ProcessResources.h"
 
 namespace vxa::enginecheck {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/vxa-settings/SettingsCommands.h"
-#include "tools/vxa-settings/StoredSettings.h"
-#include "tools/vxa-settings/ToolPlatform.h"
+#include "toolkit/settings/SettingsCommands.h"
+#include "toolkit/settings/StoredSettings.h"
+#include "toolkit/settings/ToolPlatform.h"
 #include "tools/vxa-settings/WatchSettings.h"
 
 namespace {

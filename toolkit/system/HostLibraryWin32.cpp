@@ -1,0 +1,50 @@
+#include <windows.h>
+
+#include "toolkit/system/HostLibrary.h"
+#include "toolkit/text/TextConversion.h"
+
+namespace vxa::tools {
+namespace {
+
+HMODULE AsModule(void* module) { return static_cast<HMODULE>(module); }
+
+std::string Failure(const std::string& path, DWORD code) {
+  std::string text = "cannot load " + path + " (error " + std::to_string(code) + ")";
+  if (code == ERROR_MOD_NOT_FOUND) text += ": the file or one of its imports is missing";
+  if (code == ERROR_BAD_EXE_FORMAT) text += ": not a 64-bit library";
+  return text;
+}
+
+}  // namespace
+
+bool HostLibrary::Open(const std::string& path, std::string* error) {
+  Close();
+  const std::wstring wide = WideFromUtf8(path);
+  // The search flags below take a fully qualified path only.
+  const DWORD units = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  std::wstring full(units, L'\0');
+  if (units == 0 || GetFullPathNameW(wide.c_str(), units, full.data(), nullptr) + 1 != units) {
+    *error = Failure(path, GetLastError());
+    return false;
+  }
+  full.pop_back();  // The terminator.
+  module_ = LoadLibraryExW(full.c_str(), nullptr,
+                           LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  if (module_ == nullptr) {
+    *error = Failure(path, GetLastError());
+    return false;
+  }
+  return true;
+}
+
+void HostLibrary::Close() {
+  if (module_ != nullptr) FreeLibrary(AsModule(module_));
+  module_ = nullptr;
+}
+
+void* HostLibrary::FindSymbol(const char* name) const {
+  if (module_ == nullptr) return nullptr;
+  return reinterpret_cast<void*>(GetProcAddress(AsModule(module_), name));
+}
+
+}  // namespace vxa::tools
