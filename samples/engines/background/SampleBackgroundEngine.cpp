@@ -1,9 +1,15 @@
 // Sample background engine, built as the "Brevane" library: a reference for
-// engine vendors, not a product engine. It keeps the person (head and
-// shoulders around each face of the host's metadata, refined against the
-// frame) and puts behind them a blur of the frame (mode 1), a solid colour
-// (mode 2: R, G, B) or a picture scaled to cover the frame (mode 3: a UTF-16
-// path). A picture that cannot be used gives the blur and one line on stderr.
+// engine vendors, not a product engine. It keeps the person (segmented on
+// every frame by a neural model, refined against the frame) and puts behind
+// them a blur of the frame (mode 1), a solid colour (mode 2: R, G, B) or a
+// picture scaled to cover the frame (mode 3: a UTF-16 path). A picture that
+// cannot be used gives the blur and one line on stderr.
+//
+// The model runs on the frame in Process, so the mask is the frame's own,
+// never one frame late. ONNX Runtime and the models lie beside this
+// library; its own thread loads them while the first frames flow, and until
+// then, or without them (one line on stderr), the person is a head and
+// shoulders around each face of the host's metadata.
 //
 // What it shows a vendor: SetBackground comes under the host library's lock,
 // the one every frame takes, so it only records the request. The engine's
@@ -25,7 +31,9 @@
 #include "engines/BackgroundEngine.h"
 #include "samples/engines/background/BackgroundCompositor.h"
 #include "samples/engines/background/ImageFile.h"
+#include "samples/engines/background/PersonModelLoader.h"
 #include "samples/engines/background/PictureWorker.h"
+#include "samples/engines/common/ModuleFolder.h"
 #include "samples/engines/common/SampleExport.h"
 
 namespace vxa::samples {
@@ -53,6 +61,7 @@ class SampleBackgroundEngine final : public BackgroundEngine {
       bool usable = compositor_.Configure(width, height, stride, fourcc);
       width_ = usable ? static_cast<int32_t>(width) : 0;
       height_ = usable ? static_cast<int32_t>(height) : 0;
+      stride_ = usable ? static_cast<int32_t>(stride) : 0;
       fourcc_ = usable ? fourcc : 0;
       if (usable) ApplyBackdrop();
     } catch (const std::bad_alloc&) {
@@ -79,7 +88,13 @@ class SampleBackgroundEngine final : public BackgroundEngine {
                              PixelsOf(face.right, width_) - 1, PixelsOf(face.bottom, height_) - 1};
       }
     }
-    compositor_.Compose(static_cast<const uint8_t*>(src), static_cast<uint8_t*>(dst), faces, count);
+    const auto* frame = static_cast<const uint8_t*>(src);
+    const PersonProbabilities* person = nullptr;
+    if (PersonModel* model = model_.Ready()) {
+      person = model->Segment(frame, stride_, width_, height_, fourcc_, &modelError_);
+      if (person == nullptr) model_.Failed(&modelError_);
+    }
+    compositor_.Compose(frame, static_cast<uint8_t*>(dst), faces, count, person);
     processedFrames.fetch_add(1, std::memory_order_relaxed);
     return 0;
   }
@@ -114,6 +129,8 @@ class SampleBackgroundEngine final : public BackgroundEngine {
 
   // For the tests: waits until the worker has nothing left to do.
   bool WaitForPictures(uint32_t milliseconds) { return worker_.WaitUntilIdle(milliseconds); }
+  // For the tests: waits while the model is loading; its state then.
+  ModelState WaitForModel(uint32_t milliseconds) { return model_.WaitWhileLoading(milliseconds); }
 
  private:
   enum class Backdrop { kBlur, kColour, kImage };
@@ -185,7 +202,10 @@ class SampleBackgroundEngine final : public BackgroundEngine {
   uint64_t heldTicket_ = 0;  // The request whose picture the compositor holds.
   int32_t width_ = 0;
   int32_t height_ = 0;
+  int32_t stride_ = 0;
   uint32_t fourcc_ = 0;
+  std::string modelError_;  // Filled only when the model fails.
+  PersonModelLoader model_{ThisModuleFolder()};
   // Last: stopped first, while everything it calls back into still exists.
   PictureWorker worker_{[this](const PictureRequest& request, const PictureResult& result) {
     PictureFinished(request, result);
@@ -212,6 +232,21 @@ VXA_SAMPLE_EXPORT void qelBrevaneWrapper_destroy(void* engine) {
 // every engine of this library since it was loaded.
 VXA_SAMPLE_EXPORT int32_t sampleBrevane_frameCount(void) {
   return vxa::samples::processedFrames.load(std::memory_order_relaxed);
+}
+
+// For tests: waits up to |milliseconds| while |engine| loads its person
+// model; 1 when it segments frames, 0 when it has no model, -1 while it is
+// still loading.
+VXA_SAMPLE_EXPORT int32_t sampleBrevane_waitForModel(void* engine, uint32_t milliseconds) {
+  auto* sample = static_cast<vxa::samples::SampleBackgroundEngine*>(
+      static_cast<vxa::BackgroundEngine*>(engine));
+  return static_cast<int32_t>(sample->WaitForModel(milliseconds));
+}
+
+// For tests: while |hold| is not 0, engines made from now on wait before
+// they load their model (and go on with the face boxes).
+VXA_SAMPLE_EXPORT void sampleBrevane_holdModelLoads(int32_t hold) {
+  vxa::samples::PersonModelLoader::HoldLoads(hold != 0);
 }
 
 // Pictures decoded by every engine of this library since it was loaded.

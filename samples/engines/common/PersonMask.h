@@ -51,6 +51,13 @@ class PersonMask {
   // mask, never below the faces themselves.
   void Update(const PixelRect* faces, uint32_t count, const uint8_t* guide, int32_t guideStride);
 
+  // Replaces the mask with |cells| (columns() x rows(), packed, 0..255),
+  // made elsewhere: from a segmentation of the frame. The faces' memory
+  // is left as it is, for when faces shape the mask again.
+  void Set(const uint8_t* cells);
+  int32_t columns() const { return columns_; }
+  int32_t rows() const { return rows_; }
+
   // The mask of pixel row |y|, 0 for background and 255 for person. For
   // kPartial, writes out[span->begin] to out[span->end - 1], a span that
   // starts on an even pixel; the row is 0 outside it. kBackground and kPerson mean the whole row is
