@@ -110,7 +110,9 @@ TEST_F(BackgroundModel, EachFrameGetsItsOwnMask) {
 }
 
 // A load held for as long as the test likes: Start and every Process
-// return meanwhile, on the face boxes, and the model comes in afterwards.
+// return meanwhile, on the face boxes (a frame with no face known yet is
+// left as it is, never emptied of its person), and the model comes in
+// afterwards.
 TEST(BackgroundModelLoad, NeverHoldsUpAFrame) {
   SampleLibrary library(VXA_SAMPLE_BREVANE);
   EngineFromLibrary<BackgroundEngine> engine(HoldingModelLoads(library, true),
@@ -127,6 +129,9 @@ TEST(BackgroundModelLoad, NeverHoldsUpAFrame) {
     engine->SetBackground(kBackgroundColor, red, 3);
     FrameMetadata meta = MetaWith({kFace});
     Frame output(source.fourcc(), 0);
+    FrameMetadata noFaces{};
+    engine->Process(source.data(), output.data(), &noFaces);
+    EXPECT_EQ(output.bytes(), source.bytes()) << "a frame with nobody known yet was changed";
     for (int frame = 0; frame < 30; ++frame) {
       engine->Process(source.data(), output.data(), &meta);
     }

@@ -9,7 +9,8 @@
 // never one frame late. ONNX Runtime and the models lie beside this
 // library; its own thread loads them while the first frames flow, and until
 // then, or without them (one line on stderr), the person is a head and
-// shoulders around each face of the host's metadata.
+// shoulders around each face of the host's metadata (while the model loads
+// and no face has come yet, the frame is left as it is).
 //
 // What it shows a vendor: SetBackground comes under the host library's lock,
 // the one every frame takes, so it only records the request. The engine's
@@ -62,6 +63,7 @@ class SampleBackgroundEngine final : public BackgroundEngine {
       width_ = usable ? static_cast<int32_t>(width) : 0;
       height_ = usable ? static_cast<int32_t>(height) : 0;
       stride_ = usable ? static_cast<int32_t>(stride) : 0;
+      facesSeen_ = false;
       fourcc_ = usable ? fourcc : 0;
       if (usable) ApplyBackdrop();
     } catch (const std::bad_alloc&) {
@@ -94,7 +96,17 @@ class SampleBackgroundEngine final : public BackgroundEngine {
       person = model->Segment(frame, stride_, width_, height_, fourcc_, &modelError_);
       if (person == nullptr) model_.Failed(&modelError_);
     }
-    compositor_.Compose(frame, static_cast<uint8_t*>(dst), faces, count, person);
+    facesSeen_ = facesSeen_ || count > 0;
+    if (person == nullptr && !facesSeen_ && model_.state() == ModelState::kLoading) {
+      // The first frames may come before the model is ready: with nobody
+      // found yet, the frame as it is rather than one without its person.
+      if (dst != src) {
+        const size_t rows = fourcc_ == kVxaFourccNv12 ? size_t{3} * height_ / 2 : height_;
+        std::memcpy(dst, src, rows * static_cast<size_t>(stride_));
+      }
+    } else {
+      compositor_.Compose(frame, static_cast<uint8_t*>(dst), faces, count, person);
+    }
     processedFrames.fetch_add(1, std::memory_order_relaxed);
     return 0;
   }
@@ -204,6 +216,7 @@ class SampleBackgroundEngine final : public BackgroundEngine {
   int32_t height_ = 0;
   int32_t stride_ = 0;
   uint32_t fourcc_ = 0;
+  bool facesSeen_ = false;  // Since Start: the face boxes know somebody.
   std::string modelError_;  // Filled only when the model fails.
   PersonModelLoader model_{ThisModuleFolder()};
   // Last: stopped first, while everything it calls back into still exists.
