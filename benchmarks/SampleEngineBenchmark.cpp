@@ -29,6 +29,7 @@
 #include "samples/engines/common/CropGlide.h"
 #include "samples/engines/common/FrameViews.h"
 #include "samples/engines/common/Nv12CropScaler.h"
+#include "toolkit/inference/OnnxRuntime.h"
 #include "toolkit/pictures/SyntheticClip.h"
 #include "toolkit/pictures/YuvFrame.h"
 #include "toolkit/system/AllocationCounter.h"
@@ -146,7 +147,9 @@ std::vector<uint8_t> FigureFrame(int32_t width, int32_t height) {
 void BM_BackgroundSampleSegmented(benchmark::State& bench) {
   samples::PersonModel model;
   std::string error;
-  if (!model.Load(VXA_BENCH_SAMPLE_ENGINES_DIR, &error)) {
+  const inference::OnnxRuntime* runtime =
+      inference::OnnxRuntime::Acquire(VXA_BENCH_SAMPLE_ENGINES_DIR, &error);
+  if (runtime == nullptr || !model.Load(*runtime, VXA_BENCH_SAMPLE_ENGINES_DIR, &error)) {
     bench.SkipWithError(error.c_str());
     return;
   }

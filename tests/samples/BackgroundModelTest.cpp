@@ -88,10 +88,10 @@ class BackgroundModel : public ::testing::Test {
 // trails, keeps the wrong place.
 TEST_F(BackgroundModel, EachFrameGetsItsOwnMask) {
   ASSERT_TRUE(engine_);
-  ASSERT_EQ(WaitForModel(), 1) << "the model did not load beside the engine";
   const Figure right = FigureFrame(false), left = FigureFrame(true);
   std::vector<uint8_t> output(right.nv12.size());
   engine_->Start(kClipWidth, kClipHeight, kClipWidth, kVxaFourccNv12, output.size());
+  ASSERT_EQ(WaitForModel(), 1) << "the model did not load beside the engine";
   engine_->SetBackground(kBackgroundColor, kTeal, 3);
   const double teal = Reference({kTeal[0], kTeal[1], kTeal[2]}).y;
   FrameMetadata noFaces{};
@@ -174,10 +174,11 @@ TEST_P(BackgroundWithoutModel, SaysSoOnceAndKeepsTheFaceBoxes) {
     ASSERT_TRUE(engine);
     auto* wait = library.Entry<int32_t(void*, uint32_t)>("sampleBrevane_waitForModel");
     ASSERT_NE(wait, nullptr);
-    state = wait(engine.get(), 30000);
+    EXPECT_EQ(wait(engine.get(), 100), -1) << "loaded before the engine started";
     Frame source(kVxaFourccNv12, 0);
     Texture(source);
     engine->Start(kWidth, kHeight, source.stride(), source.fourcc(), source.bytes().size());
+    state = wait(engine.get(), 30000);
     const uint16_t blue[3] = {20, 40, 220};
     engine->SetBackground(kBackgroundColor, blue, 3);
     Frame output(source.fourcc(), 0);

@@ -1,7 +1,6 @@
 #include "samples/engines/background/PersonModel.h"
 
 #include "samples/engines/common/RgbTensor.h"
-#include "toolkit/inference/OnnxRuntime.h"
 
 namespace vxa::samples {
 namespace {
@@ -47,16 +46,15 @@ bool PersonModel::Open(const inference::OnnxRuntime& runtime, const std::string&
   return true;
 }
 
-bool PersonModel::Load(const std::string& folder, std::string* error) {
-  const inference::OnnxRuntime* runtime = inference::OnnxRuntime::Acquire(folder, error);
-  if (runtime == nullptr) return false;
+bool PersonModel::Load(const inference::OnnxRuntime& runtime, const std::string& folder,
+                       std::string* error) {
 #if defined(_WIN32)
   const std::string separator = "\\";
 #else
   const std::string separator = "/";
 #endif
-  return Open(*runtime, folder + separator + kWidePersonModel, &wide_, error) &&
-         Open(*runtime, folder + separator + kSquarePersonModel, &square_, error);
+  return Open(runtime, folder + separator + kWidePersonModel, &wide_, error) &&
+         Open(runtime, folder + separator + kSquarePersonModel, &square_, error);
 }
 
 const PersonProbabilities* PersonModel::Segment(const uint8_t* frame, int32_t stride, int32_t width,

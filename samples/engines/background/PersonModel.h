@@ -4,7 +4,7 @@
 // milliseconds): off the frame path. Segmenting a frame allocates nothing.
 //
 //   PersonModel model;
-//   if (!model.Load(folder, &error)) ... say so, keep the face boxes ...
+//   if (!model.Load(*runtime, folder, &error)) ... say so, keep the face boxes ...
 //   // per frame:
 //   const PersonProbabilities* person = model.Segment(frame, stride, width, height, fourcc);
 #ifndef VXA_SAMPLES_ENGINES_BACKGROUND_PERSONMODEL_H_
@@ -26,9 +26,9 @@ inline constexpr char kSquarePersonModel[] = "selfie_segmentation.onnx";
 
 class PersonModel {
  public:
-  // Loads ONNX Runtime and both models from the UTF-8 |folder|. False with
-  // one line's worth in |error|.
-  bool Load(const std::string& folder, std::string* error);
+  // Opens both models in the UTF-8 |folder| on |runtime|. False with one
+  // line's worth in |error|.
+  bool Load(const inference::OnnxRuntime& runtime, const std::string& folder, std::string* error);
 
   // Runs the model that suits the frame's shape on |frame| (NV12 or YUY2,
   // |stride| bytes a row) and returns its probabilities, valid until the

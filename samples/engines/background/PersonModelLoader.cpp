@@ -5,6 +5,9 @@
 #include <new>
 #include <utility>
 
+#include "samples/engines/common/ThisModule.h"
+#include "toolkit/inference/OnnxRuntime.h"
+
 namespace vxa::samples {
 namespace {
 
@@ -64,7 +67,22 @@ ModelState PersonModelLoader::WaitWhileLoading(uint32_t milliseconds) {
   return state();
 }
 
+void PersonModelLoader::Begin() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (wanted_) return;
+    wanted_ = true;
+  }
+  changed_.notify_all();
+}
+
 void PersonModelLoader::Run() {
+  {
+    // Nothing is loaded for an engine that never starts: a host makes both
+    // engines for every object, whichever effect it then uses.
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return wanted_ || stopping_; });
+  }
   {
     std::unique_lock<std::mutex> hold(g_holdMutex);
     g_holdChanged.wait(hold, [this] {
@@ -80,7 +98,14 @@ void PersonModelLoader::Run() {
     error = "cannot find the engine's own folder";
   } else {
     try {
-      loaded = model_.Load(folder_, &error);
+      const inference::OnnxRuntime* runtime = inference::OnnxRuntime::Acquire(folder_, &error);
+      // The runtime's environment and its thread outlive every engine, and
+      // this module holds them: it must stay loaded from now on.
+      if (runtime != nullptr && !PinThisModule()) {
+        error = "cannot keep the engine loaded for ONNX Runtime";
+      } else if (runtime != nullptr) {
+        loaded = model_.Load(*runtime, folder_, &error);
+      }
     } catch (const std::bad_alloc&) {
       error = "out of memory";
     }

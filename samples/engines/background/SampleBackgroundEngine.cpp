@@ -34,8 +34,8 @@
 #include "samples/engines/background/ImageFile.h"
 #include "samples/engines/background/PersonModelLoader.h"
 #include "samples/engines/background/PictureWorker.h"
-#include "samples/engines/common/ModuleFolder.h"
 #include "samples/engines/common/SampleExport.h"
+#include "samples/engines/common/ThisModule.h"
 
 namespace vxa::samples {
 namespace {
@@ -65,7 +65,10 @@ class SampleBackgroundEngine final : public BackgroundEngine {
       stride_ = usable ? static_cast<int32_t>(stride) : 0;
       facesSeen_ = false;
       fourcc_ = usable ? fourcc : 0;
-      if (usable) ApplyBackdrop();
+      if (usable) {
+        ApplyBackdrop();
+        model_.Begin();  // On the loader's thread: this only asks.
+      }
     } catch (const std::bad_alloc&) {
       compositor_ = BackgroundCompositor();
       return -1;

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "samples/engines/common/ModuleFolder.h"
+#include "samples/engines/common/ThisModule.h"
 
 namespace vxa::samples {
 
@@ -20,6 +20,16 @@ std::string ThisModuleFolder() {
   char origin[2 * PATH_MAX + 2] = {};  // dlinfo copies without a bound.
   if (dlinfo(module, RTLD_DI_ORIGIN, origin) != 0 || origin[0] != '/') return {};
   return origin;
+}
+
+bool PinThisModule() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&PinThisModule), &info) == 0 || info.dli_fname == nullptr) {
+    return false;
+  }
+  // Already loaded, so this only marks it never to be unloaded; the extra
+  // reference is never given back on purpose.
+  return dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
 }
 
 }  // namespace vxa::samples

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "samples/engines/common/ModuleFolder.h"
+#include "samples/engines/common/ThisModule.h"
 
 namespace vxa::samples {
 
@@ -35,6 +35,12 @@ std::string ThisModuleFolder() {
   std::string folder(static_cast<size_t>(bytes), '\0');
   WideCharToMultiByte(CP_UTF8, 0, path.data(), units, &folder[0], bytes, nullptr, nullptr);
   return folder;
+}
+
+bool PinThisModule() {
+  HMODULE module = nullptr;
+  return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                            reinterpret_cast<LPCWSTR>(&PinThisModule), &module) != 0;
 }
 
 }  // namespace vxa::samples
