@@ -199,7 +199,13 @@ TEST(BackgroundSampleTiming, ATwelveMegapixelPictureNeverHoldsUpAFrame) {
   RecordProperty("ShownAfterMilliseconds", static_cast<int>(shownAfterMs));
   EXPECT_LT(callMs, shownAfterMs / 4);
   EXPECT_LT(worstMs, shownAfterMs / 4);
+  // The sanitizers make the decode itself some 30 times slower (3 s under
+  // ThreadSanitizer against 0.1 s), whatever the cores.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(shownAfterMs, 30000.0);
+#else
   EXPECT_LT(shownAfterMs, 10000.0);
+#endif
 }
 
 // Instantiated in BackgroundSampleTest.cpp, with both formats.
