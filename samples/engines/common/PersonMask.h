@@ -1,8 +1,9 @@
-// Where the person is: each face's head and the shoulders below it, drawn
-// into a small mask (one cell per kCell x kCell pixels) with a soft edge a
-// few pixels wide, made to follow the picture's edges (GuidedMask.h),
-// smoothed over time, then read back per pixel row. A person whose face the
-// detector loses stays for a second, then fades.
+// Where the person is, in a small mask (one cell per kCell x kCell pixels)
+// read back per pixel row: either a segmentation's cells set as they are
+// (SegmentationMask.h), or, without one, each face's head and the shoulders
+// below it, drawn with a soft edge a few pixels wide, made to follow the
+// picture's edges (GuidedMask.h) and smoothed over time. A person whose
+// face the detector loses stays for a second, then fades.
 //
 //   PersonMask mask;
 //   mask.Configure(width, height);           // allocates
