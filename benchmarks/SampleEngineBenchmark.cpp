@@ -6,7 +6,11 @@
 //            NV12Scale, which does only the scale);
 //   background: the frame with its background replaced by a blur, a colour
 //            or a picture (OpenCV: area reduction, box blur, linear
-//            enlargement and a weighted blend of the planes).
+//            enlargement and a weighted blend of the planes); and the whole
+//            frame as the engine does it with its person model: the model's
+//            input sampled from the frame, the inference, the mask and the
+//            compositing, with the heap allocations per frame (counted
+//            across the process, ONNX Runtime's own included).
 #include <benchmark/benchmark.h>
 #include <libyuv/scale.h>
 
@@ -14,15 +18,21 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "VXASolution.h"
 #include "samples/engines/background/BackgroundCompositor.h"
+#include "samples/engines/background/PersonModel.h"
 #include "samples/engines/common/Bt601.h"
 #include "samples/engines/common/CoverScale.h"
 #include "samples/engines/common/CropGlide.h"
 #include "samples/engines/common/FrameViews.h"
 #include "samples/engines/common/Nv12CropScaler.h"
+#include "toolkit/inference/OnnxRuntime.h"
+#include "toolkit/pictures/SyntheticClip.h"
+#include "toolkit/pictures/YuvFrame.h"
+#include "toolkit/system/AllocationCounter.h"
 
 namespace vxa::bench {
 namespace {
@@ -122,6 +132,70 @@ BENCHMARK(BM_BackgroundSample)
     ->Arg(kColour)
     ->Arg(kImage)
     ->Unit(benchmark::kMicrosecond);
+
+// A frame of the built-in clip (one figure), so the mask has a person's
+// edges to refine.
+std::vector<uint8_t> FigureFrame(int32_t width, int32_t height) {
+  simulator::SyntheticClip clip(width, height);
+  simulator::ClipFrame frame;
+  for (int n = 0; n <= 40; ++n) clip.Next(&frame);
+  std::vector<uint8_t> nv12;
+  simulator::RgbToFrame(frame.picture, simulator::PixelFormat::kNv12, &nv12);
+  return nv12;
+}
+
+void BM_BackgroundSampleSegmented(benchmark::State& bench) {
+  samples::PersonModel model;
+  std::string error;
+  const inference::OnnxRuntime* runtime =
+      inference::OnnxRuntime::Acquire(VXA_BENCH_SAMPLE_ENGINES_DIR, &error);
+  if (runtime == nullptr || !model.Load(*runtime, VXA_BENCH_SAMPLE_ENGINES_DIR, &error)) {
+    bench.SkipWithError(error.c_str());
+    return;
+  }
+  std::vector<uint8_t> src = FigureFrame(kBackgroundWidth, kBackgroundHeight);
+  std::vector<uint8_t> dst(src.size());
+  samples::BackgroundCompositor compositor;
+  compositor.Configure(kBackgroundWidth, kBackgroundHeight, kBackgroundWidth, kVxaFourccNv12);
+  if (static_cast<Mode>(bench.range(0)) == kColour) {
+    compositor.UseColour(samples::RgbToYuvBt601(0, 128, 255));
+  }
+  const auto frame = [&] {
+    const samples::PersonProbabilities* person = model.Segment(
+        src.data(), kBackgroundWidth, kBackgroundWidth, kBackgroundHeight, kVxaFourccNv12, &error);
+    compositor.Compose(src.data(), dst.data(), nullptr, 0, person);
+    return person != nullptr;
+  };
+  // The first runs plan the runtime's memory; the steady state is measured.
+  for (int warm = 0; warm < 5; ++warm) frame();
+  // The model alone, to tell the runtime's allocations from the engine's.
+  constexpr int kModelRuns = 20;
+  const uint64_t beforeModel = vxaBenchAllocationCount();
+  for (int run = 0; run < kModelRuns; ++run) {
+    model.Segment(src.data(), kBackgroundWidth, kBackgroundWidth, kBackgroundHeight, kVxaFourccNv12,
+                  &error);
+  }
+  const double modelAllocations =
+      static_cast<double>(vxaBenchAllocationCount() - beforeModel) / kModelRuns;
+  const uint64_t before = vxaBenchAllocationCount();
+  for (auto _ : bench) {
+    if (!frame()) {
+      bench.SkipWithError(error.c_str());
+      return;
+    }
+    benchmark::ClobberMemory();
+  }
+  bench.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(vxaBenchAllocationCount() - before) /
+                         static_cast<double>(bench.iterations()));
+  bench.counters["allocs_in_the_model"] = benchmark::Counter(modelAllocations);
+}
+BENCHMARK(BM_BackgroundSampleSegmented)
+    ->ArgName("mode")
+    ->Arg(kBlur)
+    ->Arg(kColour)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // The same replacement with OpenCV on one thread: the planes blended with
 // a person mask (an ellipse under the face, made once, as the sample's

@@ -78,6 +78,10 @@ LibraryHandle LoadLibraryAt(const PathChar* path, ErrorCode* error) noexcept;
 #if defined(_WIN32)
 // The same for a UTF-8 |path|, for tools and tests that keep paths as UTF-8.
 LibraryHandle LoadLibraryAt(const char* path, ErrorCode* error) noexcept;
+// Writes the UTF-8 |path| as the system's units into |buffer| (|size| units,
+// terminated). False with *error set when it is not UTF-8 or does not fit
+// (kErrorFileNameTooLong).
+bool PathFromUtf8(const char* path, PathChar* buffer, uint32_t size, ErrorCode* error) noexcept;
 #endif
 // The loader's own words on why the last LoadLibraryAt on this thread failed
 // (a missing dependency, a wrong architecture), or null where the system

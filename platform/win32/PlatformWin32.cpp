@@ -73,14 +73,20 @@ LibraryHandle LoadLibraryAt(const wchar_t* path, ErrorCode* error) noexcept {
   return reinterpret_cast<LibraryHandle>(module);
 }
 
-LibraryHandle LoadLibraryAt(const char* path, ErrorCode* error) noexcept {
+bool PathFromUtf8(const char* path, wchar_t* buffer, uint32_t size, ErrorCode* error) noexcept {
   int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
-  wchar_t widePath[1024];
-  if (units <= 0 || units > 1024 ||
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, widePath, units) != units) {
+  if (units <= 0 || static_cast<uint32_t>(units) > size ||
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, buffer, units) != units) {
     *error = units <= 0 ? GetLastError() : kErrorFileNameTooLong;
-    return nullptr;
+    return false;
   }
+  *error = 0;
+  return true;
+}
+
+LibraryHandle LoadLibraryAt(const char* path, ErrorCode* error) noexcept {
+  wchar_t widePath[1024];
+  if (!PathFromUtf8(path, widePath, 1024, error)) return nullptr;
   return LoadLibraryAt(widePath, error);
 }
 

@@ -121,6 +121,32 @@ TEST_P(BackgroundSample, TheSamePictureSetAgainIsNotDecodedAgain) {
   ExpectColourIn(changed, kFarAreas[0], blue, 1.0);
 }
 
+// A picture made for a request the user moved away from before it showed
+// is not what shows when that file is asked for again: the one on screen is
+// another, so "unchanged" must not mean "show what you hold".
+TEST_P(BackgroundSample, APictureLeftBeforeItShowedIsMadeAgainWhenAskedAgain) {
+  ASSERT_TRUE(engine_);
+  ScratchFolder folder;
+  const Rgb red{230, 20, 20}, blue{20, 40, 220};
+  const std::filesystem::path redPath = folder.path() / "red.png";
+  const std::filesystem::path bluePath = folder.path() / "blue.png";
+  WritePicture(redPath, 32, 18, red, red, false);
+  WritePicture(bluePath, 32, 18, blue, blue, false);
+  Frame source(GetParam(), 0);
+  Texture(source);
+  Start(source);
+  SetImagePath(redPath);
+  Frame first = Run(source);
+  ExpectColourIn(first, kFarAreas[0], red, 1.0);
+
+  SetImagePath(bluePath, false);
+  SetColour({0, 200, 0});  // Before any frame took the blue picture.
+  ASSERT_TRUE(WaitForPictures());
+  SetImagePath(bluePath);
+  Frame shown = Run(source);
+  ExpectColourIn(shown, kFarAreas[0], blue, 1.0);
+}
+
 // Frames flow at 720p while a 12-megapixel JPEG is switched in: the call
 // returns at once, no frame waits for the decode, and the picture shows
 // soon. A frame or a call that waited for the decode would take about as
@@ -173,7 +199,13 @@ TEST(BackgroundSampleTiming, ATwelveMegapixelPictureNeverHoldsUpAFrame) {
   RecordProperty("ShownAfterMilliseconds", static_cast<int>(shownAfterMs));
   EXPECT_LT(callMs, shownAfterMs / 4);
   EXPECT_LT(worstMs, shownAfterMs / 4);
+  // The sanitizers make the decode itself some 30 times slower (3 s under
+  // ThreadSanitizer against 0.1 s), whatever the cores.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(shownAfterMs, 30000.0);
+#else
   EXPECT_LT(shownAfterMs, 10000.0);
+#endif
 }
 
 // Instantiated in BackgroundSampleTest.cpp, with both formats.

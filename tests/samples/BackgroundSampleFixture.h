@@ -104,11 +104,13 @@ inline void ForEachPixelIn(const PixelRect& area, Check check) {
 // Far from the one person the tests place at kFace: the top corners.
 inline const PixelRect kFarAreas[] = {{0, 0, 40, 20}, {279, 0, 319, 20}};
 
+// The backdrops, around a person placed by the face boxes.
 class BackgroundSample : public ::testing::TestWithParam<uint32_t> {
  protected:
   BackgroundSample()
       : library_(VXA_SAMPLE_BREVANE),
-        engine_(library_, "qelBrevaneWrapper_initialize", "qelBrevaneWrapper_destroy") {}
+        engine_(HoldingModelLoads(library_), "qelBrevaneWrapper_initialize",
+                "qelBrevaneWrapper_destroy") {}
 
   void Start(const Frame& frame) {
     engine_->Start(kWidth, kHeight, frame.stride(), frame.fourcc(),

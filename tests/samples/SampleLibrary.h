@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,15 @@ class EngineFromLibrary {
   void (*destroy_)(void*);
   Engine* engine_ = nullptr;
 };
+
+// Engines made from |library| while |held| wait before they load their
+// person model, and place the person by the face boxes meanwhile, as they
+// do while the model loads or without one. Returns |library|.
+inline const SampleLibrary& HoldingModelLoads(const SampleLibrary& library, bool held = true) {
+  auto* hold = library.Entry<void(int32_t)>("sampleBrevane_holdModelLoads");
+  if (hold != nullptr) hold(held ? 1 : 0);
+  return library;
+}
 
 }  // namespace vxa::testing
 

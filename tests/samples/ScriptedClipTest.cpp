@@ -127,7 +127,9 @@ class ScriptedClip : public ::testing::TestWithParam<Clip> {
       : orvex_(VXA_SAMPLE_ORVEX),
         brevane_(VXA_SAMPLE_BREVANE),
         framing_(orvex_, "qelOrvex_initialize", "qelOrvex_destroy"),
-        background_(brevane_, "qelBrevaneWrapper_initialize", "qelBrevaneWrapper_destroy") {}
+        // The person by the face boxes: the scripts are about the faces.
+        background_(HoldingModelLoads(brevane_), "qelBrevaneWrapper_initialize",
+                    "qelBrevaneWrapper_destroy") {}
 
   SampleLibrary orvex_;
   SampleLibrary brevane_;

@@ -119,10 +119,7 @@ void CheckThreadsAfterDestroy(CheckContext& context, size_t baseline) {
     return;
   }
   const FrameFormat& format = context.formats.front();
-  // Threads of earlier engines still going would hide this one's.
-  tools::WaitUntil([&] { return ThreadCount() <= baseline; }, std::chrono::seconds(2));
-  const size_t before = ThreadCount();
-  {
+  auto useOnce = [&] {
     EngineSession session(context.harness, result.id, FormatLabel(format) + ", then destroyed");
     FrameBuffers buffers(format, Placement::kWithSlack);
     session.Start(format);
@@ -131,7 +128,15 @@ void CheckThreadsAfterDestroy(CheckContext& context, size_t baseline) {
     for (const ClipFrame& frame : MakeClipFrames(format, kThreadCaseFrames))
       ProcessClipFrame(session, buffers, frame);
     session.Stop();
-  }
+  };
+  // A first engine used the same way may start what lives as long as the
+  // process (a runtime's own threads, started once): those are no engine's.
+  // Threads of earlier engines still going would hide this one's.
+  useOnce();
+  tools::WaitUntil([&] { return ThreadCount() <= baseline; }, std::chrono::seconds(2));
+  const size_t before = ThreadCount();
+  const size_t processWide = before > baseline ? before - baseline : 0;
+  useOnce();
   size_t after = ThreadCount();
   tools::WaitUntil(
       [&] {
@@ -144,6 +149,12 @@ void CheckThreadsAfterDestroy(CheckContext& context, size_t baseline) {
   result.figure = std::to_string(left) + " left";
   if (left == 0) {
     result.advice = "Every thread the engine started had ended when destroy returned.";
+    if (processWide > 0) {
+      result.advice += " " + std::to_string(processWide) +
+                       (processWide == 1 ? " thread" : " threads") +
+                       " started by the first engine stayed for the process (a runtime started "
+                       "once), and no later engine added one.";
+    }
     return;
   }
   result.verdict = Verdict::kFail;

@@ -31,6 +31,7 @@ bool BackgroundCompositor::Configure(uint32_t width, uint32_t height, uint32_t s
   const int32_t rowBytes = nv12 ? width_ : width_ * 2;
 
   mask_.Configure(width_, height_);
+  segmentation_.Configure(width_, height_, PersonMask::kCell);
   pixelMask_.assign(width, 0);
   evenRowMask_.assign(width, 0);
   byteMask_.assign(static_cast<size_t>(rowBytes), 0);
@@ -115,11 +116,18 @@ bool BackgroundCompositor::ShowImageAgain() {
 }
 
 void BackgroundCompositor::Compose(const uint8_t* src, uint8_t* dst, const PixelRect* faces,
-                                   uint32_t count) {
+                                   uint32_t count, const PersonProbabilities* person) {
   if (!configured() || src == nullptr || dst == nullptr) return;
   // The luma at the mask's cell size guides the mask, and starts the blur.
   ReduceLuma(src);
-  mask_.Update(faces, count, lowLuma_.samples.data(), lowLuma_.columns);
+  static_assert(kReduction == PersonMask::kCell, "the guide is the mask's grid");
+  if (person != nullptr) {
+    segmentation_.Update(*person, lowLuma_.samples.data(), lowLuma_.columns);
+    mask_.Set(segmentation_.cells());
+  } else {
+    segmentation_.Forget();
+    mask_.Update(faces, count, lowLuma_.samples.data(), lowLuma_.columns);
+  }
   if (backdrop_ == Backdrop::kBlur) ReduceChromaAndBlur(src);
   if (fourcc_ == kVxaFourccNv12) {
     ComposeNv12(src, dst);

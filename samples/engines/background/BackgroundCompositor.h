@@ -1,11 +1,12 @@
 // The per-frame work of the sample background engine: finds the person from
-// the faces and puts a blur of the frame, a colour or a picture behind them,
-// for NV12 and YUY2 frames with any row size.
+// a segmentation of the frame (or, without one, from the faces) and puts a
+// blur of the frame, a colour or a picture behind them, for NV12 and YUY2
+// frames with any row size.
 //
 //   BackgroundCompositor compositor;
 //   compositor.Configure(width, height, stride, fourcc);   // allocates
 //   compositor.UseColour(RgbToYuvBt601(0, 128, 255));
-//   compositor.Compose(src, dst, faces, count);            // per frame
+//   compositor.Compose(src, dst, faces, count, person);    // per frame
 #ifndef VXA_SAMPLES_ENGINES_BACKGROUND_BACKGROUNDCOMPOSITOR_H_
 #define VXA_SAMPLES_ENGINES_BACKGROUND_BACKGROUNDCOMPOSITOR_H_
 
@@ -16,6 +17,7 @@
 #include "samples/engines/common/Bt601.h"
 #include "samples/engines/common/CoverScale.h"
 #include "samples/engines/common/PersonMask.h"
+#include "samples/engines/common/SegmentationMask.h"
 #include "samples/engines/common/Upsample.h"
 
 namespace vxa::samples {
@@ -50,8 +52,10 @@ class BackgroundCompositor {
   bool HoldsImage() const { return !imageFrame_.empty(); }
 
   // Writes |src| with its background replaced into |dst|, which may be |src|.
-  // |faces| are in pixels of the frame.
-  void Compose(const uint8_t* src, uint8_t* dst, const PixelRect* faces, uint32_t count);
+  // The person is where |person|, the model's output for |src|, says; with
+  // none, around |faces| (in pixels of the frame).
+  void Compose(const uint8_t* src, uint8_t* dst, const PixelRect* faces, uint32_t count,
+               const PersonProbabilities* person = nullptr);
 
  private:
   enum class Backdrop { kBlur, kColour, kImage };
@@ -77,6 +81,7 @@ class BackgroundCompositor {
   int32_t stride_ = 0;
 
   PersonMask mask_;
+  SegmentationMask segmentation_;
   std::vector<uint8_t> pixelMask_;    // Mask of the current pixel row.
   std::vector<uint8_t> evenRowMask_;  // Mask of the last even row, for NV12 chroma.
   std::vector<uint8_t> byteMask_;     // The mask per byte of a row.

@@ -1,6 +1,7 @@
 #include "samples/engines/background/PictureWorker.h"
 
 #include <chrono>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -9,8 +10,18 @@
 #include "samples/engines/common/KeepEngineLoaded.h"
 
 namespace vxa::samples {
+namespace {
 
-PictureWorker::PictureWorker(std::function<void(PictureResult&)> ready) : ready_(std::move(ready)) {
+// While a published result is out, the worker also looks for it now and
+// then: the frame side wakes it without its lock, and such a wake can come
+// in the gap just before the worker waits.
+constexpr std::chrono::milliseconds kGivenBackLook{200};
+
+}  // namespace
+
+PictureWorker::PictureWorker(
+    std::function<void(const PictureRequest&, const PictureResult&)> finished)
+    : finished_(std::move(finished)) {
   KeepEngineLoaded();
   thread_ = std::thread([this] { Run(); });
 }
@@ -40,26 +51,51 @@ bool PictureWorker::WaitUntilIdle(uint32_t milliseconds) {
                            [this] { return !hasWaiting_ && !busy_; });
 }
 
+void PictureWorker::GiveBack(PictureResult* result) {
+  handover_.GiveBack(result);
+  // Not under the worker's lock: a Request may hold it, and the frame path
+  // never waits.
+  changed_.notify_all();
+}
+
+bool PictureWorker::WaitForWork(std::unique_lock<std::mutex>& lock) {
+  const auto due = [this] { return hasWaiting_ || stopping_ || handover_.HasGivenBack(); };
+  if (handover_.Outstanding()) {
+    changed_.wait_for(lock, kGivenBackLook, due);
+  } else {
+    changed_.wait(lock, due);
+  }
+  return !stopping_;
+}
+
 void PictureWorker::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    PictureRequest request;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      busy_ = false;
-      changed_.notify_all();
-      changed_.wait(lock, [this] { return hasWaiting_ || stopping_; });
-      if (stopping_) return;
-      request = std::move(waiting_);
-      hasWaiting_ = false;
-      busy_ = true;
+    busy_ = false;
+    changed_.notify_all();
+    if (!WaitForWork(lock)) return;
+    if (handover_.HasGivenBack()) {
+      // Freeing a picture takes a while; Request waits on this lock.
+      lock.unlock();
+      handover_.FreeGivenBack();
+      lock.lock();
     }
-    PictureResult result;
+    if (!hasWaiting_) continue;
+    PictureRequest request = std::move(waiting_);
+    hasWaiting_ = false;
+    busy_ = true;
+    lock.unlock();
+
+    PictureResult made;
     try {
-      result = Make(request);
+      made = Make(request);
     } catch (const std::bad_alloc&) {
-      result = PictureResult{request.ticket, false, {}, "out of memory"};
+      made = PictureResult{request.ticket, false, {}, "out of memory", nullptr};
     }
-    ready_(result);
+    finished_(request, made);
+    std::unique_ptr<PictureResult> result(new (std::nothrow) PictureResult(std::move(made)));
+    if (result) handover_.Publish(std::move(result));
+    lock.lock();
   }
 }
 
@@ -72,8 +108,8 @@ PictureResult PictureWorker::Make(const PictureRequest& request) {
   }
   FileIdentity identity;
   if (!ReadPictureFile(request.path, nullptr, &identity, &result.error)) return result;
-  if (!request.again && request.path == lastPath_ && identity == lastIdentity_ &&
-      request.width == lastWidth_ && request.height == lastHeight_ &&
+  if (request.held != 0 && request.held == lastTicket_ && request.path == lastPath_ &&
+      identity == lastIdentity_ && request.width == lastWidth_ && request.height == lastHeight_ &&
       request.fourcc == lastFourcc_) {
     result.unchanged = true;
     return result;
@@ -90,6 +126,7 @@ PictureResult PictureWorker::Make(const PictureRequest& request) {
     result.error = "no frame format to render the picture for";
     return result;
   }
+  lastTicket_ = request.ticket;
   lastPath_ = request.path;
   lastIdentity_ = identity;
   lastWidth_ = request.width;

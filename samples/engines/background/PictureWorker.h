@@ -1,11 +1,13 @@
 // The background sample's own thread for pictures: reading, decoding and
 // scaling a picture takes from milliseconds to a few hundred (a 12-megapixel
 // JPEG), far too long for a call that holds up frames. A request is taken at
-// once; the worker does the work and hands back the picture rendered for the
-// frame, ready to be swapped in.
+// once; the worker does the work and publishes the picture rendered for the
+// frame, which the frame path takes when it next runs (PictureHandover.h).
 //
-//   PictureWorker worker([&](PictureResult result) { ... swap it in ... });
-//   worker.Request({ticket, path, width, height, fourcc});  // returns at once
+//   PictureWorker worker([&](const PictureRequest&, const PictureResult&) { ... tell ... });
+//   worker.Request({ticket, path, width, height, fourcc, held});  // returns at once
+//   // per frame:
+//   if (PictureResult* r = worker.TakeFinished()) { ... swap it in ...; worker.GiveBack(r); }
 #ifndef VXA_SAMPLES_ENGINES_BACKGROUND_PICTUREWORKER_H_
 #define VXA_SAMPLES_ENGINES_BACKGROUND_PICTUREWORKER_H_
 
@@ -15,9 +17,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "samples/engines/background/PictureFile.h"
+#include "samples/engines/background/PictureHandover.h"
 
 namespace vxa::samples {
 
@@ -27,23 +29,17 @@ struct PictureRequest {
   int32_t width = 0;
   int32_t height = 0;
   uint32_t fourcc = 0;
-  bool again = false;  // The caller no longer holds the last picture: make it anew.
-};
-
-struct PictureResult {
-  uint64_t ticket = 0;
-  // The same file as the last picture made, for the same frame: nothing was
-  // decoded, the caller shows what it has.
-  bool unchanged = false;
-  std::vector<uint8_t> frame;  // The picture in the frame's format; empty on failure.
-  std::string error;           // Why, on failure: one line's worth.
+  // The ticket of the picture the caller shows now, 0 for none: only that
+  // one can be shown again instead of being made anew.
+  uint64_t held = 0;
 };
 
 class PictureWorker {
  public:
-  // |ready| runs on the worker's thread once per request that was not
-  // replaced by a newer one before the worker took it.
-  explicit PictureWorker(std::function<void(PictureResult&)> ready);
+  // |finished| runs on the worker's thread once per request that was not
+  // replaced by a newer one before the worker took it, before its result
+  // is published.
+  explicit PictureWorker(std::function<void(const PictureRequest&, const PictureResult&)> finished);
   // Waits for the picture in progress, if any.
   ~PictureWorker();
   PictureWorker(const PictureWorker&) = delete;
@@ -54,18 +50,27 @@ class PictureWorker {
   // Waits up to |milliseconds| until no request waits or runs; true then.
   bool WaitUntilIdle(uint32_t milliseconds);
 
+  // For the frame path: never wait, allocate or free. The latest result not
+  // yet taken, or null; it goes back through GiveBack once used.
+  PictureResult* TakeFinished() { return handover_.Take(); }
+  void GiveBack(PictureResult* result);
+
  private:
   void Run();
+  // Waits for a request, the stop or a result given back; false on the stop.
+  bool WaitForWork(std::unique_lock<std::mutex>& lock);
   PictureResult Make(const PictureRequest& request);
 
-  std::function<void(PictureResult&)> ready_;
+  std::function<void(const PictureRequest&, const PictureResult&)> finished_;
   std::mutex mutex_;
   std::condition_variable changed_;
   PictureRequest waiting_;
   bool hasWaiting_ = false;
   bool busy_ = false;
   bool stopping_ = false;
+  PictureHandover handover_;
   // The worker's own: what the last picture was made from.
+  uint64_t lastTicket_ = 0;
   std::u16string lastPath_;
   FileIdentity lastIdentity_;
   int32_t lastWidth_ = 0, lastHeight_ = 0;

@@ -1,15 +1,25 @@
 // Sample background engine, built as the "Brevane" library: a reference for
-// engine vendors, not a product engine. It keeps the person (head and
-// shoulders around each face of the host's metadata, refined against the
-// frame) and puts behind them a blur of the frame (mode 1), a solid colour
-// (mode 2: R, G, B) or a picture scaled to cover the frame (mode 3: a UTF-16
-// path). A picture that cannot be used gives the blur and one line on stderr.
+// engine vendors, not a product engine. It keeps the person (segmented on
+// every frame by a neural model, refined against the frame) and puts behind
+// them a blur of the frame (mode 1), a solid colour (mode 2: R, G, B) or a
+// picture scaled to cover the frame (mode 3: a UTF-16 path). A picture that
+// cannot be used gives the blur and one line on stderr.
+//
+// The model runs on the frame in Process, so the mask is the frame's own,
+// never one frame late. ONNX Runtime and the models lie beside this
+// library; its own thread loads them while the first frames flow, and until
+// then, or without them (one line on stderr), the person is a head and
+// shoulders around each face of the host's metadata (while the model loads
+// and no face has come yet, the frame is left as it is).
 //
 // What it shows a vendor: SetBackground comes under the host library's lock,
 // the one every frame takes, so it only records the request. The engine's
-// own worker reads, decodes and scales the picture and swaps it in when it
-// is ready; until then the previous backdrop stays. Process allocates
-// nothing and never waits for a picture.
+// own worker reads, decodes and scales the picture and publishes it when it
+// is ready, without taking the lock Process takes: a host calling Process
+// back to back would keep a worker queued on that lock waiting. The next
+// frame swaps the picture in, and the one it replaced goes back to the
+// worker to be freed; until then the previous backdrop stays. Process
+// allocates nothing, frees nothing big and never waits for a picture.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -22,8 +32,10 @@
 #include "engines/BackgroundEngine.h"
 #include "samples/engines/background/BackgroundCompositor.h"
 #include "samples/engines/background/ImageFile.h"
+#include "samples/engines/background/PersonModelLoader.h"
 #include "samples/engines/background/PictureWorker.h"
 #include "samples/engines/common/SampleExport.h"
+#include "samples/engines/common/ThisModule.h"
 
 namespace vxa::samples {
 namespace {
@@ -44,12 +56,19 @@ class SampleBackgroundEngine final : public BackgroundEngine {
   int32_t Start(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc,
                 uint64_t /*frameBytes*/) override {
     std::lock_guard<std::mutex> lock(mutex_);
+    // A picture in progress is for the old format.
+    ticket_.fetch_add(1, std::memory_order_relaxed);
     try {
       bool usable = compositor_.Configure(width, height, stride, fourcc);
       width_ = usable ? static_cast<int32_t>(width) : 0;
       height_ = usable ? static_cast<int32_t>(height) : 0;
+      stride_ = usable ? static_cast<int32_t>(stride) : 0;
+      facesSeen_ = false;
       fourcc_ = usable ? fourcc : 0;
-      if (usable) ApplyBackdrop();
+      if (usable) {
+        ApplyBackdrop();
+        model_.Begin();  // On the loader's thread: this only asks.
+      }
     } catch (const std::bad_alloc&) {
       compositor_ = BackgroundCompositor();
       return -1;
@@ -62,6 +81,7 @@ class SampleBackgroundEngine final : public BackgroundEngine {
 
   int32_t Process(void* src, void* dst, FrameMetadata* meta) override {
     std::lock_guard<std::mutex> lock(mutex_);
+    AdoptFinishedPicture();
     if (!compositor_.configured() || src == nullptr || dst == nullptr) return -1;
     PixelRect faces[kVxaMaxFaces];
     uint32_t count = 0;
@@ -73,7 +93,23 @@ class SampleBackgroundEngine final : public BackgroundEngine {
                              PixelsOf(face.right, width_) - 1, PixelsOf(face.bottom, height_) - 1};
       }
     }
-    compositor_.Compose(static_cast<const uint8_t*>(src), static_cast<uint8_t*>(dst), faces, count);
+    const auto* frame = static_cast<const uint8_t*>(src);
+    const PersonProbabilities* person = nullptr;
+    if (PersonModel* model = model_.Ready()) {
+      person = model->Segment(frame, stride_, width_, height_, fourcc_, &modelError_);
+      if (person == nullptr) model_.Failed(&modelError_);
+    }
+    facesSeen_ = facesSeen_ || count > 0;
+    if (person == nullptr && !facesSeen_ && model_.state() == ModelState::kLoading) {
+      // The first frames may come before the model is ready: with nobody
+      // found yet, the frame as it is rather than one without its person.
+      if (dst != src) {
+        const size_t rows = fourcc_ == kVxaFourccNv12 ? size_t{3} * height_ / 2 : height_;
+        std::memcpy(dst, src, rows * static_cast<size_t>(stride_));
+      }
+    } else {
+      compositor_.Compose(frame, static_cast<uint8_t*>(dst), faces, count, person);
+    }
     processedFrames.fetch_add(1, std::memory_order_relaxed);
     return 0;
   }
@@ -81,7 +117,11 @@ class SampleBackgroundEngine final : public BackgroundEngine {
   // Records the request and returns: no file is opened here.
   int32_t SetBackground(uint32_t mode, const void* data, uint32_t size) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    ++ticket_;  // Whatever the worker is doing for an earlier request is stale now.
+    // What the worker finished for the last request first: this one may
+    // only want it shown again.
+    AdoptFinishedPicture();
+    // Whatever the worker is doing for an earlier request is stale now.
+    ticket_.fetch_add(1, std::memory_order_relaxed);
     if (mode == kBackgroundColor && data != nullptr && size >= 3) {
       uint16_t rgb[3];
       std::memcpy(rgb, data, sizeof rgb);
@@ -104,6 +144,8 @@ class SampleBackgroundEngine final : public BackgroundEngine {
 
   // For the tests: waits until the worker has nothing left to do.
   bool WaitForPictures(uint32_t milliseconds) { return worker_.WaitUntilIdle(milliseconds); }
+  // For the tests: waits while the model is loading; its state then.
+  ModelState WaitForModel(uint32_t milliseconds) { return model_.WaitWhileLoading(milliseconds); }
 
  private:
   enum class Backdrop { kBlur, kColour, kImage };
@@ -121,8 +163,9 @@ class SampleBackgroundEngine final : public BackgroundEngine {
         break;
       case Backdrop::kImage:
         try {
-          worker_.Request(
-              PictureRequest{ticket_, path_, width_, height_, fourcc_, !compositor_.HoldsImage()});
+          worker_.Request(PictureRequest{ticket_.load(std::memory_order_relaxed), path_, width_,
+                                         height_, fourcc_,
+                                         compositor_.HoldsImage() ? heldTicket_ : 0});
         } catch (const std::bad_alloc&) {
           compositor_.UseBlur();
         }
@@ -130,41 +173,59 @@ class SampleBackgroundEngine final : public BackgroundEngine {
     }
   }
 
-  // On the worker's thread.
-  void PictureReady(PictureResult& result) {
-    std::string failure;
-    std::u16string path;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!result.unchanged && !result.frame.empty()) {
-        decodedPictures.fetch_add(1, std::memory_order_relaxed);
+  // Under |mutex_|: swaps in the picture the worker published, if it is
+  // still wanted, and gives the result back, with the picture it replaced,
+  // to be freed on the worker.
+  void AdoptFinishedPicture() {
+    PictureResult* result = worker_.TakeFinished();
+    if (result == nullptr) return;
+    if (result->ticket == ticket_.load(std::memory_order_relaxed) &&
+        backdrop_ == Backdrop::kImage) {
+      if (result->unchanged ? compositor_.ShowImageAgain()
+                            : compositor_.SwapInImage(&result->frame)) {
+        if (!result->unchanged) heldTicket_ = result->ticket;
+      } else {
+        compositor_.UseBlur();  // A failure, which the worker has told.
       }
-      if (result.ticket != ticket_ || backdrop_ != Backdrop::kImage) return;
-      if (result.unchanged ? compositor_.ShowImageAgain()
-                           : compositor_.SwapInImage(&result.frame)) {
-        return;  // The previous picture, swapped out, is freed by the worker.
-      }
-      compositor_.UseBlur();
-      failure = result.error.empty() ? "made for another frame format" : result.error;
-      path = path_;
     }
-    std::fprintf(stderr, "[Brevane sample] background picture \"%s\": %s; using the blur\n",
-                 Utf8FromUtf16(path).c_str(), failure.c_str());
+    worker_.GiveBack(result);
   }
 
-  // Start, Stop, Process and SetBackground may come on different threads,
-  // and the worker swaps pictures in.
+  // On the worker's thread, before the result is published: counts and
+  // tells, so that Process never writes a line.
+  void PictureFinished(const PictureRequest& request, const PictureResult& result) {
+    if (!result.unchanged && !result.frame.empty()) {
+      decodedPictures.fetch_add(1, std::memory_order_relaxed);
+    }
+    const bool failed = !result.unchanged && result.frame.empty();
+    if (failed && request.ticket == ticket_.load(std::memory_order_relaxed)) {
+      std::fprintf(stderr, "[Brevane sample] background picture \"%s\": %s; using the blur\n",
+                   Utf8FromUtf16(request.path).c_str(), result.error.c_str());
+    }
+  }
+
+  // Start, Stop, Process and SetBackground may come on different threads.
+  // The worker never takes it.
   std::mutex mutex_;
   BackgroundCompositor compositor_;
   Backdrop backdrop_ = Backdrop::kBlur;
   Yuv colour_{16, 128, 128};
   std::u16string path_;
-  uint64_t ticket_ = 0;
+  // Counts backdrop requests and format changes, to tell a stale picture;
+  // written under |mutex_|, read by the worker too.
+  std::atomic<uint64_t> ticket_{0};
+  uint64_t heldTicket_ = 0;  // The request whose picture the compositor holds.
   int32_t width_ = 0;
   int32_t height_ = 0;
+  int32_t stride_ = 0;
   uint32_t fourcc_ = 0;
+  bool facesSeen_ = false;  // Since Start: the face boxes know somebody.
+  std::string modelError_;  // Filled only when the model fails.
+  PersonModelLoader model_{ThisModuleFolder()};
   // Last: stopped first, while everything it calls back into still exists.
-  PictureWorker worker_{[this](PictureResult& result) { PictureReady(result); }};
+  PictureWorker worker_{[this](const PictureRequest& request, const PictureResult& result) {
+    PictureFinished(request, result);
+  }};
 };
 
 }  // namespace
@@ -187,6 +248,21 @@ VXA_SAMPLE_EXPORT void qelBrevaneWrapper_destroy(void* engine) {
 // every engine of this library since it was loaded.
 VXA_SAMPLE_EXPORT int32_t sampleBrevane_frameCount(void) {
   return vxa::samples::processedFrames.load(std::memory_order_relaxed);
+}
+
+// For tests: waits up to |milliseconds| while |engine| loads its person
+// model; 1 when it segments frames, 0 when it has no model, -1 while it is
+// still loading.
+VXA_SAMPLE_EXPORT int32_t sampleBrevane_waitForModel(void* engine, uint32_t milliseconds) {
+  auto* sample = static_cast<vxa::samples::SampleBackgroundEngine*>(
+      static_cast<vxa::BackgroundEngine*>(engine));
+  return static_cast<int32_t>(sample->WaitForModel(milliseconds));
+}
+
+// For tests: while |hold| is not 0, engines made from now on wait before
+// they load their model (and go on with the face boxes).
+VXA_SAMPLE_EXPORT void sampleBrevane_holdModelLoads(int32_t hold) {
+  vxa::samples::PersonModelLoader::HoldLoads(hold != 0);
 }
 
 // Pictures decoded by every engine of this library since it was loaded.

@@ -85,6 +85,11 @@ void PersonMask::Update(const PixelRect* faces, uint32_t count, const uint8_t* g
   Summarise();
 }
 
+void PersonMask::Set(const uint8_t* cells) {
+  std::copy(cells, cells + cells_.size(), cells_.begin());
+  Summarise();
+}
+
 void PersonMask::FillFace(const PixelRect& face) {
   if (face.right < face.left || face.bottom < face.top) return;
   // Every cell a face pixel is read from (the row upsampling mixes the two

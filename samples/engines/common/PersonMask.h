@@ -1,8 +1,9 @@
-// Where the person is: each face's head and the shoulders below it, drawn
-// into a small mask (one cell per kCell x kCell pixels) with a soft edge a
-// few pixels wide, made to follow the picture's edges (GuidedMask.h),
-// smoothed over time, then read back per pixel row. A person whose face the
-// detector loses stays for a second, then fades.
+// Where the person is, in a small mask (one cell per kCell x kCell pixels)
+// read back per pixel row: either a segmentation's cells set as they are
+// (SegmentationMask.h), or, without one, each face's head and the shoulders
+// below it, drawn with a soft edge a few pixels wide, made to follow the
+// picture's edges (GuidedMask.h) and smoothed over time. A person whose
+// face the detector loses stays for a second, then fades.
 //
 //   PersonMask mask;
 //   mask.Configure(width, height);           // allocates
@@ -50,6 +51,13 @@ class PersonMask {
   // |guideStride| a row; null: not refined); eased from the last frame's
   // mask, never below the faces themselves.
   void Update(const PixelRect* faces, uint32_t count, const uint8_t* guide, int32_t guideStride);
+
+  // Replaces the mask with |cells| (columns() x rows(), packed, 0..255),
+  // made elsewhere: from a segmentation of the frame. The faces' memory
+  // is left as it is, for when faces shape the mask again.
+  void Set(const uint8_t* cells);
+  int32_t columns() const { return columns_; }
+  int32_t rows() const { return rows_; }
 
   // The mask of pixel row |y|, 0 for background and 255 for person. For
   // kPartial, writes out[span->begin] to out[span->end - 1], a span that

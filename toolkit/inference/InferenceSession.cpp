@@ -1,0 +1,218 @@
+#include "toolkit/inference/InferenceSession.h"
+
+#include <utility>
+
+#include "platform/Platform.h"
+#include "toolkit/inference/OrtStatus.h"
+
+namespace vxa::inference {
+namespace {
+
+// Session options live only while the session is made.
+struct OptionsHolder {
+  const OrtApi& api;
+  OrtSessionOptions* options = nullptr;
+  ~OptionsHolder() {
+    if (options != nullptr) api.ReleaseSessionOptions(options);
+  }
+};
+
+bool MakeOptions(const OrtApi& api, const SessionSettings& settings, OrtSessionOptions** out,
+                 std::string* error) {
+  const char* what = "cannot set the session's options";
+  if (!Succeeded(api, api.CreateSessionOptions(out), what, error)) return false;
+  int threads = settings.intraOpThreads < 1 ? 1 : settings.intraOpThreads;
+  return Succeeded(api, api.SetIntraOpNumThreads(*out, threads), what, error) &&
+         Succeeded(api, api.SetInterOpNumThreads(*out, 1), what, error) &&
+         Succeeded(api, api.SetSessionGraphOptimizationLevel(*out, ORT_ENABLE_ALL), what, error) &&
+         // A waiting worker that spins burns a core between frames.
+         Succeeded(api, api.AddSessionConfigEntry(*out, "session.intra_op.allow_spinning", "0"),
+                   what, error);
+}
+
+bool CreateSession(const OnnxRuntime& runtime, const std::string& modelPath,
+                   const OrtSessionOptions* options, OrtSession** session, std::string* error) {
+  const OrtApi& api = runtime.Api();
+  std::string what = "cannot open the model " + modelPath;
+#if defined(_WIN32)
+  wchar_t widePath[1024];
+  platform::ErrorCode code = 0;
+  if (!platform::PathFromUtf8(modelPath.c_str(), widePath, 1024, &code)) {
+    *error = what + ": error " + std::to_string(code);
+    return false;
+  }
+  return Succeeded(api, api.CreateSession(runtime.Env(), widePath, options, session), what.c_str(),
+                   error);
+#else
+  return Succeeded(api, api.CreateSession(runtime.Env(), modelPath.c_str(), options, session),
+                   what.c_str(), error);
+#endif
+}
+
+}  // namespace
+
+std::unique_ptr<InferenceSession> InferenceSession::Open(const OnnxRuntime& runtime,
+                                                         const std::string& modelPath,
+                                                         const SessionSettings& settings,
+                                                         std::string* error) {
+  const OrtApi& api = runtime.Api();
+  OptionsHolder options{api};
+  if (!MakeOptions(api, settings, &options.options, error)) return nullptr;
+  OrtSession* session = nullptr;
+  if (!CreateSession(runtime, modelPath, options.options, &session, error)) return nullptr;
+  OrtMemoryInfo* memory = nullptr;
+  if (!Succeeded(api, api.CreateCpuMemoryInfo(OrtDeviceAllocator, OrtMemTypeDefault, &memory),
+                 "cannot describe the caller's memory", error)) {
+    api.ReleaseSession(session);
+    return nullptr;
+  }
+  std::unique_ptr<InferenceSession> result(new InferenceSession(api, session, memory));
+  if (!result->ReadTensors(false, error) || !result->ReadTensors(true, error)) {
+    *error = modelPath + ": " + *error;
+    return nullptr;
+  }
+  return result;
+}
+
+InferenceSession::InferenceSession(const OrtApi& api, OrtSession* session, OrtMemoryInfo* memory)
+    : api_(api), session_(session), memory_(memory) {}
+
+InferenceSession::~InferenceSession() {
+  for (OrtValue* value : inputValues_) {
+    if (value != nullptr) api_.ReleaseValue(value);
+  }
+  for (OrtValue* value : outputValues_) {
+    if (value != nullptr) api_.ReleaseValue(value);
+  }
+  api_.ReleaseMemoryInfo(memory_);
+  api_.ReleaseSession(session_);
+}
+
+bool InferenceSession::ReadTensors(bool outputs, std::string* error) {
+  const char* kind = outputs ? "output" : "input";
+  std::string what = std::string("cannot read the model's ") + kind + "s";
+  size_t count = 0;
+  if (!Succeeded(api_,
+                 outputs ? api_.SessionGetOutputCount(session_, &count)
+                         : api_.SessionGetInputCount(session_, &count),
+                 what.c_str(), error)) {
+    return false;
+  }
+  OrtAllocator* allocator = nullptr;
+  if (!Succeeded(api_, api_.GetAllocatorWithDefaultOptions(&allocator), what.c_str(), error)) {
+    return false;
+  }
+  std::vector<TensorInfo>& infos = outputs ? outputs_ : inputs_;
+  for (size_t index = 0; index < count; ++index) {
+    TensorInfo info;
+    char* name = nullptr;
+    if (!Succeeded(api_,
+                   outputs ? api_.SessionGetOutputName(session_, index, allocator, &name)
+                           : api_.SessionGetInputName(session_, index, allocator, &name),
+                   what.c_str(), error)) {
+      return false;
+    }
+    info.name = name;
+    OrtStatus* freed = api_.AllocatorFree(allocator, name);
+    if (freed != nullptr) api_.ReleaseStatus(freed);
+
+    OrtTypeInfo* type = nullptr;
+    if (!Succeeded(api_,
+                   outputs ? api_.SessionGetOutputTypeInfo(session_, index, &type)
+                           : api_.SessionGetInputTypeInfo(session_, index, &type),
+                   what.c_str(), error)) {
+      return false;
+    }
+    const OrtTensorTypeAndShapeInfo* tensor = nullptr;
+    ONNXTensorElementDataType element = ONNX_TENSOR_ELEMENT_DATA_TYPE_UNDEFINED;
+    size_t rank = 0;
+    bool read =
+        Succeeded(api_, api_.CastTypeInfoToTensorInfo(type, &tensor), what.c_str(), error) &&
+        tensor != nullptr &&
+        Succeeded(api_, api_.GetTensorElementType(tensor, &element), what.c_str(), error) &&
+        Succeeded(api_, api_.GetDimensionsCount(tensor, &rank), what.c_str(), error);
+    if (read) {
+      info.shape.resize(rank);
+      read =
+          Succeeded(api_, api_.GetDimensions(tensor, info.shape.data(), rank), what.c_str(), error);
+    }
+    api_.ReleaseTypeInfo(type);
+    if (!read) {
+      if (tensor == nullptr) *error = what + ": " + info.name + " is no tensor";
+      return false;
+    }
+    if (element != ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT) {
+      *error = std::string(kind) + " " + info.name + " is not float";
+      return false;
+    }
+    info.elementCount = 1;
+    for (int64_t dimension : info.shape) {
+      if (dimension <= 0) {
+        *error = std::string(kind) + " " + info.name + " has no fixed shape";
+        return false;
+      }
+      info.elementCount *= static_cast<size_t>(dimension);
+    }
+    infos.push_back(std::move(info));
+  }
+  std::vector<const char*>& names = outputs ? outputNames_ : inputNames_;
+  for (const TensorInfo& info : infos) names.push_back(info.name.c_str());
+  (outputs ? outputValues_ : inputValues_).assign(count, nullptr);
+  return true;
+}
+
+bool InferenceSession::Bind(std::vector<TensorInfo>& tensors, std::vector<OrtValue*>& values,
+                            size_t index, float* data, size_t count, std::string* error) {
+  if (index >= tensors.size()) {
+    *error =
+        "no tensor " + std::to_string(index) + ": the model has " + std::to_string(tensors.size());
+    return false;
+  }
+  const TensorInfo& info = tensors[index];
+  if (data == nullptr || count != info.elementCount) {
+    *error = info.name + " takes " + std::to_string(info.elementCount) + " floats, not " +
+             std::to_string(count);
+    return false;
+  }
+  OrtValue* value = nullptr;
+  if (!Succeeded(api_,
+                 api_.CreateTensorWithDataAsOrtValue(memory_, data, count * sizeof(float),
+                                                     info.shape.data(), info.shape.size(),
+                                                     ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &value),
+                 ("cannot bind " + info.name).c_str(), error)) {
+    return false;
+  }
+  if (values[index] != nullptr) api_.ReleaseValue(values[index]);
+  values[index] = value;
+  return true;
+}
+
+bool InferenceSession::BindInput(size_t index, float* data, size_t count, std::string* error) {
+  return Bind(inputs_, inputValues_, index, data, count, error);
+}
+
+bool InferenceSession::BindOutput(size_t index, float* data, size_t count, std::string* error) {
+  return Bind(outputs_, outputValues_, index, data, count, error);
+}
+
+bool InferenceSession::Run(std::string* error) {
+  for (size_t i = 0; i < inputValues_.size(); ++i) {
+    if (inputValues_[i] == nullptr) {
+      *error = "input " + inputs_[i].name + " is not bound";
+      return false;
+    }
+  }
+  for (size_t i = 0; i < outputValues_.size(); ++i) {
+    if (outputValues_[i] == nullptr) {
+      *error = "output " + outputs_[i].name + " is not bound";
+      return false;
+    }
+  }
+  return Succeeded(
+      api_,
+      api_.Run(session_, nullptr, inputNames_.data(), inputValues_.data(), inputValues_.size(),
+               outputNames_.data(), outputValues_.size(), outputValues_.data()),
+      "the model failed", error);
+}
+
+}  // namespace vxa::inference

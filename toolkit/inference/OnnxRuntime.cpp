@@ -1,0 +1,46 @@
+#include "toolkit/inference/OnnxRuntime.h"
+
+#include <mutex>
+#include <utility>
+
+#include "toolkit/inference/OrtStatus.h"
+#include "toolkit/inference/RuntimeLibrary.h"
+
+namespace vxa::inference {
+namespace {
+
+std::mutex g_loadMutex;
+// Never freed: sessions may live in static objects whose destructors run
+// after any of ours would, and unloading under them would crash the exit.
+RuntimeLibrary* g_library = nullptr;
+const OnnxRuntime* g_runtime = nullptr;
+
+}  // namespace
+
+const OnnxRuntime* OnnxRuntime::Acquire(const std::string& folder, std::string* error) {
+  std::lock_guard<std::mutex> lock(g_loadMutex);
+  if (g_runtime != nullptr) return g_runtime;
+
+  auto* library = new RuntimeLibrary;
+  std::string path = RuntimePathIn(folder);
+  if (!library->Open(path, error)) {
+    delete library;
+    return nullptr;
+  }
+  const OrtApi& api = *library->Api();
+  OrtEnv* env = nullptr;
+  // Warnings about the graph are for the model's makers, not a host's log;
+  // errors come back through the calls.
+  if (!Succeeded(api, api.CreateEnv(ORT_LOGGING_LEVEL_ERROR, "vxa", &env),
+                 "cannot start ONNX Runtime", error)) {
+    delete library;
+    return nullptr;
+  }
+  OrtStatus* telemetry = api.DisableTelemetryEvents(env);
+  if (telemetry != nullptr) api.ReleaseStatus(telemetry);
+  g_library = library;
+  g_runtime = new OnnxRuntime(library->Api(), env, library->Version(), path);
+  return g_runtime;
+}
+
+}  // namespace vxa::inference

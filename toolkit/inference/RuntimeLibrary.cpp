@@ -1,0 +1,56 @@
+#include "toolkit/inference/RuntimeLibrary.h"
+
+#include <string>
+
+namespace vxa::inference {
+
+#if defined(_WIN32)
+const char kRuntimeFileName[] = "onnxruntime.dll";
+#else
+const char kRuntimeFileName[] = "libonnxruntime.so";
+#endif
+
+std::string RuntimePathIn(const std::string& folder) {
+  std::string path = folder;
+  if (!path.empty() && path.back() != platform::kPathSeparator && path.back() != '/') {
+    path += platform::kPathSeparator;
+  }
+  return path + kRuntimeFileName;
+}
+
+bool RuntimeLibrary::Open(const std::string& path, std::string* error) {
+  api_ = nullptr;
+  version_.clear();
+  library_.reset();
+  platform::ErrorCode code = 0;
+  platform::UniqueLibrary library(platform::LoadLibraryAt(path.c_str(), &code));
+  if (!library) {
+    const char* reason = platform::LastLoadFailureReason();
+    *error = "cannot load ONNX Runtime " + path + ": " +
+             (reason != nullptr ? std::string(reason) : "error " + std::to_string(code));
+    return false;
+  }
+  using GetApiBase = const OrtApiBase* (*)();
+  auto getApiBase =
+      reinterpret_cast<GetApiBase>(platform::FindEntryPoint(library.get(), "OrtGetApiBase"));
+  const OrtApiBase* base = getApiBase != nullptr ? getApiBase() : nullptr;
+  if (base == nullptr || base->GetApi == nullptr || base->GetVersionString == nullptr) {
+    *error = path + " is no ONNX Runtime: it exports no OrtGetApiBase";
+    return false;
+  }
+  const char* version = base->GetVersionString();
+  std::string versionText = version != nullptr ? version : "(no version)";
+  const OrtApi* api = base->GetApi(ORT_API_VERSION);
+  if (api == nullptr) {
+    *error = "ONNX Runtime " + versionText + " at " + path + " cannot serve API version " +
+             std::to_string(ORT_API_VERSION) + ": install 1." + std::to_string(ORT_API_VERSION) +
+             " or later";
+    return false;
+  }
+  library_ = std::move(library);
+  api_ = api;
+  version_ = std::move(versionText);
+  return true;
+}
+
+}  // namespace vxa::inference
