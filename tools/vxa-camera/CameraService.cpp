@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tools/vxa-camera/CameraInput.h"
 #include "tools/vxa-camera/CameraOutput.h"
 #include "tools/vxa-camera/ExitCodes.h"
+#include "tools/vxa-camera/PipeWireNodes.h"
 #include "tools/vxa-camera/V4l2Device.h"
 
 namespace vxa::camera {
@@ -20,31 +22,17 @@ namespace vxa::camera {
 namespace {
 
 constexpr guint kWatchMilliseconds = 250;
-// A PipeWire camera gives no sign when it goes; a pause this long says it.
+// A PipeWire camera's stream gives no sign when the camera goes; a pause
+// this long says it.
 constexpr gint64 kSilenceMicroseconds = 2 * G_USEC_PER_SEC;
-// How long a PipeWire camera named on the command line has to send its
-// first frame before it counts as missing.
-constexpr gint64 kFirstFrameMicroseconds = 5 * G_USEC_PER_SEC;
 
 void Say(const std::string& line) { std::fprintf(stderr, "vxa-camera: %s\n", line.c_str()); }
 
-// The socket PipeWire's clients connect to, as libpipewire finds it.
-std::string PipeWireSocket() {
-  const char* folder = std::getenv("PIPEWIRE_RUNTIME_DIR");
-  if (folder == nullptr || folder[0] == '\0') folder = std::getenv("XDG_RUNTIME_DIR");
-  const char* remote = std::getenv("PIPEWIRE_REMOTE");
-  if (remote == nullptr || remote[0] == '\0') remote = "pipewire-0";
-  if (remote[0] == '/') return remote;
-  return std::string(folder != nullptr ? folder : "(XDG_RUNTIME_DIR unset)") + "/" + remote;
-}
-
-std::string NoPipeWireReason() {
-  const std::string socket = PipeWireSocket();
-  struct stat status {};
-  if (stat(socket.c_str(), &status) != 0) {
-    return "PipeWire is not running for this user (no " + socket + ")";
-  }
-  return "cannot connect to PipeWire at " + socket;
+// Whether PipeWire now has the camera |name|; false too when PipeWire is gone.
+bool PipeWireCameraPresent(const std::string& name) {
+  std::vector<PipeWireNode> nodes;
+  std::string ignored;
+  return ListPipeWireNodes(&nodes, &ignored) && !CameraNames(nodes, name).empty();
 }
 
 std::string CapsLine(GstCaps* caps) {
@@ -109,7 +97,6 @@ class Camera {
   std::string inputDescription_;
   bool inputConverts_ = false;
   int exitCode_ = kExitClean;
-  gint64 startedAt_ = 0;
   gint64 lastAttach_ = 0;
 
   // Set by the streaming thread, read by the main loop.
@@ -239,7 +226,7 @@ void Camera::OnError(GstMessage* message) {
       (source == GST_OBJECT(input_) || gst_object_has_as_ancestor(source, GST_OBJECT(input_)));
   const bool fromSink = std::string(GST_OBJECT_NAME(source)) == "output";
   if (fromSink && options_.sinkKind == SinkKind::kPipeWire) {
-    Say(NoPipeWireReason() + ": " + text);
+    Say("cannot offer the camera on PipeWire at " + PipeWireSocket() + ": " + text);
     Finish(kExitNoOutput);
     return;
   }
@@ -248,9 +235,9 @@ void Camera::OnError(GstMessage* message) {
     LoseInput("the camera " + options_.input + " is gone; waiting for it to come back");
     return;
   }
-  if (fromInput && options_.inputKind == InputKind::kPipeWire && resource &&
-      lastFrame_.load() == 0) {
-    Say(NoPipeWireReason() + ", so there is no PipeWire camera " + options_.input);
+  if (fromInput && options_.inputKind == InputKind::kPipeWire && resource) {
+    Say("cannot read the PipeWire camera " + options_.input + " at " + PipeWireSocket() + ": " +
+        text);
     Finish(kExitNoInput);
     return;
   }
@@ -267,20 +254,14 @@ void Camera::OnWatch() {
     return;
   }
   if (options_.inputKind != InputKind::kPipeWire) return;
-  const gint64 last = lastFrame_.load();
-  if (last == 0) {
-    if (now - startedAt_ > kFirstFrameMicroseconds) {
-      Say("no PipeWire camera " + options_.input + " sent a frame (is it there? pw-cli ls Node)");
-      Finish(kExitNoInput);
-    }
+  if (input_ == nullptr) {
+    if (PipeWireCameraPresent(options_.input)) AttachInput();
     return;
   }
-  // A new stream each time while the camera is away: one that found
-  // nothing does not look again.
-  if (now - last > kSilenceMicroseconds && now - lastAttach_ > kSilenceMicroseconds) {
+  const gint64 last = lastFrame_.load();
+  if (last != 0 && now - last > kSilenceMicroseconds && now - lastAttach_ > kSilenceMicroseconds) {
     LoseInput("the PipeWire camera " + options_.input +
               " stopped sending frames; waiting for it to come back");
-    AttachInput();
   }
 }
 
@@ -345,7 +326,6 @@ GstPadProbeReturn Camera::OutputProbe(GstPad* pad, GstPadProbeInfo* /*info*/, gp
 int Camera::Run() {
   loop_ = g_main_loop_new(nullptr, FALSE);
   if (!BuildPipeline()) return kExitFailure;
-  startedAt_ = g_get_monotonic_time();
   if (!AttachInput()) return exitCode_;
   GstBus* bus = gst_element_get_bus(pipeline_);
   const guint busWatch = gst_bus_add_watch(bus, BusMessage, this);

@@ -10,6 +10,7 @@
 #include "tools/vxa-camera/CameraOutput.h"
 #include "tools/vxa-camera/CameraService.h"
 #include "tools/vxa-camera/ExitCodes.h"
+#include "tools/vxa-camera/PipeWireNodes.h"
 #include "tools/vxa-camera/PluginSearch.h"
 
 namespace {
@@ -17,6 +18,31 @@ namespace {
 int Fail(const std::string& reason, int exitCode) {
   std::fprintf(stderr, "vxa-camera: %s\n", reason.c_str());
   return exitCode;
+}
+
+// PipeWire running, and a PipeWire camera to read from there: asked before a
+// stream would wait for them. Returns "" or the reason, with |exitCode|.
+std::string CheckPipeWire(const vxa::camera::CameraOptions& options, int* exitCode) {
+  using namespace vxa::camera;
+  const bool offers = options.sinkKind == SinkKind::kPipeWire;
+  const bool reads = options.inputKind == InputKind::kPipeWire;
+  if (!offers && !reads) return "";
+  std::vector<PipeWireNode> nodes;
+  std::string error;
+  if (!ListPipeWireNodes(&nodes, &error)) {
+    *exitCode = offers ? kExitNoOutput : kExitNoInput;
+    return error;
+  }
+  if (reads && CameraNames(nodes, options.input).empty()) {
+    *exitCode = kExitNoInput;
+    std::string cameras;
+    for (const std::string& name : CameraNames(nodes)) {
+      cameras += (cameras.empty() ? "" : ", ") + ("\"" + name + "\"");
+    }
+    return "no PipeWire camera named \"" + options.input +
+           "\" (there: " + (cameras.empty() ? "none" : cameras) + ")";
+  }
+  return "";
 }
 
 }  // namespace
@@ -40,6 +66,10 @@ int main(int argc, char** argv) {
     if (!error.empty()) return Fail(error, kExitNoOutput);
   }
 
+  int exitCode = kExitClean;
+  error = CheckPipeWire(options, &exitCode);
+  if (!error.empty()) return Fail(error, exitCode);
+
   gst_init(nullptr, nullptr);
   const PluginPlace plugin = FindPlugin();
   if (!plugin.pluginFile.empty()) {
@@ -59,7 +89,7 @@ int main(int argc, char** argv) {
                 kExitFailure);
   }
   gst_object_unref(solution);
-  const int exitCode = RunCamera(options, plugin);
+  exitCode = RunCamera(options, plugin);
   gst_deinit();
   return exitCode;
 }
