@@ -1,0 +1,56 @@
+// A PipeWire camera as the input: when it goes the camera waits, says so
+// once, keeps its node, and takes the input up again when it returns.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/camera/CameraConsumer.h"
+#include "tests/camera/CameraTestSupport.h"
+#include "tools/common/WaitUntil.h"
+
+namespace vxa::testing {
+namespace {
+
+using tools::WaitUntil;
+
+constexpr char kUpstream[] = "test-upstream-camera";
+
+std::unique_ptr<ChildProcess> StartUpstreamCamera() {
+  return std::make_unique<ChildProcess>(std::vector<std::string>{
+      "gst-launch-1.0", "-q", "videotestsrc", "is-live=true", "!",
+      "video/x-raw,format=NV12,width=320,height=240,framerate=15/1", "!", "pipewiresink",
+      "mode=provide", "sync=false",
+      std::string("stream-properties=properties,media.class=Video/Source,node.name=") + kUpstream});
+}
+
+TEST_F(CameraTest, APipeWireCameraThatGoesIsWaitedForOnceAndTakenUpAgain) {
+  auto upstream = StartUpstreamCamera();
+  ASSERT_TRUE(WaitUntil([] { return NodesNamed(kUpstream).size() == 1; })) << upstream->Errors();
+  auto camera = StartCameraUntilOn({"--input", std::string("pipewire:") + kUpstream});
+  CameraConsumer consumer("VXASolution camera");
+  ConsumedFrame frame;
+  ASSERT_TRUE(consumer.NextFrame(&frame)) << camera->Errors();
+  EXPECT_EQ(frame.width, 320);
+
+  ASSERT_TRUE(upstream->EndGroup());
+  const std::string waiting = "stopped sending frames; waiting for it to come back";
+  ASSERT_TRUE(WaitForError(*camera, waiting)) << camera->Errors();
+  // Away for a while, looked for several times, still offered to
+  // applications.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_EQ(NodesNamed("VXASolution camera").size(), 1u);
+
+  upstream = StartUpstreamCamera();
+  ASSERT_TRUE(WaitForError(*camera, "is back")) << camera->Errors();
+  const uint64_t before = consumer.Count();
+  EXPECT_TRUE(consumer.NextFrame(&frame, [&](const ConsumedFrame& candidate) {
+    return candidate.serial > before;
+  })) << camera->Errors();
+  EXPECT_EQ(Occurrences(camera->Errors(), waiting), 1) << camera->Errors();
+  camera->Signal(SIGTERM);
+  EXPECT_EQ(camera->Wait(), 0) << camera->Errors();
+}
+
+}  // namespace
+}  // namespace vxa::testing
