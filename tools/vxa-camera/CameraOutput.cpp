@@ -4,6 +4,21 @@
 
 namespace vxa::camera {
 
+namespace {
+
+// pipewiresink offers its own pool upstream, and an element that takes it
+// configures and activates it as any pool: the buffers PipeWire then hands
+// out come without memory, and the sink crashes or sends consumers nothing
+// (PipeWire 0.3.65). Offered no pool, the elements upstream use their own
+// and the sink copies each frame into PipeWire's buffers itself.
+GstPadProbeReturn RefuseAllocation(GstPad* /*pad*/, GstPadProbeInfo* info, gpointer /*data*/) {
+  GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
+  if (GST_QUERY_TYPE(query) != GST_QUERY_ALLOCATION) return GST_PAD_PROBE_OK;
+  return GST_PAD_PROBE_HANDLED;  // Answered: no pool, no parameters.
+}
+
+}  // namespace
+
 std::string CheckLoopbackSink(const std::string& device) {
   const V4l2DeviceInfo info = QueryV4l2Device(device);
   if (!info.exists) {
@@ -39,6 +54,9 @@ GstElement* MakeSink(const CameraOptions& options, bool live, std::string* error
       "Camera", "node.name", G_TYPE_STRING, options.name.c_str(), "node.description", G_TYPE_STRING,
       options.name.c_str(), "node.nick", G_TYPE_STRING, options.name.c_str(), nullptr);
   gst_util_set_object_arg(G_OBJECT(sink), "mode", "provide");
+  GstPad* pad = gst_element_get_static_pad(sink, "sink");
+  gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, RefuseAllocation, nullptr, nullptr);
+  gst_object_unref(pad);
   g_object_set(sink, "stream-properties", properties, "client-name", "vxa-camera", nullptr);
   gst_structure_free(properties);
   return sink;

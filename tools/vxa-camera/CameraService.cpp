@@ -54,15 +54,6 @@ std::string CapsLine(GstCaps* caps) {
   return line;
 }
 
-// pipewiresink's own buffers, when an element upstream writes its output
-// into them, reach consumers broken or crash the sink (PipeWire 0.3.65); the
-// sink copies each frame into them itself when it is not offered any.
-GstPadProbeReturn RefuseAllocation(GstPad* /*pad*/, GstPadProbeInfo* info, gpointer /*data*/) {
-  GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
-  if (GST_QUERY_TYPE(query) != GST_QUERY_ALLOCATION) return GST_PAD_PROBE_OK;
-  return GST_PAD_PROBE_HANDLED;  // Answered: no pool, no parameters.
-}
-
 class Camera {
  public:
   Camera(CameraOptions options, PluginPlace plugin)
@@ -157,10 +148,6 @@ bool Camera::BuildPipeline() {
       EntryProbe, this, nullptr);
   GstPad* output = gst_element_get_static_pad(sink, "sink");
   gst_pad_add_probe(output, GST_PAD_PROBE_TYPE_BUFFER, OutputProbe, this, nullptr);
-  if (options_.sinkKind == SinkKind::kPipeWire) {
-    gst_pad_add_probe(output, GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, RefuseAllocation, nullptr,
-                      nullptr);
-  }
   gst_object_unref(output);
   return true;
 }
