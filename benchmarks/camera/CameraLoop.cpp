@@ -37,7 +37,8 @@
 
 #include "settings/SettingsContract.h"
 #include "tools/common/SettingsWriter.h"
-#include "tools/vxa-camera/CameraOutput.h"
+#include "tools/vxa-camera/PipeWireOutput.h"
+#include "tools/vxa-camera/PipeWireSink.h"
 #include "tools/vxa-camera/TestSource.h"
 #include "tools/vxa-camera/Timecode.h"
 
@@ -62,15 +63,14 @@ uint64_t MonotonicNanoseconds() {
 
 double Milliseconds(uint64_t nanoseconds) { return nanoseconds / 1e6; }
 
-void Sleep(double seconds) {
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 template <typename T>
 T Percentile(std::vector<T> values, double share) {
   if (values.empty()) return T{};
   std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, static_cast<size_t>(share * (values.size() - 1) + 0.5))];
+  return values[std::min(values.size() - 1,
+                         static_cast<size_t>(share * (values.size() - 1) + 0.5))];
 }
 
 // Reads a camera as an application does and notes, per frame, when it came
@@ -289,11 +289,14 @@ int Provide() {
   gst_pipeline_use_clock(GST_PIPELINE(pipeline), clock);
   gst_object_unref(clock);
   GstElement* source = vxa::camera::MakeTestSource(kWidth, kHeight, kFps);
-  // The camera's own sink, under another name.
-  vxa::camera::CameraOptions options;
-  options.name = kDirectName;
+  // The camera's own PipeWire output, under another name.
+  vxa::camera::PipeWireOutput output;
   std::string error;
-  GstElement* sink = vxa::camera::MakeSink(options, true, &error);
+  if (!output.Start(kDirectName, &error)) {
+    std::fprintf(stderr, "camera_loop: %s\n", error.c_str());
+    return 1;
+  }
+  GstElement* sink = vxa::camera::MakePipeWireSink(&output, true);
   gst_bin_add_many(GST_BIN(pipeline), source, sink, nullptr);
   gst_element_link(source, sink);
   gst_element_set_state(pipeline, GST_STATE_PLAYING);
@@ -304,6 +307,7 @@ int Provide() {
   sigwait(&stop, &received);
   gst_element_set_state(pipeline, GST_STATE_NULL);
   gst_object_unref(pipeline);
+  output.Stop();
   return 0;
 }
 
@@ -367,9 +371,9 @@ int main(int argc, char** argv) {
       const char* name;
       uint32_t bits;
     };
-    for (const Setting& setting : {Setting{"nothing on", vxa::kSolutionOff},
-                                   Setting{"framing", vxa::kSolutionFraming},
-                                   Setting{"background blur", vxa::kSolutionEffect}}) {
+    for (const Setting& setting :
+         {Setting{"nothing on", vxa::kSolutionOff}, Setting{"framing", vxa::kSolutionFraming},
+          Setting{"background blur", vxa::kSolutionEffect}}) {
       WriteSolution(setting.bits);
       Sleep(1.5);  // The watcher applies it; the engines start.
       consumer.Clear();

@@ -50,7 +50,7 @@ double SkinMiddle(const ConsumedFrame& frame) {
 }
 
 TEST_F(CameraTest, FramingZoomsTheConsumersPictureAroundTheFace) {
-  auto camera = StartCameraUntilOn({"--input", "test", "--size", "320x240"});
+  auto camera = StartCamera({"--input", "test", "--size", "320x240"});
   CameraConsumer consumer("VXASolution camera");
   ConsumedFrame frame;
   ASSERT_TRUE(consumer.NextFrame(&frame)) << camera->Errors();
@@ -69,7 +69,7 @@ TEST_F(CameraTest, FramingZoomsTheConsumersPictureAroundTheFace) {
 }
 
 TEST_F(CameraTest, ColourModeReplacesTheBackgroundAndFollowsChangesWhileAConsumerReads) {
-  auto camera = StartCameraUntilOn({"--input", "test", "--size", "320x240"});
+  auto camera = StartCamera({"--input", "test", "--size", "320x240"});
   CameraConsumer consumer("VXASolution camera");
   ConsumedFrame frame;
   ASSERT_TRUE(consumer.NextFrame(&frame)) << camera->Errors();

@@ -27,7 +27,7 @@ std::unique_ptr<ChildProcess> StartUpstreamCamera() {
 TEST_F(CameraTest, APipeWireCameraThatGoesIsWaitedForOnceAndTakenUpAgain) {
   auto upstream = StartUpstreamCamera();
   ASSERT_TRUE(WaitUntil([] { return NodesNamed(kUpstream).size() == 1; })) << upstream->Errors();
-  auto camera = StartCameraUntilOn({"--input", std::string("pipewire:") + kUpstream});
+  auto camera = StartCamera({"--input", std::string("pipewire:") + kUpstream});
   CameraConsumer consumer("VXASolution camera");
   ConsumedFrame frame;
   ASSERT_TRUE(consumer.NextFrame(&frame)) << camera->Errors();

@@ -21,7 +21,7 @@ uint64_t CaptureTime(const ConsumedFrame& frame) {
 TEST_F(CameraTest, OffersANamedCameraWhoseFramesComeAtTheAskedSizeAndRate) {
   const std::string name = "Test camera one";
   auto camera =
-      StartCameraUntilOn({"--input", "test", "--size", "320x240", "--fps", "15", "--name", name});
+      StartCamera({"--input", "test", "--size", "320x240", "--fps", "15", "--name", name});
   ASSERT_TRUE(WaitUntil([&] { return NodesNamed(name).size() == 1; })) << camera->Errors();
   const camera::PipeWireNode node = NodesNamed(name).at(0);
   EXPECT_EQ(node.mediaClass, "Video/Source");
@@ -61,7 +61,7 @@ TEST_F(CameraTest, OffersANamedCameraWhoseFramesComeAtTheAskedSizeAndRate) {
 TEST_F(CameraTest, EndsCleanlyOnASignalWhileAConsumerReads) {
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
-    auto camera = StartCameraUntilOn({"--input", "test", "--size", "320x240", "--fps", "15"});
+    auto camera = StartCamera({"--input", "test", "--size", "320x240", "--fps", "15"});
     CameraConsumer consumer("VXASolution camera");
     ConsumedFrame frame;
     ASSERT_TRUE(consumer.NextFrame(&frame)) << camera->Errors();

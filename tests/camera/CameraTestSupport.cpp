@@ -15,12 +15,6 @@ std::unique_ptr<ChildProcess> StartCamera(const std::vector<std::string>& argume
   return std::make_unique<ChildProcess>(command, environment);
 }
 
-std::unique_ptr<ChildProcess> StartCameraUntilOn(const std::vector<std::string>& arguments) {
-  std::unique_ptr<ChildProcess> camera = StartCamera(arguments);
-  EXPECT_TRUE(WaitForError(*camera, " is on, from ")) << camera->Errors();
-  return camera;
-}
-
 std::vector<camera::PipeWireNode> NodesNamed(const std::string& name) {
   std::vector<camera::PipeWireNode> nodes;
   std::vector<camera::PipeWireNode> named;
@@ -52,8 +46,15 @@ void WriteSolution(uint32_t bits) {
 void WriteColor(uint32_t rgb) { tools::WriteDwordValue(kBackgroundKeyPath, kColorValue, rgb); }
 
 void CameraTest::SetUp() {
-  // Read by this process's GStreamer and by the programs it starts.
+  // Read by this process's GStreamer and by the programs it starts; the
+  // suppressions only where LeakSanitizer runs.
   setenv("GST_REGISTRY", VXA_CAMERA_TEST_REGISTRY, 1);
+  // GLib is built without frame pointers: only the slow unwinder reaches the
+  // library a leak comes from, which the suppressions name.
+  setenv("LSAN_OPTIONS", "suppressions=" VXA_CAMERA_TEST_LSAN_SUPPRESSIONS ":print_suppressions=0",
+         1);
+  setenv("ASAN_OPTIONS", "fast_unwind_on_malloc=0", 1);
+  setenv("TSAN_OPTIONS", "suppressions=" VXA_CAMERA_TEST_TSAN_SUPPRESSIONS, 1);
   // The store is this test program's own (VXA_SETTINGS_ROOT from CTest).
   WriteSolution(kSolutionOff);
   VXA_REQUIRE_PIPEWIRE(session_);
@@ -65,3 +66,14 @@ void CameraTest::TearDown() {
 }
 
 }  // namespace vxa::testing
+
+// This process reads the camera with the same PipeWire elements.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_options() {
+  return "suppressions=" VXA_CAMERA_TEST_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+  return "fast_unwind_on_malloc=0";
+}
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_options() {
+  return "suppressions=" VXA_CAMERA_TEST_TSAN_SUPPRESSIONS;
+}

@@ -21,11 +21,6 @@ namespace vxa::testing {
 std::unique_ptr<ChildProcess> StartCamera(const std::vector<std::string>& arguments,
                                           const std::vector<std::string>& environment = {});
 
-// Starts it and waits until it says its camera is on (its first frame at
-// the sink): an application connecting in the moment the node appears,
-// before the sink has its format, is never linked (PipeWire 0.3.65).
-std::unique_ptr<ChildProcess> StartCameraUntilOn(const std::vector<std::string>& arguments);
-
 // The PipeWire nodes named |name| now (none when PipeWire cannot be asked).
 std::vector<camera::PipeWireNode> NodesNamed(const std::string& name);
 

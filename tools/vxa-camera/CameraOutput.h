@@ -1,9 +1,8 @@
 #ifndef VXA_TOOLS_VXA_CAMERA_CAMERAOUTPUT_H_
 #define VXA_TOOLS_VXA_CAMERA_CAMERAOUTPUT_H_
 
-// Where the processed frames go: a PipeWire camera node applications list
-// (media class Video/Source, role Camera, described by the camera's name), or
-// a v4l2loopback device that applications open as /dev/videoN.
+// The v4l2loopback device that applications open as /dev/videoN, the other
+// place the processed frames can go (PipeWireOutput.h has the first).
 
 #include <gst/gst.h>
 
@@ -17,9 +16,10 @@ namespace vxa::camera {
 // line that says what it is instead.
 std::string CheckLoopbackSink(const std::string& device);
 
-// The sink element (floating), or null with a reason in |error|. |live|:
-// frames are sent as soon as they are made; otherwise at their timestamps.
-GstElement* MakeSink(const CameraOptions& options, bool live, std::string* error);
+// v4l2sink on |device| (floating), or null with a reason in |error|.
+// |live|: frames are sent as soon as they are made; otherwise at their
+// timestamps.
+GstElement* MakeLoopbackSink(const std::string& device, bool live, std::string* error);
 
 // "PipeWire camera "NAME"" or "/dev/video10", for the log.
 std::string DescribeSink(const CameraOptions& options);

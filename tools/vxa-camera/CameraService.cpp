@@ -15,6 +15,8 @@
 #include "tools/vxa-camera/CameraOutput.h"
 #include "tools/vxa-camera/ExitCodes.h"
 #include "tools/vxa-camera/PipeWireNodes.h"
+#include "tools/vxa-camera/PipeWireOutput.h"
+#include "tools/vxa-camera/PipeWireSink.h"
 #include "tools/vxa-camera/V4l2Device.h"
 
 namespace vxa::camera {
@@ -81,6 +83,7 @@ class Camera {
 
   CameraOptions options_;
   PluginPlace plugin_;
+  PipeWireOutput pipewire_;  // The camera node, when the sink is PipeWire.
   GMainLoop* loop_ = nullptr;
   GstElement* pipeline_ = nullptr;
   GstElement* input_ = nullptr;  // The current input bin, owned by the pipeline.
@@ -121,7 +124,17 @@ bool Camera::BuildPipeline() {
   }
   GstElement* solution = gst_element_factory_make("vxasolution", "solution");
   std::string error;
-  GstElement* sink = MakeSink(options_, IsLiveInput(options_), &error);
+  GstElement* sink = nullptr;
+  if (options_.sinkKind == SinkKind::kPipeWire) {
+    if (pipewire_.Start(options_.name, &error)) {
+      sink = MakePipeWireSink(&pipewire_, IsLiveInput(options_));
+      if (sink == nullptr) error = "GStreamer has no appsink (gstreamer1.0-plugins-base)";
+    } else {
+      exitCode_ = kExitNoOutput;
+    }
+  } else {
+    sink = MakeLoopbackSink(options_.sinkDevice, IsLiveInput(options_), &error);
+  }
   if (solution == nullptr || sink == nullptr) {
     Say(solution == nullptr ? "the VXASolution GStreamer plugin has no vxasolution element"
                             : error);
@@ -212,8 +225,8 @@ void Camera::OnError(GstMessage* message) {
       input_ != nullptr &&
       (source == GST_OBJECT(input_) || gst_object_has_as_ancestor(source, GST_OBJECT(input_)));
   const bool fromSink = std::string(GST_OBJECT_NAME(source)) == "output";
-  if (fromSink && options_.sinkKind == SinkKind::kPipeWire) {
-    Say("cannot offer the camera on PipeWire at " + PipeWireSocket() + ": " + text);
+  if (fromSink) {
+    Say("cannot write to " + options_.sinkDevice + ": " + text);
     Finish(kExitNoOutput);
     return;
   }
@@ -235,6 +248,10 @@ void Camera::OnError(GstMessage* message) {
 }
 
 void Camera::OnWatch() {
+  if (pipewire_.Failed()) {
+    Finish(kExitNoOutput);
+    return;
+  }
   const gint64 now = g_get_monotonic_time();
   if (options_.inputKind == InputKind::kV4l2Device) {
     if (input_ == nullptr && waiting_ && QueryV4l2Device(options_.input).captures) AttachInput();
@@ -312,7 +329,7 @@ GstPadProbeReturn Camera::OutputProbe(GstPad* pad, GstPadProbeInfo* /*info*/, gp
 
 int Camera::Run() {
   loop_ = g_main_loop_new(nullptr, FALSE);
-  if (!BuildPipeline()) return kExitFailure;
+  if (!BuildPipeline()) return exitCode_ != kExitClean ? exitCode_ : kExitFailure;
   if (!AttachInput()) return exitCode_;
   GstBus* bus = gst_element_get_bus(pipeline_);
   const guint busWatch = gst_bus_add_watch(bus, BusMessage, this);
@@ -339,8 +356,8 @@ int Camera::Run() {
   g_source_remove(terminate);
   g_source_remove(interrupt);
   g_source_remove(busWatch);
-  // Stopping the sink takes the camera node off PipeWire.
   gst_element_set_state(pipeline_, GST_STATE_NULL);
+  pipewire_.Stop();  // The node goes from PipeWire.
   return exitCode_;
 }
 
