@@ -26,7 +26,7 @@ build/bench/bench-bin/vxa_benchmarks --benchmark_filter="$filter" \
   --benchmark_out="$results/native.json" --benchmark_out_format=json 2>/dev/null
 echo "== native: overhead loop"
 build/bench/bench-bin/overhead_loop 15 1000000 2>/dev/null | tee "$results/native-overhead-loop.txt"
-if cmake --build --preset bench -j "$jobs" --target camera_loop vxa-camera >/dev/null 2>&1; then
+if cmake --build --preset bench -j "$jobs" --target camera_loop vxa-camera vxa_demo >/dev/null 2>&1; then
   echo "== native: virtual camera"
   benchmarks/camera/run-camera-loop.sh build/bench/bench-bin/camera_loop build/bench/tools/vxa-camera 10 \
     2>/dev/null | tee "$results/native-camera-loop.txt"

@@ -45,6 +45,29 @@ std::string CheckPipeWire(const vxa::camera::CameraOptions& options, int* exitCo
   return "";
 }
 
+// The project's plugin, by file where it lies beside the program (installed
+// or built), else from GStreamer's own search. Returns "" or the reason.
+std::string LoadPlugin(const vxa::camera::PluginPlace& plugin) {
+  if (!plugin.pluginFile.empty()) {
+    GError* error = nullptr;
+    GstPlugin* loaded = gst_plugin_load_file(plugin.pluginFile.c_str(), &error);
+    if (loaded == nullptr) {
+      const std::string reason = std::string("cannot load the VXASolution GStreamer plugin ") +
+                                 plugin.pluginFile + ": " +
+                                 (error != nullptr ? error->message : "unknown reason");
+      g_clear_error(&error);
+      return reason;
+    }
+    gst_object_unref(loaded);
+  }
+  GstElementFactory* solution = gst_element_factory_find("vxasolution");
+  if (solution == nullptr) {
+    return "the VXASolution GStreamer plugin is not installed (no vxasolution element)";
+  }
+  gst_object_unref(solution);
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,36 +82,22 @@ int main(int argc, char** argv) {
     std::fputs(kCameraUsage, stdout);
     return kExitClean;
   }
+  // What is missing is said before anything waits for it: the input, the
+  // plugin, the output, PipeWire.
   error = CheckInputPresent(&options);
   if (!error.empty()) return Fail(error, kExitNoInput);
+  gst_init(nullptr, nullptr);
+  const PluginPlace plugin = FindPlugin();
+  error = LoadPlugin(plugin);
+  if (!error.empty()) return Fail(error, kExitFailure);
   if (options.sinkKind == SinkKind::kV4l2Loopback) {
     error = CheckLoopbackSink(options.sinkDevice);
     if (!error.empty()) return Fail(error, kExitNoOutput);
   }
-
   int exitCode = kExitClean;
   error = CheckPipeWire(options, &exitCode);
   if (!error.empty()) return Fail(error, exitCode);
 
-  gst_init(nullptr, nullptr);
-  const PluginPlace plugin = FindPlugin();
-  if (!plugin.pluginFile.empty()) {
-    GError* loadError = nullptr;
-    GstPlugin* loaded = gst_plugin_load_file(plugin.pluginFile.c_str(), &loadError);
-    if (loaded == nullptr) {
-      error = std::string("cannot load the VXASolution GStreamer plugin ") + plugin.pluginFile +
-              ": " + (loadError != nullptr ? loadError->message : "unknown reason");
-      g_clear_error(&loadError);
-      return Fail(error, kExitFailure);
-    }
-    gst_object_unref(loaded);
-  }
-  GstElementFactory* solution = gst_element_factory_find("vxasolution");
-  if (solution == nullptr) {
-    return Fail("the VXASolution GStreamer plugin is not installed (no vxasolution element)",
-                kExitFailure);
-  }
-  gst_object_unref(solution);
   exitCode = RunCamera(options, plugin);
   gst_deinit();
   return exitCode;
