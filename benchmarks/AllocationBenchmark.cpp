@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "benchmarks/AllocationCounter.h"
 #include "benchmarks/OverheadRig.h"
+#include "toolkit/system/AllocationCounter.h"
 
 namespace vxa::bench {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "benchmarks/BenchSolution.h"
 #include "settings/ApplySettings.h"
-#include "tools/common/IdleEngines.h"
+#include "toolkit/solution/IdleEngines.h"
 
 namespace vxa::bench {
 namespace {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "settings/SettingsValues.h"
-#include "tests/support/SettingsWriter.h"
+#include "toolkit/settings/SettingsWriter.h"
 
 namespace vxa::bench {
 namespace {
@@ -19,15 +19,13 @@ void OpenOrThrow(tools::HostLibrary& library, const fs::path& path) {
 }  // namespace
 
 void WriteSolutionBits(uint32_t bits) {
-  testing::WriteDwordValue(kSettingsKeyPath, kSolutionValue, bits);
+  tools::WriteDwordValue(kSettingsKeyPath, kSolutionValue, bits);
 }
 
-void WriteColor(uint32_t color) {
-  testing::WriteDwordValue(kBackgroundKeyPath, kColorValue, color);
-}
+void WriteColor(uint32_t color) { tools::WriteDwordValue(kBackgroundKeyPath, kColorValue, color); }
 
 void WriteImagePath(const std::u16string& path) {
-  testing::WriteStringValue(kBackgroundKeyPath, kImagePathValue, path, true);
+  tools::WriteStringValue(kBackgroundKeyPath, kImagePathValue, path, true);
 }
 
 SolutionFolder::SolutionFolder(const std::string& name) {

@@ -17,7 +17,7 @@
 #include "engines/BackgroundEngine.h"
 #include "engines/FramingEngine.h"
 #include "settings/SettingsContract.h"
-#include "tools/common/SolutionLibrary.h"
+#include "toolkit/solution/SolutionLibrary.h"
 
 namespace vxa::bench {
 

@@ -8,7 +8,7 @@
 #include "framing/FaceMapping.h"
 #include "framing/FaceMappingBatch.h"
 #include "framing/FramingPass.h"
-#include "tools/common/IdleEngines.h"
+#include "toolkit/solution/IdleEngines.h"
 
 namespace vxa {
 namespace {

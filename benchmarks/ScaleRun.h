@@ -12,7 +12,7 @@
 
 #include <cstddef>
 
-#include "tools/common/ProcessResources.h"
+#include "toolkit/system/ProcessResources.h"
 
 namespace vxa::bench {
 

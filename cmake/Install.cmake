@@ -3,6 +3,7 @@
 # and every installed host runs with them as installed:
 #
 #   include/VXASolution.h                              the host's header
+#   include/VXAVideoEffect.h                           (Windows: the effect's class identifier)
 #   include/VXASolution/engines/                       the engine interfaces, for vendors
 #   bin/VXASolution.dll, Orvex.dll, Brevane.dll        (Windows, beside the tools)
 #   bin/VXAVideoEffect.dll                             (Windows: the Media Foundation effect,
@@ -10,6 +11,8 @@
 #   lib/libVXASolution.dll.a, lib/VXASolution.lib      (Windows: import libraries
 #                                                      for MinGW and for MSVC's linker)
 #   lib/vxasolution/VXASolution.so, Orvex.so, Brevane.so   (Linux)
+#   beside the library: libonnxruntime.so / onnxruntime.dll, the four .onnx
+#                       models and THIRD-PARTY-NOTICES.txt (when the build has them)
 #   lib/cmake/VXASolution/                             the CMake package
 #   bin/                                               the tools
 #   share/doc/VXASolution/                             README.md and docs/
@@ -39,7 +42,10 @@ endif()
 set(vxa_engine_includedir ${CMAKE_INSTALL_INCLUDEDIR}/VXASolution)
 add_library(vxa_engine_interfaces INTERFACE)
 set_target_properties(vxa_engine_interfaces PROPERTIES EXPORT_NAME Engines)
+# In the build it is the engines/ folder's own include interface, headers only.
 target_include_directories(vxa_engine_interfaces INTERFACE
+                           $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include-interfaces/engines>
+                           $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
                            $<INSTALL_INTERFACE:${vxa_engine_includedir}>
                            $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 install(TARGETS vxa_engine_interfaces EXPORT VXASolutionTargets)
@@ -63,7 +69,16 @@ endforeach()
 
 if(TARGET VXAVideoEffect)
   install(TARGETS VXAVideoEffect RUNTIME DESTINATION ${VXA_INSTALL_LIBRARYDIR})
+  # Hosts create the effect by its class identifier.
+  install(FILES ${PROJECT_SOURCE_DIR}/include/VXAVideoEffect.h
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endif()
+
+# ONNX Runtime, the models and their notices, beside the library that loads
+# the engines which use them (cmake/ThirdParty.cmake).
+foreach(file name IN ZIP_LISTS VXA_THIRD_PARTY_FILES VXA_THIRD_PARTY_NAMES)
+  install(FILES ${file} DESTINATION ${VXA_INSTALL_LIBRARYDIR} RENAME ${name})
+endforeach()
 
 # The source tree's layout, so that the README's links to docs/ and the
 # pictures the docs show still work where they are installed.

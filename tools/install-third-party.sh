@@ -11,7 +11,9 @@
 #   models/*.tflite *.onnx   licenses/<package>/...
 set -eu
 target=${1:-${VXA_THIRD_PARTY_DIR:-/opt/vxa-third-party}}
-stamp="$target/.complete-1"
+# The stamp's number goes up with every change to the files below, so an
+# older installation is completed.
+stamp="$target/.complete-2"
 [ -f "$stamp" ] && exit 0
 
 scratch=$(mktemp -d)
@@ -40,6 +42,9 @@ onnxruntime $ort_headers/onnxruntime_c_api.h onnxruntime/include/onnxruntime_c_a
 onnxruntime $ort_headers/onnxruntime_cxx_api.h onnxruntime/include/onnxruntime_cxx_api.h 9c63ed5bf0427ddf1c10a99aca0beeec77318ce77d2ea6f7ae76d7d933660f67
 onnxruntime $ort_headers/onnxruntime_cxx_inline.h onnxruntime/include/onnxruntime_cxx_inline.h c508dbb7d8203003a2584b8712118cb88e5b4ef1e1c7876a9974156fb7489301
 onnxruntime $ort_headers/onnxruntime_float16.h onnxruntime/include/onnxruntime_float16.h 88b242845d25981633a0bbd1c148e273cf8bfb016ea3f57c4af41a06530f72b0
+onnxruntime $ort_headers/onnxruntime_error_code.h onnxruntime/include/onnxruntime_error_code.h 5ce3b054e798eced8d14f5b86e98692fd33470463f96194ce0700a2d53dd8721
+onnxruntime $ort_headers/onnxruntime_ep_c_api.h onnxruntime/include/onnxruntime_ep_c_api.h e6c986c9e98583f8113b2c6bc3864814883b806d501cf24da4d239c45753e235
+onnxruntime $ort_headers/onnxruntime_session_options_config_keys.h onnxruntime/include/onnxruntime_session_options_config_keys.h febf1052ee15e56ce136c41d028938d04b3e217bd4820dcafcb9bcd0f4f2c5ea
 "
 
 fail() {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Static checks: clang-tidy (.clang-tidy) on the product sources through the
 # native preset's compile database and, for the Windows-only sources, the
-# windows preset's; the include layering of the product folders; clang-format
+# windows preset's; the include layering of every folder (cmake/Layers.txt); clang-format
 # on every C++ file of the repository. Exits non-zero on any finding.
 #   tools/run-lint.sh
 set -eu
@@ -57,28 +57,45 @@ fi
 
 echo "== layering"
 # The build enforces this too (cmake/ProductLibraries.cmake); this check also
-# covers files no target compiles. Each product folder includes only from
-# itself and the folders below it:
-# platform, diag, engines, then framing and settings, then host. The host's
-# header (include/) is reachable from every folder.
-allowed_platform="platform"
-allowed_diag="diag platform"
-allowed_engines="engines diag platform"
-allowed_framing="framing engines diag platform"
-allowed_settings="settings engines diag platform"
-allowed_host="host framing settings engines diag platform"
-for folder in platform diag engines framing settings host; do
-  eval "allowed=\$allowed_$folder"
-  for used in $(git grep -hoE '^#include "[A-Za-z0-9_]+/' -- "$folder" | sed 's/^#include "//; s/\/$//' | sort -u); do
-    case " $allowed " in
-      *" $used "*) ;;
-      *)
-        git grep -n "^#include \"$used/" -- "$folder" | sed "s/$/  <- $folder may not include from $used/"
-        status=1
-        ;;
-    esac
-  done
-done
+# covers files no target compiles and folders the build offers in one piece.
+# Both read the floor plan from cmake/Layers.txt: a folder includes from
+# itself, the host's header and the folders on its line. A folder is a
+# top-level one, or its sub-folder in toolkit/, tools/ and integrations/.
+folders=$(git ls-tree -d --name-only HEAD | tr '\n' ' ')
+if ! git grep -nE '^[[:space:]]*#[[:space:]]*include "[^"]+/' -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' |
+    awk -v folders="$folders" '
+      function room(path, parts, n) {
+        n = split(path, parts, "/")
+        if (n >= 3 && (parts[1] == "toolkit" || parts[1] == "tools" || parts[1] == "integrations"))
+          return parts[1] "/" parts[2]
+        return parts[1]
+      }
+      # A pattern of cmake/Layers.txt ("tools/*") as an anchored expression.
+      function anchored(pattern) { gsub(/\*/, "[^/]+", pattern); return "^" pattern "$" }
+      FNR == NR {
+        if ($0 !~ /^[a-z]/) next
+        split($0, halves, ":")
+        rules++; rule_pattern[rules] = anchored(halves[1]); rule_allowed[rules] = halves[2]
+        next
+      }
+      {
+        file = $0; sub(/:.*/, "", file)
+        included = $0; sub(/^[^"]*"/, "", included); sub(/".*/, "", included)
+        from = room(file); to = room(included)
+        split(included, first, "/")
+        if (from == to || index(" " folders " ", " " first[1] " ") == 0) next
+        allowed = 0; ruled = 0
+        for (r = 1; r <= rules && !ruled; r++) {
+          if (from !~ rule_pattern[r]) continue
+          ruled = 1
+          n = split(rule_allowed[r], names, " ")
+          for (i = 1; i <= n; i++) if (to ~ anchored(names[i])) allowed = 1
+        }
+        if (!allowed) { print $0 "  <- " from " may not include from " to; bad = 1 }
+      }
+      END { exit bad }' cmake/Layers.txt -; then
+  status=1
+fi
 
 echo "== clang-format"
 if ! git ls-files --cached --others --exclude-standard -z '*.cpp' '*.cc' '*.h' '*.hpp' |

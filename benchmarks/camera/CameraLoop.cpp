@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "settings/SettingsContract.h"
-#include "tools/common/SettingsWriter.h"
+#include "toolkit/settings/SettingsWriter.h"
 #include "tools/vxa-camera/PipeWireOutput.h"
 #include "tools/vxa-camera/PipeWireSink.h"
 #include "tools/vxa-camera/TestSource.h"

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "benchmarks/engines/BenchEngineApi.h"
-#include "tools/common/IdleEngines.h"
+#include "toolkit/solution/IdleEngines.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A framing engine that does no pixel work: it reports a fixed crop and
 // leaves the faces alone, so a benchmark sees only the cost of reaching it.
 #include "benchmarks/engines/BenchEngineApi.h"
-#include "tools/common/IdleEngines.h"
+#include "toolkit/solution/IdleEngines.h"
 
 VXA_BENCH_ENGINE_EXPORT void* qelOrvex_initialize() { return new vxa::tools::IdleFramingEngine(); }
 

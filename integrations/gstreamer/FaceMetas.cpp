@@ -2,8 +2,8 @@
 // of the other region-of-interest metas.
 #include <cstring>
 
-#include "integrations/gstreamer/FaceBoxes.h"
 #include "integrations/gstreamer/FilterState.h"
+#include "toolkit/geometry/FaceBoxes.h"
 
 namespace vxa::gst {
 namespace {

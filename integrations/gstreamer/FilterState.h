@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "VXASolution.h"
-#include "integrations/gstreamer/LibraryFrame.h"
-#include "tools/common/SolutionLibrary.h"
+#include "toolkit/geometry/LibraryFrame.h"
+#include "toolkit/solution/SolutionLibrary.h"
 
 namespace vxa::gst {
 

@@ -8,6 +8,7 @@
 #include "integrations/mediafoundation/EffectGuids.h"
 #include "integrations/mediafoundation/ModuleLifetime.h"
 #include "integrations/mediafoundation/VideoEffect.h"
+#include "platform/Platform.h"
 
 namespace vxa::mf {
 namespace {
@@ -60,6 +61,7 @@ ClassFactory g_factory;
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
   if (reason == DLL_PROCESS_ATTACH) {
     vxa::mf::SetEffectModule(instance);
+    vxa::platform::SetOwnModule(instance);  // Where the effect finds the library.
     DisableThreadLibraryCalls(instance);
   }
   return TRUE;

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "tools/common/SolutionLibrary.h"
+#include "toolkit/solution/SolutionLibrary.h"
 
 namespace vxa::mf {
 

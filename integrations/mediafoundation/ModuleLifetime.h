@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-#include "tools/common/SolutionLibrary.h"
+#include "toolkit/solution/SolutionLibrary.h"
 
 namespace vxa::mf {
 

@@ -26,7 +26,7 @@
 #include "integrations/mediafoundation/ComGuard.h"
 #include "integrations/mediafoundation/FrameLayout.h"
 #include "integrations/mediafoundation/OutputSamplePool.h"
-#include "tools/common/SolutionLibrary.h"
+#include "toolkit/solution/SolutionLibrary.h"
 
 namespace vxa::mf {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "integrations/common/FaceTracker.h"
-#include "integrations/gstreamer/FaceBoxes.h"
+#include "toolkit/faces/FaceTracker.h"
+#include "toolkit/geometry/FaceBoxes.h"
 
 namespace vxa::obs {
 

@@ -13,7 +13,7 @@
 #include "VXASolution.h"
 #include "integrations/obs/FaceWorker.h"
 #include "integrations/obs/FrameBridge.h"
-#include "tools/common/SolutionLibrary.h"
+#include "toolkit/solution/SolutionLibrary.h"
 
 namespace vxa::obs {
 

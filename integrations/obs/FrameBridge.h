@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "integrations/gstreamer/LibraryFrame.h"
+#include "toolkit/geometry/LibraryFrame.h"
 
 namespace vxa::obs {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "tests/camera/CameraTestSupport.h"
-#include "tools/common/WaitUntil.h"
+#include "toolkit/system/WaitUntil.h"
 
 namespace vxa::testing {
 

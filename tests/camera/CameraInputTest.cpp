@@ -7,7 +7,7 @@
 
 #include "tests/camera/CameraConsumer.h"
 #include "tests/camera/CameraTestSupport.h"
-#include "tools/common/WaitUntil.h"
+#include "toolkit/system/WaitUntil.h"
 
 namespace vxa::testing {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "tests/camera/CameraConsumer.h"
 #include "tests/camera/CameraTestSupport.h"
-#include "tools/common/WaitUntil.h"
+#include "toolkit/system/WaitUntil.h"
 #include "tools/vxa-camera/Timecode.h"
 
 namespace vxa::testing {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "settings/SettingsContract.h"
-#include "tools/common/SettingsWriter.h"
-#include "tools/common/WaitUntil.h"
+#include "toolkit/settings/SettingsWriter.h"
+#include "toolkit/system/WaitUntil.h"
 
 namespace vxa::testing {
 

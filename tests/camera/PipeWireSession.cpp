@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "tools/common/WaitUntil.h"
+#include "toolkit/system/WaitUntil.h"
 #include "tools/vxa-camera/PipeWireNodes.h"
 
 namespace vxa::testing {

@@ -11,7 +11,7 @@
 
 #include "platform/FaultInjection.h"
 #include "tests/host/SolutionTest.h"
-#include "tools/common/ProcessResources.h"
+#include "toolkit/system/ProcessResources.h"
 
 namespace vxa::testing {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framing/FaceMapping.h"
-#include "integrations/gstreamer/FaceBoxes.h"
+#include "toolkit/geometry/FaceBoxes.h"
 
 namespace vxa::gst {
 namespace {

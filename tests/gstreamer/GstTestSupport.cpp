@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "tests/support/SettingsWriter.h"
-#include "tools/common/HostLibrary.h"
+#include "toolkit/system/HostLibrary.h"
 
 namespace vxa::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "VXASolution.h"
-#include "integrations/gstreamer/LibraryFrame.h"
+#include "toolkit/geometry/LibraryFrame.h"
 
 namespace vxa::gst {
 namespace {

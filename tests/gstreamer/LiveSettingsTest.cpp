@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "tests/gstreamer/GstTestSupport.h"
-#include "tools/common/ProcessResources.h"
+#include "toolkit/system/ProcessResources.h"
 
 namespace vxa::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "integrations/common/FaceDetector.h"
 #include "tests/gstreamer/GstTestSupport.h"
+#include "toolkit/faces/FaceDetector.h"
 
 namespace vxa::testing {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tests/host/SolutionTest.h"
-#include "tools/common/HostLibrary.h"
-#include "tools/common/ProcessResources.h"
+#include "toolkit/system/HostLibrary.h"
+#include "toolkit/system/ProcessResources.h"
 
 namespace vxa::testing {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "tests/engines/MsvcEngineControl.h"
 #include "tests/host/SolutionTest.h"
-#include "tools/common/HostLibrary.h"
+#include "toolkit/system/HostLibrary.h"
 
 namespace vxa::testing {
 namespace {

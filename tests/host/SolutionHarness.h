@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "VXASolution.h"
-#include "tools/common/SolutionLibrary.h"
+#include "toolkit/solution/SolutionLibrary.h"
 
 namespace vxa::testing {
 

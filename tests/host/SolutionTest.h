@@ -16,7 +16,7 @@
 #include "tests/host/SolutionHarness.h"
 #include "tests/support/DebugCapture.h"
 #include "tests/support/SettingsWriter.h"
-#include "tools/common/WaitUntil.h"
+#include "toolkit/system/WaitUntil.h"
 
 namespace vxa::testing {
 

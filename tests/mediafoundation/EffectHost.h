@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "integrations/mediafoundation/EffectGuids.h"
-#include "tools/common/HostLibrary.h"
+#include "toolkit/system/HostLibrary.h"
 
 namespace vxa::mf {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/mediafoundation/EffectTest.h"
-#include "tools/common/ProcessResources.h"
+#include "toolkit/system/ProcessResources.h"
 
 namespace vxa::testing {
 namespace {

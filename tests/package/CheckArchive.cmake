@@ -1,6 +1,8 @@
 # Runs CPack on a configured build and checks the archive: its name carries
 # the version, it holds the headers, the library with the sample engines
-# beside it, the CMake package and the tools, and nothing else but the
+# beside it and, where the build has them, ONNX Runtime, the models and the
+# third-party notices, each the very file the build made or was given (not
+# stripped, not stale), the CMake package and the tools, and nothing else but the
 # documentation and, on Linux, the GStreamer plugin; no file in it names the
 # source or the build folder (but for BUILD_SETTINGS_ROOT, a developer
 # build's own settings store); on Windows the packed DLL carries the version
@@ -8,6 +10,8 @@
 #
 #   cmake -DBUILD=<build folder> -DSCRATCH=<folder> -DVERSION=<a.b.c.d>
 #         -DWINDOWS=ON|OFF -DTOOLS=<names> -DENGINES=<names> -DINTEGRATIONS=<files>
+#         -DTHIRD_PARTY=<name=file|...>
+#         -DLIBDIR=<lib folder> -DLIBRARYDIR=<library folder> -DGSTPLUGINDIR=<plugin folder>
 #         -DGSTREAMER_PLUGIN=1|0
 #         -DSOURCE_TREE=<folder> -DBUILD_TREE=<folder> [-DBUILD_SETTINGS_ROOT=<folder>]
 #         [-DOBJDUMP=... -DSTRINGS=... -DCHECK_DLL=<CheckDll.cmake>] -P CheckArchive.cmake
@@ -44,19 +48,19 @@ set(expected include/VXASolution.h
     include/VXASolution/engines/FramingEngine.h
     include/VXASolution/engines/BackgroundEngine.h
     include/VXASolution/engines/PixelRect.h
-    lib/cmake/VXASolution/VXASolutionConfig.cmake
-    lib/cmake/VXASolution/VXASolutionConfigVersion.cmake
-    lib/cmake/VXASolution/VXASolutionTargets.cmake)
+    ${LIBDIR}/cmake/VXASolution/VXASolutionConfig.cmake
+    ${LIBDIR}/cmake/VXASolution/VXASolutionConfigVersion.cmake
+    ${LIBDIR}/cmake/VXASolution/VXASolutionTargets.cmake)
 if(WINDOWS)
   list(APPEND expected bin/VXASolution.dll lib/libVXASolution.dll.a lib/VXASolution.lib)
   set(program_suffix .exe)
   set(engine_suffix .dll)
   set(library_dir bin)
 else()
-  list(APPEND expected lib/vxasolution/VXASolution.so)
+  list(APPEND expected ${LIBRARYDIR}/VXASolution.so)
   set(program_suffix "")
   set(engine_suffix .so)
-  set(library_dir lib/vxasolution)
+  set(library_dir ${LIBRARYDIR})
 endif()
 # TOOLS, ENGINES and INTEGRATIONS (files below the top folder) come as "a|b|".
 string(REGEX REPLACE "\\|$" "" INTEGRATIONS "${INTEGRATIONS}")
@@ -70,10 +74,16 @@ foreach(tool IN LISTS TOOLS)
   list(APPEND expected bin/${tool}${program_suffix})
 endforeach()
 if(GSTREAMER_PLUGIN)
-  list(APPEND expected lib/gstreamer-1.0/libgstvxasolution.so)
+  list(APPEND expected ${GSTPLUGINDIR}/libgstvxasolution.so)
 endif()
 foreach(engine IN LISTS ENGINES)
   list(APPEND expected ${library_dir}/${engine}${engine_suffix})
+endforeach()
+string(REGEX REPLACE "\\|$" "" THIRD_PARTY "${THIRD_PARTY}")
+string(REPLACE "|" ";" THIRD_PARTY "${THIRD_PARTY}")
+foreach(pair IN LISTS THIRD_PARTY)
+  string(REGEX REPLACE "=.*" "" name "${pair}")
+  list(APPEND expected ${library_dir}/${name})
 endforeach()
 
 set(problems "")
@@ -87,7 +97,7 @@ foreach(entry IN LISTS entries)
   if(file STREQUAL entry AND NOT entry STREQUAL "")
     list(APPEND problems "outside the top folder: ${entry}")
   elseif(NOT file STREQUAL "" AND NOT file MATCHES "/$" AND NOT file IN_LIST expected
-         AND NOT file MATCHES "^lib/cmake/VXASolution/VXASolutionTargets-[a-z]+\\.cmake$"
+         AND NOT file MATCHES "^${LIBDIR}/cmake/VXASolution/VXASolutionTargets-[a-z]+\\.cmake$"
          AND NOT file MATCHES "^share/doc/VXASolution/(README|docs/[A-Za-z]+)\\.md$"
          AND NOT file MATCHES "^share/doc/VXASolution/docs/images/[a-z-]+\\.png$")
     list(APPEND problems "unexpected ${file}")
@@ -99,6 +109,16 @@ if(problems)
 endif()
 
 file(ARCHIVE_EXTRACT INPUT "${archive}" DESTINATION "${SCRATCH}/unpacked")
+
+foreach(pair IN LISTS THIRD_PARTY)
+  string(REGEX REPLACE "=.*" "" name "${pair}")
+  string(REGEX REPLACE "^[^=]*=" "" source "${pair}")
+  file(SHA256 "${SCRATCH}/unpacked/${top}/${library_dir}/${name}" packed_sum)
+  file(SHA256 "${source}" source_sum)
+  if(NOT packed_sum STREQUAL source_sum)
+    message(FATAL_ERROR "${archive}: ${library_dir}/${name} differs from ${source}")
+  endif()
+endforeach()
 
 # Installed anywhere, a packed file must not lead back into this build: no
 # settings store, library folder or source file of it. Text is looked for as

@@ -14,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "tools/common/ProcessResources.h"
+#include "toolkit/system/ProcessResources.h"
 
 namespace vxa::testing {
 

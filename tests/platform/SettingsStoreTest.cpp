@@ -12,7 +12,7 @@
 #include "platform/Platform.h"
 #include "tests/platform/SettingsStoreFixture.h"
 #include "tests/support/SettingsWriter.h"
-#include "tools/common/TextConversion.h"
+#include "toolkit/text/TextConversion.h"
 
 namespace vxa::platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "tools/common/HostLibrary.h"
+#include "toolkit/system/HostLibrary.h"
 
 namespace vxa::testing {
 

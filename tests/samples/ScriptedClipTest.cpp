@@ -14,8 +14,8 @@
 #include "VXASolution.h"
 #include "engines/BackgroundEngine.h"
 #include "engines/FramingEngine.h"
-#include "integrations/common/FaceTracks.h"
 #include "tests/samples/SampleLibrary.h"
+#include "toolkit/faces/FaceTracks.h"
 
 namespace vxa::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include "tests/settings/CapturedLog.h"
 #include "tests/settings/FakeSettingsStore.h"
 #include "tests/settings/RecordingEngines.h"
-#include "tools/common/TextConversion.h"
+#include "toolkit/text/TextConversion.h"
 
 namespace vxa::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "platform/Platform.h"
-#include "tools/common/TextConversion.h"
+#include "toolkit/text/TextConversion.h"
 
 namespace vxa::testing {
 namespace {

@@ -17,7 +17,7 @@
 #include "settings/SettingsWatcher.h"
 #include "tests/settings/CapturedLog.h"
 #include "tests/settings/FakeSettingsStore.h"
-#include "tools/common/WaitUntil.h"
+#include "toolkit/system/WaitUntil.h"
 
 namespace vxa::testing {
 namespace {

@@ -17,11 +17,11 @@
 #include "settings/SettingsContract.h"
 #include "tests/simulator/SimulatorRun.h"
 #include "tests/support/SettingsWriter.h"
+#include "toolkit/pictures/FaceQ31.h"
+#include "toolkit/pictures/SyntheticClip.h"
 #include "tools/host_simulator/BackgroundPicture.h"
-#include "tools/host_simulator/FaceQ31.h"
 #include "tools/host_simulator/SettingsSchedule.h"
 #include "tools/host_simulator/StoreAccess.h"
-#include "tools/host_simulator/SyntheticClip.h"
 
 namespace vxa::simulator {
 namespace {

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "tests/support/ScratchPath.h"
-#include "tools/common/HostLibrary.h"
+#include "toolkit/system/HostLibrary.h"
 #include "tools/host_simulator/HostSimulator.h"
 
 namespace vxa::simulator::testing {

@@ -3,7 +3,7 @@
 
 // The tests write the settings through the same writer as the settings tool.
 
-#include "tools/common/SettingsWriter.h"
+#include "toolkit/settings/SettingsWriter.h"
 
 namespace vxa::testing {
 

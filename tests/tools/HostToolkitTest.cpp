@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "tools/common/HostLibrary.h"
-#include "tools/common/SolutionLibrary.h"
-#include "tools/common/TextConversion.h"
+#include "toolkit/solution/SolutionLibrary.h"
+#include "toolkit/system/HostLibrary.h"
+#include "toolkit/text/TextConversion.h"
 
 namespace vxa::tools {
 namespace {

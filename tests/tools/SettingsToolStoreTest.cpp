@@ -20,7 +20,7 @@
 
 #include "tests/tools/ToolProcess.h"
 #include "tests/tools/ToolTestSupport.h"
-#include "tools/vxa-settings/ToolPlatform.h"
+#include "toolkit/settings/ToolPlatform.h"
 
 namespace vxa::testing {
 namespace {

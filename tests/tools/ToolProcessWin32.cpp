@@ -4,7 +4,7 @@
 
 #include "tests/tools/ToolOutputFiles.h"
 #include "tests/tools/ToolProcess.h"
-#include "tools/common/TextConversion.h"
+#include "toolkit/text/TextConversion.h"
 
 namespace vxa::testing {
 namespace {

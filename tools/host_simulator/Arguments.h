@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tools/host_simulator/YuvFrame.h"
+#include "toolkit/pictures/YuvFrame.h"
 
 namespace vxa::simulator {
 

@@ -1,7 +1,7 @@
 #ifndef VXA_TOOLS_HOST_SIMULATOR_BACKGROUNDPICTURE_H_
 #define VXA_TOOLS_HOST_SIMULATOR_BACKGROUNDPICTURE_H_
 
-#include "tools/host_simulator/Image.h"
+#include "toolkit/pictures/Image.h"
 
 namespace vxa::simulator {
 

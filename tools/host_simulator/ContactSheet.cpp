@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/host_simulator/Drawing.h"
-#include "tools/host_simulator/FaceQ31.h"
-#include "tools/host_simulator/TextLabel.h"
+#include "toolkit/pictures/Drawing.h"
+#include "toolkit/pictures/FaceQ31.h"
+#include "toolkit/pictures/TextLabel.h"
 
 namespace vxa::simulator {
 namespace {

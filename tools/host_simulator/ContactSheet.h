@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "VXASolution.h"
-#include "tools/host_simulator/Image.h"
+#include "toolkit/pictures/Image.h"
 #include "tools/host_simulator/SettingsSchedule.h"
 
 namespace vxa::simulator {

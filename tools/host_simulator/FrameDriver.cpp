@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "tools/host_simulator/FaceQ31.h"
+#include "toolkit/pictures/FaceQ31.h"
 #include "tools/host_simulator/FrameFigures.h"
 
 namespace vxa::simulator {

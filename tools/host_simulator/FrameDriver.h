@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "VXASolution.h"
-#include "tools/host_simulator/ClipSource.h"
+#include "toolkit/pictures/ClipSource.h"
+#include "toolkit/pictures/YuvFrame.h"
 #include "tools/host_simulator/FrameFigures.h"
 #include "tools/host_simulator/FrameRecord.h"
 #include "tools/host_simulator/LoadedLibrary.h"
-#include "tools/host_simulator/YuvFrame.h"
 
 namespace vxa::simulator {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "toolkit/pictures/Image.h"
+#include "toolkit/pictures/YuvFrame.h"
 #include "tools/host_simulator/FrameRecord.h"
-#include "tools/host_simulator/Image.h"
-#include "tools/host_simulator/YuvFrame.h"
 
 namespace vxa::simulator {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/common/HostLibrary.h"
+#include "toolkit/system/HostLibrary.h"
 
 namespace vxa::simulator {
 

@@ -8,8 +8,8 @@
 #include <opencv2/videoio.hpp>
 #include <vector>
 
-#include "integrations/common/FaceDetector.h"
-#include "integrations/common/FaceTracker.h"
+#include "toolkit/faces/FaceDetector.h"
+#include "toolkit/faces/FaceTracker.h"
 
 namespace vxa::simulator {
 namespace {

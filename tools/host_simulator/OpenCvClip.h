@@ -5,12 +5,12 @@
 // hand-held camera that sways and zooms but keeps the photo's faces in view,
 // a video is read frame by frame; either is cropped to the clip's aspect and
 // scaled to its size. The faces are those a host's face tracker hands on
-// (integrations/common/FaceTracker.h).
+// (toolkit/faces/FaceTracker.h).
 
 #include <memory>
 #include <string>
 
-#include "tools/host_simulator/ClipSource.h"
+#include "toolkit/pictures/ClipSource.h"
 
 namespace vxa::simulator {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "tools/host_simulator/Png.h"
+#include "toolkit/pictures/Png.h"
 
 namespace vxa::simulator {
 namespace {

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "toolkit/pictures/YuvFrame.h"
 #include "tools/host_simulator/ContactSheet.h"
 #include "tools/host_simulator/FrameRecord.h"
-#include "tools/host_simulator/YuvFrame.h"
 
 namespace vxa::simulator {
 

@@ -11,7 +11,7 @@
 #include <climits>
 #endif
 
-#include "tools/common/HostLibrary.h"
+#include "toolkit/system/HostLibrary.h"
 
 namespace vxa::simulator {
 

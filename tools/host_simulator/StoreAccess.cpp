@@ -5,7 +5,7 @@
 #include "platform/Platform.h"
 #include "settings/SettingsContract.h"
 #include "settings/SettingsValues.h"
-#include "tools/common/SettingsWriter.h"
+#include "toolkit/settings/SettingsWriter.h"
 
 namespace vxa::simulator {
 bool StoreSolution(uint32_t solution, std::string* error) {

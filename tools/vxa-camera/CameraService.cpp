@@ -145,6 +145,12 @@ bool Camera::BuildPipeline() {
   }
   if (!plugin_.libraryDir.empty()) {
     g_object_set(solution, "library-dir", plugin_.libraryDir.c_str(), nullptr);
+    // A face finder that looks for its models beside the library looks in
+    // the same folder.
+    if (faces != nullptr &&
+        g_object_class_find_property(G_OBJECT_GET_CLASS(faces), "library-dir") != nullptr) {
+      g_object_set(faces, "library-dir", plugin_.libraryDir.c_str(), nullptr);
+    }
   }
   GstElement* first = faces != nullptr ? faces : solution;
   if (faces != nullptr) gst_bin_add(GST_BIN(pipeline_), faces);

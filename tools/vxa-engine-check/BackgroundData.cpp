@@ -7,7 +7,7 @@
 #include <random>
 #include <system_error>
 
-#include "tools/host_simulator/Png.h"
+#include "toolkit/pictures/Png.h"
 
 namespace vxa::enginecheck {
 namespace {

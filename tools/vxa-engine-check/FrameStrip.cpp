@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "tools/host_simulator/Drawing.h"
-#include "tools/host_simulator/YuvFrame.h"
+#include "toolkit/pictures/Drawing.h"
+#include "toolkit/pictures/YuvFrame.h"
 #include "tools/vxa-engine-check/BackgroundData.h"
 #include "tools/vxa-engine-check/ClipFrames.h"
 #include "tools/vxa-engine-check/FrameProbe.h"

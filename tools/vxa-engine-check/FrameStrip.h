@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "tools/host_simulator/Image.h"
+#include "toolkit/pictures/Image.h"
 #include "tools/vxa-engine-check/EngineSession.h"
 
 namespace vxa::enginecheck {

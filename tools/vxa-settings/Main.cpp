@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/vxa-settings/SettingsCommands.h"
-#include "tools/vxa-settings/StoredSettings.h"
-#include "tools/vxa-settings/ToolPlatform.h"
+#include "toolkit/settings/SettingsCommands.h"
+#include "toolkit/settings/StoredSettings.h"
+#include "toolkit/settings/ToolPlatform.h"
 #include "tools/vxa-settings/WatchSettings.h"
 
 namespace {
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     SettingsView view;
     std::string error;
     if (!ReadStoredSettings(&view, &error)) return Fail(error);
-    std::fputs(DescribeOnLines(view).c_str(), stdout);
+    std::fputs((DescribeStore() + "\n" + DescribeOnLines(view)).c_str(), stdout);
     return 0;
   }
   if (command == "watch" && arguments.size() == 1) return WatchSettings();

@@ -7,9 +7,9 @@
 
 #include "platform/Platform.h"
 #include "settings/SettingsContract.h"
-#include "tools/vxa-settings/SettingsCommands.h"
-#include "tools/vxa-settings/StoredSettings.h"
-#include "tools/vxa-settings/ToolPlatform.h"
+#include "toolkit/settings/SettingsCommands.h"
+#include "toolkit/settings/StoredSettings.h"
+#include "toolkit/settings/ToolPlatform.h"
 
 namespace vxa::tools {
 namespace {

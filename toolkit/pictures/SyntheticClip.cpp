@@ -1,0 +1,148 @@
+#include "toolkit/pictures/SyntheticClip.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "toolkit/pictures/Drawing.h"
+
+namespace vxa::simulator {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Motion is defined per 1/30 s of clip time whatever the pacing, so a run at
+// any --fps shows the same pictures.
+constexpr double kClipFramesPerSecond = 30.0;
+constexpr double kCycleSeconds = 8.0;
+
+constexpr Rgb kSkin = {250, 212, 180};
+constexpr Rgb kNeck = {170, 120, 95};
+constexpr Rgb kFeature = {90, 50, 45};
+
+struct Interval {
+  double from;
+  double to;
+};
+
+struct Figure {
+  double laneX;   // Centre, as a fraction of the width.
+  double swingX;  // Sideways amplitude, fraction of the width.
+  double periodSeconds;
+  double phase;
+  Rgb shirt;
+  Rgb hair;
+  Interval visible[2];  // Seconds within each cycle.
+};
+
+const Figure kFigures[] = {
+    {0.50, 0.12, 5.0, 0.0, {40, 70, 140}, {60, 40, 25}, {{0.0, 8.0}, {0.0, 0.0}}},
+    {0.17, 0.04, 3.0, 1.0, {120, 40, 50}, {25, 20, 20}, {{1.5, 4.0}, {5.5, 7.5}}},
+    {0.83, 0.04, 4.0, 2.0, {40, 110, 60}, {110, 70, 30}, {{2.5, 3.5}, {4.5, 7.0}}},
+};
+
+uint32_t Hash(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+
+uint8_t Shade(int value, int delta) {
+  const int v = value + delta;
+  return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+// Bricks of varied muted colours with a little grain: plenty of detail for a
+// blur to remove, and all of it darker than skin.
+RgbImage MakeWall(int width, int height) {
+  RgbImage wall(width, height);
+  const int brickHeight = height / 24 > 6 ? height / 24 : 6;
+  const int brickWidth = brickHeight * 5 / 2;
+  const Rgb palette[] = {{120, 60, 50}, {135, 75, 55}, {100, 55, 50}, {90, 90, 100}, {70, 95, 90}};
+  for (int y = 0; y < height; ++y) {
+    const int row = y / brickHeight;
+    const int offset = (row % 2) * brickWidth / 2;
+    const double darken = 1.0 - 0.35 * y / height;
+    for (int x = 0; x < width; ++x) {
+      const int column = (x + offset) / brickWidth;
+      const bool mortar = y % brickHeight < 2 || (x + offset) % brickWidth < 2;
+      const uint32_t brick = Hash(static_cast<uint32_t>(row * 7919 + column));
+      const Rgb base = mortar ? Rgb{115, 112, 105} : palette[brick % 5];
+      const int grain = static_cast<int>(Hash(static_cast<uint32_t>(y * width + x)) % 17) - 8;
+      wall.Set(x, y,
+               {Shade(static_cast<int>(base.r * darken), grain),
+                Shade(static_cast<int>(base.g * darken), grain),
+                Shade(static_cast<int>(base.b * darken), grain)});
+    }
+  }
+  return wall;
+}
+
+bool IsVisible(const Figure& figure, double seconds) {
+  const double inCycle = std::fmod(seconds, kCycleSeconds);
+  for (const Interval& interval : figure.visible) {
+    if (inCycle >= interval.from && inCycle < interval.to) return true;
+  }
+  return false;
+}
+
+int Round(double v) { return static_cast<int>(std::lround(v)); }
+
+// Draws one figure and returns its face rectangle.
+PixelBox DrawFigure(RgbImage* picture, const Figure& figure, double seconds) {
+  const int w = picture->width;
+  const int h = picture->height;
+  const double angle = 2 * kPi * seconds / figure.periodSeconds + figure.phase;
+  const double scale = 1.0 + 0.08 * std::sin(angle * 0.7);
+  const double faceHeight = 0.22 * h * scale;
+  const double faceWidth = 0.76 * faceHeight;
+  const double centreX = w * (figure.laneX + figure.swingX * std::sin(angle));
+  const double top = h * (0.24 + 0.03 * std::sin(angle * 1.3));
+
+  const PixelBox face = {Round(centreX - faceWidth / 2), Round(top), Round(centreX + faceWidth / 2),
+                         Round(top + faceHeight)};
+  const int fw = face.right - face.left;
+  const int fh = face.bottom - face.top;
+  const int neckTop = face.bottom - fh / 8;
+  const int shouldersTop = face.bottom + fh / 6;
+  FillEllipse(
+      picture,
+      {Round(centreX - 1.6 * fw), shouldersTop, Round(centreX + 1.6 * fw), shouldersTop + 2 * fh},
+      figure.shirt);
+  FillRect(picture,
+           {Round(centreX - 0.2 * fw), neckTop, Round(centreX + 0.2 * fw), shouldersTop + fh / 8},
+           kNeck);
+  FillEllipse(picture,
+              {face.left - fw / 16, face.top - fh / 8, face.right + fw / 16, face.top + fh * 3 / 5},
+              figure.hair);
+  FillEllipse(picture, face, kSkin);
+  const int eyeY = face.top + fh * 2 / 5;
+  const int eyeW = fw / 8 > 1 ? fw / 8 : 1;
+  const int eyeH = fh / 12 > 1 ? fh / 12 : 1;
+  FillEllipse(picture, {face.left + fw / 4, eyeY, face.left + fw / 4 + eyeW, eyeY + eyeH},
+              kFeature);
+  FillEllipse(picture, {face.right - fw / 4 - eyeW, eyeY, face.right - fw / 4, eyeY + eyeH},
+              kFeature);
+  const int mouthY = face.top + fh * 7 / 10;
+  FillEllipse(picture, {face.left + fw * 3 / 8, mouthY, face.right - fw * 3 / 8, mouthY + eyeH},
+              kFeature);
+  return face;
+}
+
+}  // namespace
+
+SyntheticClip::SyntheticClip(int width, int height) : wall_(MakeWall(width, height)) {}
+
+bool SyntheticClip::Next(ClipFrame* frame) {
+  const double seconds = frameIndex_++ / kClipFramesPerSecond;
+  frame->picture = wall_;
+  frame->faces.clear();
+  for (const Figure& figure : kFigures) {
+    if (IsVisible(figure, seconds))
+      frame->faces.push_back(DrawFigure(&frame->picture, figure, seconds));
+  }
+  return true;
+}
+
+}  // namespace vxa::simulator
