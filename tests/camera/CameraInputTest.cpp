@@ -52,5 +52,26 @@ TEST_F(CameraTest, APipeWireCameraThatGoesIsWaitedForOnceAndTakenUpAgain) {
   EXPECT_EQ(camera->Wait(), 0) << camera->Errors();
 }
 
+// A video file: decoded and converted for the library, played at its own
+// pace, and the camera ends at its end as it ends on a signal.
+TEST_F(CameraTest, AFileIsPlayedOnceAndTheCameraEndsAtItsEnd) {
+  const std::string clip = session_.RuntimeDir() + "/clip.avi";
+  ChildProcess encoder({"gst-launch-1.0", "-q", "videotestsrc", "num-buffers=45", "!",
+                        "video/x-raw,width=320,height=240,framerate=15/1", "!", "avenc_mpeg4", "!",
+                        "avimux", "!", "filesink", "location=" + clip});
+  ASSERT_EQ(encoder.Wait(), 0) << encoder.Errors();
+
+  auto camera = StartCamera({"--input", clip});
+  CameraConsumer consumer("VXASolution camera");
+  ConsumedFrame frame;
+  ASSERT_TRUE(consumer.NextFrame(&frame)) << camera->Errors();
+  EXPECT_EQ(frame.width, 320);
+  EXPECT_EQ(frame.rateNumerator, 15);
+  EXPECT_EQ(camera->Wait(), 0) << camera->Errors();
+  EXPECT_NE(camera->Errors().find("the input " + clip + " came to its end"), std::string::npos)
+      << camera->Errors();
+  EXPECT_TRUE(WaitUntil([] { return NodesNamed("VXASolution camera").empty(); }));
+}
+
 }  // namespace
 }  // namespace vxa::testing

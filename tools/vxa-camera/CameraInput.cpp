@@ -34,11 +34,13 @@ InputBin Failed(std::string error, int exitCode) {
   return result;
 }
 
-// Builds |description| into a bin with its last element's src pad as the
-// bin's and |wanted| set on the element named "wanted".
+// Builds |description| into a bin whose "src" pad is that of its element
+// named "wanted" (a capsfilter, given |wanted|). The pad is ghosted by hand:
+// ghosting the unlinked pads would also take the converter's sink pad that
+// decodebin's pad is to link to once it appears.
 InputBin ParseBin(const std::string& description, GstCaps* wanted) {
   GError* error = nullptr;
-  GstElement* bin = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
+  GstElement* bin = gst_parse_bin_from_description(description.c_str(), FALSE, &error);
   if (bin == nullptr) {
     InputBin result = Failed(std::string("cannot make the input: ") +
                                  (error != nullptr ? error->message : "unknown reason"),
@@ -48,10 +50,11 @@ InputBin ParseBin(const std::string& description, GstCaps* wanted) {
   }
   if (error != nullptr) g_error_free(error);
   GstElement* filter = gst_bin_get_by_name(GST_BIN(bin), "wanted");
-  if (filter != nullptr) {
-    g_object_set(filter, "caps", wanted, nullptr);
-    gst_object_unref(filter);
-  }
+  g_object_set(filter, "caps", wanted, nullptr);
+  GstPad* pad = gst_element_get_static_pad(filter, "src");
+  gst_element_add_pad(bin, gst_ghost_pad_new("src", pad));
+  gst_object_unref(pad);
+  gst_object_unref(filter);
   InputBin result;
   result.bin = bin;
   return result;
