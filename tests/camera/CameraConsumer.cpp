@@ -26,7 +26,8 @@ CameraConsumer::CameraConsumer(const std::string& node) {
   // only opens a camera it has seen listed.
   tools::WaitUntil([&] { return !NodesNamed(node).empty(); });
   pipeline_ = gst_parse_launch(
-      "pipewiresrc name=camera ! video/x-raw,format=NV12 ! appsink name=sink sync=false "
+      "pipewiresrc name=camera ! video/x-raw ! videoconvert ! video/x-raw,format=NV12 ! "
+      "appsink name=sink sync=false "
       "emit-signals=true max-buffers=2 drop=true",
       nullptr);
   if (pipeline_ == nullptr) return;

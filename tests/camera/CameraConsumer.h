@@ -2,7 +2,8 @@
 #define VXA_TESTS_CAMERA_CAMERACONSUMER_H_
 
 // An application reading the camera: once PipeWire lists the node,
-// pipewiresrc target-object=NAME into an appsink, in this process, as NV12.
+// pipewiresrc target-object=NAME into an appsink, in this process, converted
+// to NV12 where the camera gives YUY2.
 // Keeps the latest frames for the test to look at.
 
 #include <gst/gst.h>

@@ -16,10 +16,10 @@ using tools::WaitUntil;
 
 constexpr char kUpstream[] = "test-upstream-camera";
 
-std::unique_ptr<ChildProcess> StartUpstreamCamera() {
+std::unique_ptr<ChildProcess> StartUpstreamCamera(const std::string& format = "NV12") {
   return std::make_unique<ChildProcess>(std::vector<std::string>{
       "gst-launch-1.0", "-q", "videotestsrc", "is-live=true", "!",
-      "video/x-raw,format=NV12,width=320,height=240,framerate=15/1", "!", "pipewiresink",
+      "video/x-raw,format=" + format + ",width=320,height=240,framerate=15/1", "!", "pipewiresink",
       "mode=provide", "sync=false",
       std::string("stream-properties=properties,media.class=Video/Source,node.name=") + kUpstream});
 }
@@ -50,6 +50,22 @@ TEST_F(CameraTest, APipeWireCameraThatGoesIsWaitedForOnceAndTakenUpAgain) {
   EXPECT_EQ(Occurrences(camera->Errors(), waiting), 1) << camera->Errors();
   camera->Signal(SIGTERM);
   EXPECT_EQ(camera->Wait(), 0) << camera->Errors();
+}
+
+// A camera that gives neither NV12 nor YUY2 is converted to one of them for
+// the library.
+TEST_F(CameraTest, ACameraInAnotherFormatIsConverted) {
+  auto upstream = StartUpstreamCamera("RGBx");
+  ASSERT_TRUE(WaitUntil([] { return NodesNamed(kUpstream).size() == 1; })) << upstream->Errors();
+  auto camera = StartCamera({"--input", std::string("pipewire:") + kUpstream});
+  ASSERT_TRUE(WaitForError(*camera, "is on, from the PipeWire camera")) << camera->Errors();
+  const std::string errors = camera->Errors();
+  EXPECT_TRUE(errors.find(": NV12 320x240 at 15 fps") != std::string::npos ||
+              errors.find(": YUY2 320x240 at 15 fps") != std::string::npos)
+      << errors;
+  CameraConsumer consumer("VXASolution camera");
+  ConsumedFrame frame;
+  EXPECT_TRUE(consumer.NextFrame(&frame)) << camera->Errors();
 }
 
 // A video file: decoded and converted for the library, played at its own
