@@ -59,6 +59,8 @@ GstFlowReturn CameraConsumer::OnSample(GstElement* sink, gpointer self) {
     frame.height = GST_VIDEO_INFO_HEIGHT(&info);
     frame.rateNumerator = GST_VIDEO_INFO_FPS_N(&info);
     frame.rateDenominator = GST_VIDEO_INFO_FPS_D(&info);
+    const GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (GST_BUFFER_PTS_IS_VALID(buffer)) frame.pts = GST_BUFFER_PTS(buffer);
     frame.nv12.resize(static_cast<size_t>(frame.width) * frame.height * 3 / 2);
     for (int plane = 0; plane < 2; ++plane) {
       const auto* from = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&video, plane));

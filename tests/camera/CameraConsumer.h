@@ -26,6 +26,7 @@ struct ConsumedFrame {
   int rateDenominator = 1;
   std::vector<uint8_t> nv12;  // Tightly packed: luma rows, then the UV rows.
   uint64_t serial = 0;        // 1 for the first frame this consumer received.
+  uint64_t pts = 0;           // Its timestamp here; 0 when it came without one.
 
   uint8_t Luma(int x, int y) const { return nv12[static_cast<size_t>(y) * width + x]; }
   // The U and V of the 2x2 block holding (x, y).

@@ -36,20 +36,24 @@ TEST_F(CameraTest, OffersANamedCameraWhoseFramesComeAtTheAskedSizeAndRate) {
   EXPECT_EQ(frame.rateNumerator, 15);
   EXPECT_EQ(frame.rateDenominator, 1);
   // The capture times the frames carry lie whole frames apart: made at the
-  // rate asked for, none repeated; most follow one another directly.
+  // rate asked for, none repeated; most follow one another directly. Their
+  // timestamps, as the consumer gets them, keep the same distances.
   constexpr uint64_t kFrameNanoseconds = 1000000000ull / 15;
+  const auto distance = [](uint64_t a, uint64_t b) { return a > b ? a - b : b - a; };
   uint64_t last = CaptureTime(frame);
+  uint64_t lastPts = frame.pts;
   int adjacent = 0;
   for (int i = 0; i < 20; ++i) {
     ASSERT_TRUE(consumer.NextFrame(&frame));
     const uint64_t time = CaptureTime(frame);
     ASSERT_GT(time, last);
     const uint64_t frames = (time - last + kFrameNanoseconds / 2) / kFrameNanoseconds;
-    EXPECT_LE(time - last > frames * kFrameNanoseconds ? time - last - frames * kFrameNanoseconds
-                                                       : frames * kFrameNanoseconds - (time - last),
-              1000u);
+    EXPECT_LE(distance(time - last, frames * kFrameNanoseconds), 1000u);
+    EXPECT_LE(distance(frame.pts - lastPts, time - last), 1000u)
+        << "timestamps " << lastPts << " then " << frame.pts;
     if (frames == 1) ++adjacent;
     last = time;
+    lastPts = frame.pts;
   }
   EXPECT_GE(adjacent, 10);
   EXPECT_EQ(Occurrences(camera->Errors(), "is on, from the test card: NV12 320x240 at 15 fps"), 1)

@@ -1,6 +1,7 @@
 #include "tools/vxa-camera/PipeWireOutput.h"
 
 #include <pipewire/pipewire.h>
+#include <spa/buffer/meta.h>
 #include <spa/param/video/raw.h>
 
 #include <cstdio>
@@ -114,7 +115,7 @@ bool PipeWireOutput::SetFormat(const GstVideoInfo& info, std::string* error) {
   return true;
 }
 
-void PipeWireOutput::Send(const GstVideoFrame& frame) {
+void PipeWireOutput::Send(const GstVideoFrame& frame, int64_t captureTime) {
   if (stream_ == nullptr) return;
   pw_thread_loop_lock(loop_);
   pw_buffer* buffer = pw_stream_get_state(stream_, nullptr) == PW_STREAM_STATE_STREAMING
@@ -144,6 +145,14 @@ void PipeWireOutput::Send(const GstVideoFrame& frame) {
     data.chunk->stride = static_cast<int32_t>(stride_);
   } else {
     data.chunk->size = 0;
+  }
+  auto* header = static_cast<spa_meta_header*>(
+      spa_buffer_find_meta_data(buffer->buffer, SPA_META_Header, sizeof(spa_meta_header)));
+  if (header != nullptr) {
+    header->flags = 0;
+    header->pts = captureTime;
+    header->dts_offset = 0;
+    header->seq = sequence_++;
   }
   pw_stream_queue_buffer(stream_, buffer);
   pw_stream_trigger_process(stream_);
@@ -186,8 +195,9 @@ void PipeWireOutput::OnParamChangedFor(void* self, uint32_t id, const spa_pod* p
   if (id != SPA_PARAM_Format || param == nullptr) return;
   uint8_t bytes[kParamBytes];
   spa_pod_builder builder = SPA_POD_BUILDER_INIT(bytes, sizeof bytes);
-  const spa_pod* params[] = {VxaBuffersParam(&builder, output->frameSize_, output->stride_)};
-  pw_stream_update_params(output->stream_, params, 1);
+  const spa_pod* params[] = {VxaBuffersParam(&builder, output->frameSize_, output->stride_),
+                             VxaHeaderMetaParam(&builder)};
+  pw_stream_update_params(output->stream_, params, 2);
 }
 
 }  // namespace vxa::camera

@@ -13,6 +13,7 @@
 #include <gst/video/video.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 struct pw_thread_loop;
@@ -37,7 +38,10 @@ class PipeWireOutput {
   // The frames' format from now on (NV12 or YUY2). The node appears with
   // the first; a change is offered to the readers, who renegotiate.
   bool SetFormat(const GstVideoInfo& info, std::string* error);
-  void Send(const GstVideoFrame& frame);
+  // |captureTime|: when the frame was captured, in nanoseconds of the
+  // pipeline's clock (CLOCK_MONOTONIC for cameras and the test card), or -1;
+  // readers find it in the buffer's header.
+  void Send(const GstVideoFrame& frame, int64_t captureTime);
   // Takes the node off PipeWire.
   void Stop();
 
@@ -60,6 +64,7 @@ class PipeWireOutput {
   // Under the loop's lock.
   uint32_t frameSize_ = 0;
   uint32_t stride_ = 0;
+  uint64_t sequence_ = 0;
   std::atomic<bool> failed_{false};
 };
 

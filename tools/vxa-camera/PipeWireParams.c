@@ -1,6 +1,7 @@
 #include "tools/vxa-camera/PipeWireParams.h"
 
 #include <spa/buffer/buffer.h>
+#include <spa/buffer/meta.h>
 #include <spa/param/buffers.h>
 #include <spa/param/param.h>
 #include <spa/param/video/format-utils.h>
@@ -26,4 +27,10 @@ const struct spa_pod* VxaBuffersParam(struct spa_pod_builder* builder, uint32_t 
       SPA_PARAM_BUFFERS_size, SPA_POD_Int((int32_t)size), SPA_PARAM_BUFFERS_stride,
       SPA_POD_Int((int32_t)stride), SPA_PARAM_BUFFERS_dataType,
       SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd)));
+}
+
+const struct spa_pod* VxaHeaderMetaParam(struct spa_pod_builder* builder) {
+  return (const struct spa_pod*)spa_pod_builder_add_object(
+      builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
+      SPA_POD_Id(SPA_META_Header), SPA_PARAM_META_size, SPA_POD_Int(sizeof(struct spa_meta_header)));
 }

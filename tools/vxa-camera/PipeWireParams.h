@@ -21,6 +21,9 @@ const struct spa_pod* VxaVideoFormatParam(struct spa_pod_builder* builder, uint3
 const struct spa_pod* VxaBuffersParam(struct spa_pod_builder* builder, uint32_t size,
                                       uint32_t stride);
 
+/* A header on each buffer: its capture time and sequence number. */
+const struct spa_pod* VxaHeaderMetaParam(struct spa_pod_builder* builder);
+
 #ifdef __cplusplus
 }
 #endif

@@ -38,7 +38,13 @@ GstFlowReturn NewSample(GstAppSink* sink, gpointer data) {
   GstVideoFrame frame;
   if (state->usable &&
       gst_video_frame_map(&frame, &state->info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
-    state->output->Send(frame);
+    // The frame's own timestamp, as a time of the clock it was taken on.
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    const GstClockTime base = gst_element_get_base_time(GST_ELEMENT(sink));
+    const int64_t captureTime = GST_BUFFER_PTS_IS_VALID(buffer) && GST_CLOCK_TIME_IS_VALID(base)
+                                    ? static_cast<int64_t>(base + GST_BUFFER_PTS(buffer))
+                                    : -1;
+    state->output->Send(frame, captureTime);
     gst_video_frame_unmap(&frame);
   }
   gst_sample_unref(sample);
