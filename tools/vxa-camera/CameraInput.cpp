@@ -163,8 +163,8 @@ InputBin MakeInputBin(const CameraOptions& options) {
       result = CameraBin(options, wanted);
       break;
     case InputKind::kPipeWire: {
-      // PipeWire 0.3's elements carry no timestamp across; each frame is
-      // stamped as it arrives.
+      // Frames from a GStreamer pipewiresink come without timestamps; each
+      // is stamped as it arrives.
       gchar* node = g_strescape(options.input.c_str(), nullptr);
       result = ParseBin(std::string("pipewiresrc name=camera do-timestamp=true target-object=\"") +
                             node + "\" ! " + ConverterChain(options, false),
