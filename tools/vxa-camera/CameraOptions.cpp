@@ -15,7 +15,9 @@ const char kCameraUsage[] =
     "  --fps    frame rate to ask the input for (default: the input's own; test: 30)\n"
     "  --name   the camera's name as applications show it (default: VXASolution camera)\n"
     "  --sink   where the camera appears: a PipeWire camera node (default) or a\n"
-    "           v4l2loopback device\n";
+    "           v4l2loopback device\n"
+    "exit status: 0 ended by SIGINT/SIGTERM or at a file's end, 1 the pipeline failed,\n"
+    "             2 usage, 3 no input, 4 no output (PipeWire not running, no loopback device)\n";
 
 namespace {
 
