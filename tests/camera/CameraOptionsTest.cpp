@@ -63,6 +63,8 @@ TEST(CameraOptionsTest, RefusesWhatItCannotUseWithTheReason) {
       {{"--sink", "v4l2:"}, "--sink takes"},
       {{"--sink", "loopback"}, "--sink takes"},
       {{"--verbose"}, "unknown option '--verbose'"},
+      {{"--input", "pipewire:VXASolution camera"}, "--input pipewire:VXASolution camera is this"},
+      {{"--name", "Desk", "--input", "pipewire:Desk"}, "--input pipewire:Desk is this camera"},
   };
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.arguments.back());

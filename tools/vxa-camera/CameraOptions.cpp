@@ -121,6 +121,12 @@ bool ParseCameraOptions(const std::vector<std::string>& arguments, CameraOptions
       return false;
     }
   }
+  // Its own node as its input would feed its frames back to itself.
+  if (options->inputKind == InputKind::kPipeWire && options->sinkKind == SinkKind::kPipeWire &&
+      options->input == options->name) {
+    *error = "--input pipewire:" + options->input + " is this camera itself (see --name)";
+    return false;
+  }
   return true;
 }
 
