@@ -14,7 +14,7 @@ apt-get install -y -qq --no-install-recommends \
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools \
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav \
   python3 python3-numpy python3-onnx python3-flatbuffers python3-opencv \
-  pipewire pipewire-bin wireplumber gstreamer1.0-pipewire dbus
+  pipewire pipewire-bin wireplumber gstreamer1.0-pipewire dbus libpipewire-0.3-dev
 # The OBS filter: libobs to build against; OBS's own modules (its media
 # source) and a headless X server with Mesa's software OpenGL to test in.
 # xvfb-run needs xauth, which xvfb does not pull in. The obs program itself

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the optimised benchmark presets and runs the whole suite: the Google
 # Benchmark suites natively (medians of 5 repetitions), the plain timing
-# loops natively, and the same loops from the Windows build under Wine
+# loops natively, the virtual camera at 720p30 in a PipeWire session of its
+# own (Linux), and the same loops from the Windows build under Wine
 # (overhead, settings latency, many objects, the Media Foundation effect).
 # Results go to build/bench/results/ as well as to the terminal.
 #
@@ -25,6 +26,11 @@ build/bench/bench-bin/vxa_benchmarks --benchmark_filter="$filter" \
   --benchmark_out="$results/native.json" --benchmark_out_format=json 2>/dev/null
 echo "== native: overhead loop"
 build/bench/bench-bin/overhead_loop 15 1000000 2>/dev/null | tee "$results/native-overhead-loop.txt"
+if cmake --build --preset bench -j "$jobs" --target camera_loop vxa-camera vxa_demo >/dev/null 2>&1; then
+  echo "== native: virtual camera"
+  benchmarks/camera/run-camera-loop.sh build/bench/bench-bin/camera_loop build/bench/tools/vxa-camera 10 \
+    2>/dev/null | tee "$results/native-camera-loop.txt"
+fi
 
 [ "$which" = native ] && exit 0
 if ! command -v wine >/dev/null 2>&1; then

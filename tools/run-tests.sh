@@ -3,6 +3,8 @@
 # Windows build under Wine, the Linux release's package checks (no build path
 # in what administrators install), the framing fuzzer for a bounded time, and the
 # static checks (lint: clang-tidy, clang-format and the include layering, tools/run-lint.sh).
+# The Linux stages include the virtual camera's tests (CTest label camera),
+# which start and stop a PipeWire session of their own.
 # tools/run-tests.sh [preset ...]   (default: all of them)
 # VXA_JOBS=N: build and test jobs at once (default: every core).
 set -eu

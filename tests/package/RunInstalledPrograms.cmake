@@ -1,11 +1,13 @@
 # The installed programs, run as installed with no folder given: the host
 # simulator without --library and, on Linux, the GStreamer element without
 # library-dir. Each must find the installed library and the sample engines
-# beside it. The engine check runs on the installed sample engines.
+# beside it. The engine check runs on the installed sample engines. The
+# installed vxa-camera must load the installed plugin: asked to write to a
+# device that is no loopback device, it gets as far as refusing it.
 #
 #   cmake -DPREFIX=<install prefix> -DSCRATCH=<folder> -DWINDOWS=0|1
 #         -DRUNNER=<emulator or empty> -DGSTREAMER_PLUGIN=0|1 -DLIBRARYDIR=<library folder>
-#         -DGSTPLUGINDIR=<plugin folder> -P RunInstalledPrograms.cmake
+#         -DGSTPLUGINDIR=<plugin folder> -DCAMERA=0|1 -P RunInstalledPrograms.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/PackageRun.cmake)
 
@@ -63,5 +65,17 @@ if(GSTREAMER_PLUGIN)
                   gst-launch-1.0 -q videotestsrc num-buffers=5
                   ! video/x-raw,format=NV12,width=160,height=120 ! vxasolution ! fakesink)
   vxa_package_settings(set framing off)
+endif()
+if(CAMERA)
+  execute_process(COMMAND ${PREFIX}/bin/vxa-camera --input test --sink v4l2:/dev/null
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 4 OR NOT errors MATCHES "^vxa-camera: /dev/null is not a v4l2loopback device")
+    message(FATAL_ERROR "the installed vxa-camera did not load the installed plugin "
+                        "(exit ${result}):\n${errors}")
+  endif()
+  file(READ "${PREFIX}/lib/systemd/user/vxa-camera.service" unit)
+  if(NOT unit MATCHES "\nExecStart=vxa-camera\n")
+    message(FATAL_ERROR "the installed user unit does not start vxa-camera:\n${unit}")
+  endif()
 endif()
 message(STATUS "the installed programs ran with the sample engines")
