@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -111,10 +112,16 @@ TEST(LoadCycleMemoryTest, ObjectsWithTheSampleEnginesGiveBackMemoryAndThreadSlot
     };
     for (int i = 0; i < 20; ++i) cycle();
     constexpr int kCycles = 300;
-    const uint64_t before = PrivateBytes();
     const DWORD slotBefore = LowestFreeThreadSlot();
-    for (int i = 0; i < kCycles && !::testing::Test::HasFatalFailure(); ++i) cycle();
-    const int64_t growth = static_cast<int64_t>(PrivateBytes()) - static_cast<int64_t>(before);
+    // The least of two runs: a heap that takes a new region in one step
+    // grows once, where a kilobyte kept an object grows in both.
+    int64_t growth = INT64_MAX;
+    for (int run = 0; run < 2 && !::testing::Test::HasFatalFailure(); ++run) {
+      const uint64_t before = PrivateBytes();
+      for (int i = 0; i < kCycles && !::testing::Test::HasFatalFailure(); ++i) cycle();
+      growth =
+          std::min(growth, static_cast<int64_t>(PrivateBytes()) - static_cast<int64_t>(before));
+    }
     std::printf("%s: %lld bytes over %d objects, lowest free thread slot %lu -> %lu\n",
                 loadEachTime ? "loaded with each object" : "loaded once",
                 static_cast<long long>(growth), kCycles, slotBefore, LowestFreeThreadSlot());

@@ -167,8 +167,10 @@ ChildEnd ChildProcess::WaitForEnd() {
 
 void ChildProcess::Kill() {
   if (impl_->process == nullptr || impl_->ended) return;
-  if (impl_->job == nullptr || !TerminateJobObject(impl_->job, 1))
-    TerminateProcess(impl_->process, 1);
+  // The process itself always: a job it could not be put in (nested jobs,
+  // or Wine) still answers TerminateJobObject with success.
+  if (impl_->job != nullptr) TerminateJobObject(impl_->job, 1);
+  TerminateProcess(impl_->process, 1);
 }
 
 bool WriteToChannel(const std::string& channel, const std::string& bytes) {
