@@ -63,7 +63,9 @@ BENCHMARK_CAPTURE(BM_FrameBridge, yuy2_1080p, VIDEO_FORMAT_YUY2)->Unit(benchmark
 void BM_FaceHandOver(benchmark::State& state) {
   ObsFrame obsFrame(VIDEO_FORMAT_NV12);
   std::string error;
-  vxa::obs::FaceWorker worker(VXA_OBS_BENCH_CASCADE, &error);
+  std::string notice;
+  // No library folder: the hand-over is measured with the cascade.
+  vxa::obs::FaceWorker worker("", VXA_OBS_BENCH_CASCADE, &notice, &error);
   FaceRect faces[kVxaMaxFaces];
   vxa::obs::LumaPlane luma;
   luma.data = obsFrame.frame.data[0];

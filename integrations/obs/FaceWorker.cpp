@@ -13,8 +13,9 @@ namespace vxa::obs {
 // hands on only faces it has seen more than once.
 class FaceFinder {
  public:
-  bool Load(const std::string& cascadePath, std::string* error) {
-    return tracker_.Load(cascadePath, error);
+  bool Open(const std::string& libraryDir, const std::string& cascadePath, std::string* notice,
+            std::string* error) {
+    return tracker_.Open(libraryDir, cascadePath, notice, error);
   }
   // Faces in Q31 of the picture, in the tracker's order.
   uint32_t Find(const uint8_t* pixels, uint32_t width, uint32_t height, FaceRect* faces) {
@@ -49,9 +50,10 @@ constexpr uint32_t kReducedWidth = 640;
 
 }  // namespace
 
-FaceWorker::FaceWorker(const std::string& cascadePath, std::string* error)
+FaceWorker::FaceWorker(const std::string& libraryDir, const std::string& cascadePath,
+                       std::string* notice, std::string* error)
     : finder_(new FaceFinder) {
-  if (!finder_->Load(cascadePath, error)) {
+  if (!finder_->Open(libraryDir, cascadePath, notice, error)) {
     finder_.reset();
     return;
   }

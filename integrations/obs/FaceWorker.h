@@ -32,9 +32,11 @@ struct LumaPlane {
 
 class FaceWorker {
  public:
-  // Starts the worker; |cascadePath| is the face cascade it reads. Without a
-  // usable cascade it says why in |error| and frames get no faces.
-  FaceWorker(const std::string& cascadePath, std::string* error);
+  // Starts the worker on the face models in |libraryDir| or, where they are
+  // missing, the face cascade at |cascadePath|, which |notice| then says in
+  // one line. With neither it says why in |error| and frames get no faces.
+  FaceWorker(const std::string& libraryDir, const std::string& cascadePath, std::string* notice,
+             std::string* error);
   ~FaceWorker();
   FaceWorker(const FaceWorker&) = delete;
   FaceWorker& operator=(const FaceWorker&) = delete;

@@ -21,9 +21,12 @@ FilterInstance::FilterInstance(const std::string& libraryDir, const std::string&
          "through");
     return;
   }
-  faces_.reset(new FaceWorker(cascadePath, &error));
+  std::string notice;
+  faces_.reset(new FaceWorker(libraryDir, cascadePath, &notice, &error));
   if (!error.empty()) {
     blog(LOG_WARNING, "[VXASolution effects] no face finding: %s", error.c_str());
+  } else if (!notice.empty()) {
+    blog(LOG_INFO, "[VXASolution effects] %s", notice.c_str());
   }
 }
 

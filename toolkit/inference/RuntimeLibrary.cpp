@@ -11,8 +11,9 @@ const char kRuntimeFileName[] = "libonnxruntime.so";
 #endif
 
 std::string RuntimePathIn(const std::string& folder) {
-  std::string path = folder;
-  if (!path.empty() && path.back() != platform::kPathSeparator && path.back() != '/') {
+  // A bare file name would send the loader through its search path.
+  std::string path = folder.empty() ? std::string(".") : folder;
+  if (path.back() != platform::kPathSeparator && path.back() != '/') {
     path += platform::kPathSeparator;
   }
   return path + kRuntimeFileName;
