@@ -14,10 +14,11 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_opt
   return "suppressions=" VXA_GST_TEST_LSAN_SUPPRESSIONS ":print_suppressions=0";
 }
 
-// OpenCV runs the cascade on TBB's worker threads, whose synchronisation
-// ThreadSanitizer cannot see in uninstrumented libraries.
+// OpenCV runs the cascade on TBB's worker threads, and ONNX Runtime the
+// face models, with synchronisation ThreadSanitizer cannot see in
+// uninstrumented libraries.
 extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
-  return "race:libopencv_objdetect.so\nrace:libtbb.so\n";
+  return "race:libopencv_objdetect.so\nrace:libtbb.so\nrace:libonnxruntime.so\n";
 }
 
 int main(int argc, char** argv) {
