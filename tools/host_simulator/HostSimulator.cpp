@@ -98,6 +98,7 @@ std::unique_ptr<ClipSource> OpenClip(const Options& options, std::string* notice
   return OpenOpenCvClip(options.inputPath, options.width, options.height, options.libraryDir,
                         notice, error);
 #else
+  notice->clear();
   *error = "this build cannot read --input files (it was built without OpenCV)";
   return nullptr;
 #endif
