@@ -10,6 +10,8 @@
 #   lib/libVXASolution.dll.a, lib/VXASolution.lib      (Windows: import libraries
 #                                                      for MinGW and for MSVC's linker)
 #   lib/vxasolution/VXASolution.so, Orvex.so, Brevane.so   (Linux)
+#   beside the library: libonnxruntime.so / onnxruntime.dll, the four .onnx
+#                       models and THIRD-PARTY-NOTICES.txt (when the build has them)
 #   lib/cmake/VXASolution/                             the CMake package
 #   bin/                                               the tools
 #   share/doc/VXASolution/                             README.md and docs/
@@ -67,6 +69,12 @@ endforeach()
 if(TARGET VXAVideoEffect)
   install(TARGETS VXAVideoEffect RUNTIME DESTINATION ${VXA_INSTALL_LIBRARYDIR})
 endif()
+
+# ONNX Runtime, the models and their notices, beside the library that loads
+# the engines which use them (cmake/ThirdParty.cmake).
+foreach(file name IN ZIP_LISTS VXA_THIRD_PARTY_FILES VXA_THIRD_PARTY_NAMES)
+  install(FILES ${file} DESTINATION ${VXA_INSTALL_LIBRARYDIR} RENAME ${name})
+endforeach()
 
 # The source tree's layout, so that the README's links to docs/ and the
 # pictures the docs show still work where they are installed.

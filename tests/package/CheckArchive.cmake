@@ -1,6 +1,8 @@
 # Runs CPack on a configured build and checks the archive: its name carries
 # the version, it holds the headers, the library with the sample engines
-# beside it, the CMake package and the tools, and nothing else but the
+# beside it and, where the build has them, ONNX Runtime, the models and the
+# third-party notices, each the very file the build made or was given (not
+# stripped, not stale), the CMake package and the tools, and nothing else but the
 # documentation and, on Linux, the GStreamer plugin; no file in it names the
 # source or the build folder (but for BUILD_SETTINGS_ROOT, a developer
 # build's own settings store); on Windows the packed DLL carries the version
@@ -8,6 +10,7 @@
 #
 #   cmake -DBUILD=<build folder> -DSCRATCH=<folder> -DVERSION=<a.b.c.d>
 #         -DWINDOWS=ON|OFF -DTOOLS=<names> -DENGINES=<names> -DINTEGRATIONS=<files>
+#         -DTHIRD_PARTY=<name=file|...>
 #         -DGSTREAMER_PLUGIN=1|0
 #         -DSOURCE_TREE=<folder> -DBUILD_TREE=<folder> [-DBUILD_SETTINGS_ROOT=<folder>]
 #         [-DOBJDUMP=... -DSTRINGS=... -DCHECK_DLL=<CheckDll.cmake>] -P CheckArchive.cmake
@@ -75,6 +78,12 @@ endif()
 foreach(engine IN LISTS ENGINES)
   list(APPEND expected ${library_dir}/${engine}${engine_suffix})
 endforeach()
+string(REGEX REPLACE "\\|$" "" THIRD_PARTY "${THIRD_PARTY}")
+string(REPLACE "|" ";" THIRD_PARTY "${THIRD_PARTY}")
+foreach(pair IN LISTS THIRD_PARTY)
+  string(REGEX REPLACE "=.*" "" name "${pair}")
+  list(APPEND expected ${library_dir}/${name})
+endforeach()
 
 set(problems "")
 foreach(file IN LISTS expected)
@@ -99,6 +108,16 @@ if(problems)
 endif()
 
 file(ARCHIVE_EXTRACT INPUT "${archive}" DESTINATION "${SCRATCH}/unpacked")
+
+foreach(pair IN LISTS THIRD_PARTY)
+  string(REGEX REPLACE "=.*" "" name "${pair}")
+  string(REGEX REPLACE "^[^=]*=" "" source "${pair}")
+  file(SHA256 "${SCRATCH}/unpacked/${top}/${library_dir}/${name}" packed_sum)
+  file(SHA256 "${source}" source_sum)
+  if(NOT packed_sum STREQUAL source_sum)
+    message(FATAL_ERROR "${archive}: ${library_dir}/${name} differs from ${source}")
+  endif()
+endforeach()
 
 # Installed anywhere, a packed file must not lead back into this build: no
 # settings store, library folder or source file of it. Text is looked for as
