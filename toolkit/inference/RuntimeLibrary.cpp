@@ -26,9 +26,11 @@ bool RuntimeLibrary::Open(const std::string& path, std::string* error) {
   platform::ErrorCode code = 0;
   platform::UniqueLibrary library(platform::LoadLibraryAt(path.c_str(), &code));
   if (!library) {
-    const char* reason = platform::LastLoadFailureReason();
-    *error = "cannot load ONNX Runtime " + path + ": " +
-             (reason != nullptr ? std::string(reason) : "error " + std::to_string(code));
+    const char* said = platform::LastLoadFailureReason();
+    std::string reason = said != nullptr ? said : "error " + std::to_string(code);
+    // The loader's reason mostly begins with the path, which is said once.
+    if (reason.compare(0, path.size() + 2, path + ": ") == 0) reason.erase(0, path.size() + 2);
+    *error = "cannot load ONNX Runtime " + path + ": " + reason;
     return false;
   }
   using GetApiBase = const OrtApiBase* (*)();
