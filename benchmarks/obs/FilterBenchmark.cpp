@@ -67,9 +67,11 @@ void BM_FaceHandOver(benchmark::State& state) {
   // No library folder: the hand-over is measured with the cascade.
   vxa::obs::FaceWorker worker("", VXA_OBS_BENCH_CASCADE, &notice, &error);
   FaceRect faces[kVxaMaxFaces];
-  vxa::obs::LumaPlane luma;
-  luma.data = obsFrame.frame.data[0];
-  luma.stride = obsFrame.frame.linesize[0];
+  vxa::obs::FramePlanes luma;
+  for (int plane = 0; plane < 2; ++plane) {
+    luma.data[plane] = obsFrame.frame.data[plane];
+    luma.stride[plane] = obsFrame.frame.linesize[plane];
+  }
   luma.width = kWidth;
   luma.height = kHeight;
   for (auto _ : state) {
