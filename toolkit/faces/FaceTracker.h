@@ -67,7 +67,8 @@ class FaceTracker {
   bool Track(const FacePicture& picture, const TrackerSettings& settings,
              std::vector<FaceBox>* faces, std::string* error);
   // The same for a frame's luma alone (|data| with |stride| bytes a row,
-  // every |sampleStep|-th byte a luma sample), which the models see as grey.
+  // every |sampleStep|-th byte a luma sample). The models see it as grey and
+  // score faces lower there: hand them colour where the host has it.
   bool Track(const uint8_t* data, size_t stride, int sampleStep, uint32_t width, uint32_t height,
              const TrackerSettings& settings, std::vector<FaceBox>* faces, std::string* error);
 
