@@ -27,6 +27,8 @@
 #include "tools/host_simulator/Terminal.h"
 #if defined(VXA_HAVE_OPENCV)
 #include "tools/host_simulator/OpenCvClip.h"
+#else
+#include "tools/host_simulator/PhotoClip.h"
 #endif
 
 namespace vxa::simulator {
@@ -98,9 +100,8 @@ std::unique_ptr<ClipSource> OpenClip(const Options& options, std::string* notice
   return OpenOpenCvClip(options.inputPath, options.width, options.height, options.libraryDir,
                         notice, error);
 #else
-  notice->clear();
-  *error = "this build cannot read --input files (it was built without OpenCV)";
-  return nullptr;
+  return OpenPhotoClip(options.inputPath, options.width, options.height, options.libraryDir, notice,
+                       error);
 #endif
 }
 
