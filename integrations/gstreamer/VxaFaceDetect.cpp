@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "integrations/gstreamer/GuardedVfunc.h"
+#include "integrations/gstreamer/ObjectLock.h"
 #include "integrations/gstreamer/VideoPads.h"
 #include "toolkit/faces/FaceTracker.h"
-#include "toolkit/system/PluginFolder.h"
+#include "toolkit/system/ModuleFolder.h"
 #include "toolkit/system/RegularFile.h"
 
 GST_DEBUG_CATEGORY_STATIC(vxa_face_detect_debug);
@@ -32,7 +34,7 @@ vxa::faces::TrackerSettings DefaultSettings() {
 // The installed library folder beside the plugin, where ONNX Runtime and
 // the face models lie: the default, and what an empty library-dir stands for.
 const std::string& DefaultLibraryFolder() {
-  static const std::string folder = vxa::gst::FolderFromThisModule(VXA_GST_LIBRARY_FROM_PLUGIN);
+  static const std::string folder = vxa::tools::FolderFromThisModule(VXA_GST_LIBRARY_FROM_PLUGIN);
   return folder;
 }
 
@@ -72,19 +74,25 @@ VxaFaceDetect* Self(gpointer object) {
 void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* property) {
   VxaFaceDetect* self = Self(object);
   DetectState& state = *self->state;
+  // Made before the lock: nothing that can throw runs while it is held.
+  std::string cascade;
+  if (id == kPropCascade) {
+    const gchar* path = g_value_get_string(value);
+    cascade = path != nullptr ? path : "";
+  }
+  std::string folder;
+  if (id == kPropLibraryDir) {
+    const gchar* given = g_value_get_string(value);
+    folder = given != nullptr && given[0] != '\0' ? std::string(given) : DefaultLibraryFolder();
+  }
   GST_OBJECT_LOCK(self);
   switch (id) {
-    case kPropCascade: {
-      const gchar* path = g_value_get_string(value);
-      state.cascadePath = path != nullptr ? path : "";
+    case kPropCascade:
+      state.cascadePath.swap(cascade);
       break;
-    }
-    case kPropLibraryDir: {
-      const gchar* folder = g_value_get_string(value);
-      state.libraryDir =
-          folder != nullptr && folder[0] != '\0' ? std::string(folder) : DefaultLibraryFolder();
+    case kPropLibraryDir:
+      state.libraryDir.swap(folder);
       break;
-    }
     case kPropMinFaceSize:
       state.settings.minFaceSize = g_value_get_uint(value);
       break;
@@ -133,13 +141,15 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property)
 gboolean Start(GstBaseTransform* transform) {
   VxaFaceDetect* self = Self(transform);
   DetectState& state = *self->state;
-  GST_OBJECT_LOCK(self);
-  const std::string folder = state.libraryDir;
-  const std::string path = state.cascadePath;
-  GST_OBJECT_UNLOCK(self);
+  std::string folder, path;
+  {
+    vxa::gst::ObjectLock lock(self);
+    folder = state.libraryDir;
+    path = state.cascadePath;
+  }
   // OpenCV would open a FIFO there and wait for a writer with streaming held.
   std::string cascadeProblem;
-  const bool cascadeReadable = vxa::gst::IsRegularFile(path, &cascadeProblem);
+  const bool cascadeReadable = vxa::tools::IsRegularFile(path, &cascadeProblem);
   std::string notice, reason;
   if (!state.tracker.Open(folder, cascadeReadable ? path : std::string(), &notice, &reason)) {
     GST_ELEMENT_ERROR(self, RESOURCE, OPEN_READ,
@@ -195,10 +205,15 @@ GstFlowReturn TransformInPlace(GstBaseTransform* transform, GstBuffer* buffer) {
   return GST_FLOW_OK;
 }
 
-void Finalize(GObject* object) {
+void ReleaseState(GObject* object) {
   VxaFaceDetect* self = Self(object);
   delete self->state;
   self->state = nullptr;
+}
+
+// The parent's finalize runs whatever releasing the state did.
+void Finalize(GObject* object) {
+  vxa::gst::Vfunc<&ReleaseState>::Run(object);
   G_OBJECT_CLASS(vxa_face_detect_parent_class)->finalize(object);
 }
 
@@ -213,8 +228,8 @@ GParamFlags ReadWrite(int whenRead) {
 static void vxa_face_detect_class_init(VxaFaceDetectClass* klass) {
   GST_DEBUG_CATEGORY_INIT(vxa_face_detect_debug, "vxafacedetect", 0, "VXASolution face detector");
   GObjectClass* objectClass = G_OBJECT_CLASS(klass);
-  objectClass->set_property = SetProperty;
-  objectClass->get_property = GetProperty;
+  objectClass->set_property = vxa::gst::Vfunc<&SetProperty>::Run;
+  objectClass->get_property = vxa::gst::Vfunc<&GetProperty>::Run;
   objectClass->finalize = Finalize;
   g_object_class_install_property(
       objectClass, kPropCascade,
@@ -256,8 +271,8 @@ static void vxa_face_detect_class_init(VxaFaceDetectClass* klass) {
   vxa::gst::AddNv12Yuy2PadTemplates(elementClass);
 
   GstBaseTransformClass* transformClass = GST_BASE_TRANSFORM_CLASS(klass);
-  transformClass->start = Start;
-  transformClass->transform_ip = TransformInPlace;
+  transformClass->start = vxa::gst::Vfunc<&Start>::OrElse<FALSE>;
+  transformClass->transform_ip = vxa::gst::Vfunc<&TransformInPlace>::OrElse<GST_FLOW_ERROR>;
   transformClass->transform_ip_on_passthrough = FALSE;
 }
 

@@ -8,6 +8,7 @@
 #include "integrations/mediafoundation/EffectGuids.h"
 #include "integrations/mediafoundation/ModuleLifetime.h"
 #include "integrations/mediafoundation/VideoEffect.h"
+#include "platform/Platform.h"
 
 namespace vxa::mf {
 namespace {
@@ -27,11 +28,11 @@ class ClassFactory final : public IClassFactory {
     return E_NOINTERFACE;
   }
   STDMETHODIMP_(ULONG) AddRef() override {
-    AddLockReference();
+    AddModuleHold(ModuleHold::kFactoryReference);
     return 2;
   }
   STDMETHODIMP_(ULONG) Release() override {
-    ReleaseLockReference();
+    ReleaseModuleHold(ModuleHold::kFactoryReference);
     return 1;
   }
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
@@ -42,9 +43,9 @@ class ClassFactory final : public IClassFactory {
   }
   STDMETHODIMP LockServer(BOOL lock) override {
     if (lock) {
-      AddLockReference();
+      AddModuleHold(ModuleHold::kServerLock);
     } else {
-      ReleaseLockReference();
+      ReleaseModuleHold(ModuleHold::kServerLock);
     }
     return S_OK;
   }
@@ -60,6 +61,7 @@ ClassFactory g_factory;
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
   if (reason == DLL_PROCESS_ATTACH) {
     vxa::mf::SetEffectModule(instance);
+    vxa::platform::SetOwnModule(instance);  // Where the effect finds the library.
     DisableThreadLibraryCalls(instance);
   }
   return TRUE;

@@ -3,16 +3,15 @@
 #include <string>
 
 #include "integrations/mediafoundation/EffectLog.h"
-#include "integrations/mediafoundation/ModuleLifetime.h"
-#include "integrations/mediafoundation/ModulePath.h"
+#include "toolkit/system/ModuleFolder.h"
 #include "toolkit/text/TextConversion.h"
 
 namespace vxa::mf {
 
 HRESULT OpenSolutionBesideEffect(tools::SolutionLibrary* library) noexcept {
-  DWORD error = ERROR_SUCCESS;
+  platform::ErrorCode error = 0;
   try {
-    std::wstring folder = FolderOf(ModuleFilePath(EffectModule(), &error));
+    std::wstring folder = tools::FolderOf(tools::OwnModulePath(&error));
     if (folder.empty()) {
       LogEffectError("Cannot find the effect's own folder: GetModuleFileNameW", error);
       return HRESULT_FROM_WIN32(error);

@@ -12,7 +12,7 @@
 #include "integrations/mediafoundation/EffectGuids.h"
 #include "integrations/mediafoundation/EffectLog.h"
 #include "integrations/mediafoundation/ModuleLifetime.h"
-#include "integrations/mediafoundation/ModulePath.h"
+#include "toolkit/system/ModuleFolder.h"
 
 namespace vxa::mf {
 namespace {
@@ -61,8 +61,8 @@ HRESULT RegisterTransform() {
 
 STDAPI DllRegisterServer() {
   return vxa::mf::GuardedComCall([] {
-    DWORD error = ERROR_SUCCESS;
-    const std::wstring path = vxa::mf::ModuleFilePath(vxa::mf::EffectModule(), &error);
+    vxa::platform::ErrorCode error = 0;
+    const std::wstring path = vxa::tools::OwnModulePath(&error);
     if (path.empty()) {
       vxa::mf::LogEffectError("Cannot find the effect's own file: GetModuleFileNameW", error);
       return HRESULT_FROM_WIN32(error);

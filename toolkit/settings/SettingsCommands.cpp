@@ -7,6 +7,7 @@
 #include "toolkit/settings/SettingsWriter.h"
 #include "toolkit/settings/StoredSettings.h"
 #include "toolkit/settings/ToolPlatform.h"
+#include "toolkit/system/RegularFile.h"
 #include "toolkit/text/TextConversion.h"
 
 namespace vxa::tools {
@@ -69,6 +70,10 @@ std::string WriteSolutionBits(uint32_t mask, uint32_t bits, std::string* warning
   const FeatureSelection wanted = DecodeSolutionBits(next);
   if (wanted.framingWanted && wanted.backgroundMode != kBackgroundOff) {
     *warning = "framing and background are both on now; the library does neither until one is off";
+  } else if (wanted.backgroundMode == kBackgroundImage) {
+    SettingsView stored;
+    if (ReadStoredSettings(&stored, &error) && stored.imagePath.empty())
+      *warning = "no picture is set for the background; 'set image PATH' names one";
   }
   return "";
 }
@@ -107,6 +112,16 @@ bool IsAbsolutePath(const std::u16string& path) {
 }
 
 // Why |path| cannot be the background picture, or empty.
+// Why |path| (absolute) is not a regular file the library could read, or
+// empty. Opens nothing, so a FIFO or a pipe cannot make the tool wait.
+std::string FileTypeProblem(const std::u16string& path) {
+  const FileType type = FileTypeOf(path);
+  if (type.kind == FileKind::kRegular) return "";
+  const std::string shown = Utf8FromUtf16(path);
+  if (type.kind == FileKind::kMissing) return shown + ": " + type.reason;
+  return shown + " is not a regular file (a folder, a FIFO or a device never is a picture)";
+}
+
 std::string ImagePathProblem(const std::u16string& path) {
   if (path.empty()) return "the image path is empty";
   for (char16_t unit : path) {

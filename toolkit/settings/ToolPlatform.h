@@ -22,10 +22,6 @@ void PrintLine(const std::string& text);
 // Windows the wide command line's units exactly, lone surrogates included.
 bool ArgumentAsPath(const std::string& argument, std::u16string* path);
 
-// Why |path| (absolute) is not a regular file the library could read, or
-// empty. Opens nothing, so a FIFO or a pipe cannot make the tool wait.
-std::string FileTypeProblem(const std::u16string& path);
-
 // Held while a "set" reads and rewrites the settings, so changes made by two
 // tools at once are both kept: a named mutex on Windows, flock on the
 // settings key's folder elsewhere (made first, readable by all).

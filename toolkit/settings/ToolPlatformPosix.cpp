@@ -47,16 +47,6 @@ bool ArgumentAsPath(const std::string& argument, std::u16string* path) {
   return Utf16FromUtf8(argument, path);
 }
 
-std::string FileTypeProblem(const std::u16string& path) {
-  const std::string name = Utf8FromUtf16(path);
-  struct stat status {};
-  if (stat(name.c_str(), &status) != 0) return name + ": " + std::strerror(errno);
-  if (!S_ISREG(status.st_mode)) {
-    return name + " is not a regular file (a folder, a FIFO or a device never is a picture)";
-  }
-  return "";
-}
-
 SettingsChangeLock::~SettingsChangeLock() {
   if (descriptor_ >= 0) close(descriptor_);  // Closing the last descriptor unlocks.
 }

@@ -28,8 +28,6 @@ std::string Utf8FromWide(const wchar_t* text) {
   return Utf8FromUtf16(units, /*loneSurrogates=*/true);
 }
 
-std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
-
 }  // namespace
 
 // The wide command line, so a path in any script survives the ANSI code page.
@@ -56,28 +54,6 @@ void PrintLine(const std::string& text) {
 
 bool ArgumentAsPath(const std::string& argument, std::u16string* path) {
   return Utf16FromUtf8(argument, path, true);
-}
-
-std::string FileTypeProblem(const std::u16string& path) {
-  const std::wstring name = Wide(path);
-  const std::string shown = Utf8FromUtf16(path);
-  const DWORD attributes = GetFileAttributesW(name.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    return "no such file: " + shown + " (" + std::to_string(GetLastError()) + ")";
-  }
-  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
-    return shown + " is not a regular file (a folder or a device never is a picture)";
-  }
-  // Opened for no access at all: enough to ask the type, and never waits.
-  HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    return "cannot open " + shown + " (" + std::to_string(GetLastError()) + ")";
-  }
-  const DWORD type = GetFileType(file);
-  CloseHandle(file);
-  if (type != FILE_TYPE_DISK) return shown + " is not a regular file (a pipe or a device)";
-  return "";
 }
 
 SettingsChangeLock::~SettingsChangeLock() {

@@ -1,12 +1,12 @@
 #ifndef VXA_TOOLKIT_SYSTEM_HOSTLIBRARY_H_
 #define VXA_TOOLKIT_SYSTEM_HOSTLIBRARY_H_
 
-// A library loaded at run time by its full path, as a video host loads
-// VXASolution or an engine: on Windows with LoadLibraryExW, so the library's
-// own imports are found in its folder and the system's and never in the
-// working directory or PATH; elsewhere with dlopen, its symbols kept local.
-// Paths are UTF-8 on every platform. For tools, tests, benchmarks and
-// integrations; the library itself loads through platform/.
+// A library loaded at run time by its path, as a video host loads
+// VXASolution or an engine, and as the library loads its engines: through
+// the platform layer's loader (platform::LoadLibraryAt), so only a regular
+// file is loaded and its own imports are found in its folder and the
+// system's, never in the working directory or PATH. Paths are UTF-8 on
+// every platform, relative ones taken from the working directory.
 //
 //   vxa::tools::HostLibrary engine;
 //   std::string error;
@@ -15,14 +15,12 @@
 
 #include <string>
 
+#include "platform/Platform.h"
+
 namespace vxa::tools {
 
 // The file name ending of a loadable library on this platform.
-#if defined(_WIN32)
-inline constexpr char kLibrarySuffix[] = ".dll";
-#else
-inline constexpr char kLibrarySuffix[] = ".so";
-#endif
+using platform::kLibrarySuffix;
 
 // "FOLDER/NAME.so" or "FOLDER\NAME.dll"; an empty |folder| is the working
 // directory's.
@@ -31,16 +29,11 @@ std::string LibraryPathIn(const std::string& folder, const std::string& baseName
 class HostLibrary {
  public:
   HostLibrary() = default;
-  ~HostLibrary() { Close(); }
-  HostLibrary(HostLibrary&& other) noexcept;
-  HostLibrary& operator=(HostLibrary&& other) noexcept;
-  HostLibrary(const HostLibrary&) = delete;
-  HostLibrary& operator=(const HostLibrary&) = delete;
 
   // Loads the library at |path| in place of any loaded before. On failure
   // returns false with a one-line reason in |error|: "cannot load PATH: ...".
   bool Open(const std::string& path, std::string* error);
-  bool IsOpen() const { return module_ != nullptr; }
+  bool IsOpen() const { return static_cast<bool>(module_); }
   // Unloads; nothing found through this library may be called afterwards.
   void Close();
 
@@ -53,7 +46,7 @@ class HostLibrary {
   }
 
  private:
-  void* module_ = nullptr;
+  platform::UniqueLibrary module_;
 };
 
 }  // namespace vxa::tools

@@ -6,8 +6,6 @@
 namespace vxa::tools {
 namespace {
 
-HMODULE AsModule(void* module) { return static_cast<HMODULE>(module); }
-
 std::string Failure(const std::string& path, DWORD code) {
   std::string text = "cannot load " + path + " (error " + std::to_string(code) + ")";
   if (code == ERROR_MOD_NOT_FOUND) text += ": the file or one of its imports is missing";
@@ -20,7 +18,7 @@ std::string Failure(const std::string& path, DWORD code) {
 bool HostLibrary::Open(const std::string& path, std::string* error) {
   Close();
   const std::wstring wide = WideFromUtf8(path);
-  // The search flags below take a fully qualified path only.
+  // The loader's search flags take a fully qualified path only.
   const DWORD units = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   std::wstring full(units, L'\0');
   if (units == 0 || GetFullPathNameW(wide.c_str(), units, full.data(), nullptr) + 1 != units) {
@@ -28,23 +26,13 @@ bool HostLibrary::Open(const std::string& path, std::string* error) {
     return false;
   }
   full.pop_back();  // The terminator.
-  module_ = LoadLibraryExW(full.c_str(), nullptr,
-                           LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
-  if (module_ == nullptr) {
-    *error = Failure(path, GetLastError());
+  platform::ErrorCode code = 0;
+  module_.reset(platform::LoadLibraryAt(full.c_str(), &code));
+  if (!module_) {
+    *error = Failure(path, code);
     return false;
   }
   return true;
-}
-
-void HostLibrary::Close() {
-  if (module_ != nullptr) FreeLibrary(AsModule(module_));
-  module_ = nullptr;
-}
-
-void* HostLibrary::FindSymbol(const char* name) const {
-  if (module_ == nullptr) return nullptr;
-  return reinterpret_cast<void*>(GetProcAddress(AsModule(module_), name));
 }
 
 }  // namespace vxa::tools

@@ -1,23 +1,21 @@
 #include "toolkit/system/RegularFile.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-
-namespace vxa::gst {
+namespace vxa::tools {
 
 bool IsRegularFile(const std::string& path, std::string* error) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) {
-    *error = path + ": " + std::strerror(errno);
-    return false;
+  const FileType type = FileTypeOf(path);
+  switch (type.kind) {
+    case FileKind::kRegular:
+      return true;
+    case FileKind::kMissing:
+      *error = path + ": " + type.reason;
+      return false;
+    case FileKind::kFolder:
+    case FileKind::kSpecial:
+      break;
   }
-  if (!S_ISREG(status.st_mode)) {
-    *error = path + " is not a regular file";
-    return false;
-  }
-  return true;
+  *error = path + " is not a regular file";
+  return false;
 }
 
-}  // namespace vxa::gst
+}  // namespace vxa::tools

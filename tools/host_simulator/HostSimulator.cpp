@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -15,6 +17,7 @@
 #include "toolkit/pictures/Png.h"
 #include "toolkit/pictures/SyntheticClip.h"
 #include "toolkit/solution/SolutionLibrary.h"
+#include "toolkit/system/RegularFile.h"
 #include "tools/host_simulator/Arguments.h"
 #include "tools/host_simulator/BackgroundPicture.h"
 #include "tools/host_simulator/FrameDriver.h"
@@ -71,21 +74,34 @@ class Failure {
 // A FIFO or a device would hold a decoder's open indefinitely; say what the
 // path is instead of calling it missing. |what|: what the file should be.
 bool IsRegularFile(const std::string& path, const char* what, std::string* error) {
-  std::error_code failure;
-  const std::filesystem::file_status status =
-      std::filesystem::status(std::filesystem::u8path(path), failure);
-  if (!std::filesystem::exists(status)) {
-    *error = "no such file: " + path;
-    return false;
+  switch (tools::FileTypeOf(path).kind) {
+    case tools::FileKind::kRegular:
+      return true;
+    case tools::FileKind::kMissing:
+      *error = "no such file: " + path;
+      return false;
+    case tools::FileKind::kFolder:
+      *error = path + " is a folder, not " + what;
+      return false;
+    case tools::FileKind::kSpecial:
+      break;
   }
-  if (std::filesystem::is_directory(status)) {
-    *error = path + " is a folder, not " + what;
-    return false;
-  }
-  if (!std::filesystem::is_regular_file(status)) {
-    *error = path + " is not a regular file (a FIFO or a device), not " + what;
-    return false;
-  }
+  *error = path + " is not a regular file (a FIFO or a device), not " + what;
+  return false;
+}
+
+// A GIF without its logical screen descriptor (the 13 bytes after which its
+// blocks start) sends the video decoder's probe spinning without end, so it
+// is refused before any decoder sees it.
+bool IsCutShortGif(const std::string& path, std::string* error) {
+  constexpr size_t kGifHeaderBytes = 13;
+  char start[kGifHeaderBytes] = {};
+  std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
+  file.read(start, sizeof start);
+  const auto got = static_cast<size_t>(file.gcount());
+  if (got < 4 || std::memcmp(start, "GIF8", 4) != 0 || got == kGifHeaderBytes) return false;
+  *error = path + " is a GIF cut short: " + std::to_string(got) + " bytes, less than its " +
+           std::to_string(kGifHeaderBytes) + "-byte header";
   return true;
 }
 
@@ -95,7 +111,9 @@ std::unique_ptr<ClipSource> OpenClip(const Options& options, std::string* notice
   if (options.inputPath.empty()) {
     return std::make_unique<SyntheticClip>(options.width, options.height);
   }
-  if (!IsRegularFile(options.inputPath, "a picture or a video", error)) return nullptr;
+  if (!IsRegularFile(options.inputPath, "a picture or a video", error) ||
+      IsCutShortGif(options.inputPath, error))
+    return nullptr;
 #if defined(VXA_HAVE_OPENCV)
   return OpenOpenCvClip(options.inputPath, options.width, options.height, options.libraryDir,
                         notice, error);
