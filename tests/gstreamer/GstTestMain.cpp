@@ -6,9 +6,13 @@
 
 // Read by the sanitizer runtimes of the asan build (and unused elsewhere):
 // GLib is built without frame pointers, so the suppressions for its
-// one-time allocations need full stacks to match.
+// one-time allocations need full stacks to match. The leak checker's own
+// record of the dynamic thread-local blocks goes stale here once the plugin
+// has loaded ONNX Runtime and OpenCV's modules, and its tracer then dies
+// reading it; without that record it still scans each thread's blocks, which
+// the C library allocates on the heap.
 extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
-  return "fast_unwind_on_malloc=0";
+  return "fast_unwind_on_malloc=0:intercept_tls_get_addr=0";
 }
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_options() {
   return "suppressions=" VXA_GST_TEST_LSAN_SUPPRESSIONS ":print_suppressions=0";

@@ -1,6 +1,8 @@
 #include "toolkit/inference/RuntimeLibrary.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace vxa::inference {
 
@@ -23,6 +25,13 @@ bool RuntimeLibrary::Open(const std::string& path, std::string* error) {
   api_ = nullptr;
   version_.clear();
   library_.reset();
+  // Where no runtime is installed, which is common, the loader is not
+  // asked at all: its failure leaves per-thread state in the caller's module.
+  std::error_code ignored;
+  if (!std::filesystem::exists(std::filesystem::u8path(path), ignored)) {
+    *error = "cannot load ONNX Runtime " + path + ": no such file";
+    return false;
+  }
   platform::ErrorCode code = 0;
   platform::UniqueLibrary library(platform::LoadLibraryAt(path.c_str(), &code));
   if (!library) {
