@@ -63,11 +63,15 @@ BENCHMARK_CAPTURE(BM_FrameBridge, yuy2_1080p, VIDEO_FORMAT_YUY2)->Unit(benchmark
 void BM_FaceHandOver(benchmark::State& state) {
   ObsFrame obsFrame(VIDEO_FORMAT_NV12);
   std::string error;
-  vxa::obs::FaceWorker worker(VXA_OBS_BENCH_CASCADE, &error);
+  std::string notice;
+  // No library folder: the hand-over is measured with the cascade.
+  vxa::obs::FaceWorker worker("", VXA_OBS_BENCH_CASCADE, &notice, &error);
   FaceRect faces[kVxaMaxFaces];
-  vxa::obs::LumaPlane luma;
-  luma.data = obsFrame.frame.data[0];
-  luma.stride = obsFrame.frame.linesize[0];
+  vxa::obs::FramePlanes luma;
+  for (int plane = 0; plane < 2; ++plane) {
+    luma.data[plane] = obsFrame.frame.data[plane];
+    luma.stride[plane] = obsFrame.frame.linesize[plane];
+  }
   luma.width = kWidth;
   luma.height = kHeight;
   for (auto _ : state) {

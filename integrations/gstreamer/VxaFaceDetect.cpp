@@ -11,6 +11,7 @@
 #include "integrations/gstreamer/ObjectLock.h"
 #include "integrations/gstreamer/VideoPads.h"
 #include "toolkit/faces/FaceTracker.h"
+#include "toolkit/system/ModuleFolder.h"
 #include "toolkit/system/RegularFile.h"
 
 GST_DEBUG_CATEGORY_STATIC(vxa_face_detect_debug);
@@ -30,8 +31,16 @@ vxa::faces::TrackerSettings DefaultSettings() {
   return settings;
 }
 
+// The installed library folder beside the plugin, where ONNX Runtime and
+// the face models lie: the default, and what an empty library-dir stands for.
+const std::string& DefaultLibraryFolder() {
+  static const std::string folder = vxa::tools::FolderFromThisModule(VXA_GST_LIBRARY_FROM_PLUGIN);
+  return folder;
+}
+
 struct DetectState {
   // Properties, under the object lock.
+  std::string libraryDir = DefaultLibraryFolder();
   std::string cascadePath = VXA_GST_FACE_CASCADE;
   vxa::faces::TrackerSettings settings = DefaultSettings();
 
@@ -56,7 +65,7 @@ GST_ELEMENT_REGISTER_DEFINE(vxafacedetect, "vxafacedetect", GST_RANK_NONE, VXA_T
 
 namespace {
 
-enum { kPropCascade = 1, kPropMinFaceSize, kPropInterval, kPropDetectionWidth };
+enum { kPropCascade = 1, kPropMinFaceSize, kPropInterval, kPropDetectionWidth, kPropLibraryDir };
 
 VxaFaceDetect* Self(gpointer object) {
   return G_TYPE_CHECK_INSTANCE_CAST(object, VXA_TYPE_FACE_DETECT, VxaFaceDetect);
@@ -71,10 +80,18 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pro
     const gchar* path = g_value_get_string(value);
     cascade = path != nullptr ? path : "";
   }
+  std::string folder;
+  if (id == kPropLibraryDir) {
+    const gchar* given = g_value_get_string(value);
+    folder = given != nullptr && given[0] != '\0' ? std::string(given) : DefaultLibraryFolder();
+  }
   GST_OBJECT_LOCK(self);
   switch (id) {
     case kPropCascade:
       state.cascadePath.swap(cascade);
+      break;
+    case kPropLibraryDir:
+      state.libraryDir.swap(folder);
       break;
     case kPropMinFaceSize:
       state.settings.minFaceSize = g_value_get_uint(value);
@@ -100,6 +117,9 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property)
     case kPropCascade:
       g_value_set_string(value, state.cascadePath.c_str());
       break;
+    case kPropLibraryDir:
+      g_value_set_string(value, state.libraryDir.c_str());
+      break;
     case kPropMinFaceSize:
       g_value_set_uint(value, state.settings.minFaceSize);
       break;
@@ -116,23 +136,31 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property)
   GST_OBJECT_UNLOCK(self);
 }
 
-// The cascade is read when streaming starts, so a wrong path fails there.
+// The face models, or the cascade in their place, are read when streaming
+// starts, so a wrong path fails there.
 gboolean Start(GstBaseTransform* transform) {
   VxaFaceDetect* self = Self(transform);
   DetectState& state = *self->state;
-  std::string path;
+  std::string folder, path;
   {
     vxa::gst::ObjectLock lock(self);
+    folder = state.libraryDir;
     path = state.cascadePath;
   }
-  std::string reason;
   // OpenCV would open a FIFO there and wait for a writer with streaming held.
-  if (!vxa::tools::IsRegularFile(path, &reason) || !state.tracker.Load(path, &reason)) {
+  std::string cascadeProblem;
+  const bool cascadeReadable = vxa::tools::IsRegularFile(path, &cascadeProblem);
+  std::string notice, reason;
+  if (!state.tracker.Open(folder, cascadeReadable ? path : std::string(), &notice, &reason)) {
     GST_ELEMENT_ERROR(self, RESOURCE, OPEN_READ,
-                      ("Cannot read the face cascade \"%s\" (property cascade).", path.c_str()),
-                      ("%s", reason.c_str()));
+                      ("Cannot read the face models in \"%s\" (property library-dir) nor the "
+                       "face cascade \"%s\" (property cascade).",
+                       folder.c_str(), path.c_str()),
+                      ("%s", cascadeReadable ? reason.c_str() : cascadeProblem.c_str()));
     return FALSE;
   }
+  if (!notice.empty())
+    GST_ELEMENT_WARNING(self, RESOURCE, NOT_FOUND, ("%s", notice.c_str()), (nullptr));
   state.faces.clear();
   return TRUE;
 }
@@ -154,13 +182,18 @@ GstFlowReturn TransformInPlace(GstBaseTransform* transform, GstBuffer* buffer) {
     GST_ELEMENT_ERROR(self, STREAM, FAILED, ("Cannot map a frame for reading."), (nullptr));
     return GST_FLOW_ERROR;
   }
+  const auto* plane = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+  const auto stride = static_cast<size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0));
+  const auto width = static_cast<uint32_t>(GST_VIDEO_FRAME_WIDTH(&frame));
+  const auto height = static_cast<uint32_t>(GST_VIDEO_FRAME_HEIGHT(&frame));
+  const vxa::faces::FacePicture picture =
+      GST_VIDEO_FRAME_FORMAT(&frame) == GST_VIDEO_FORMAT_YUY2
+          ? vxa::faces::FacePicture::Yuy2(plane, stride, width, height)
+          : vxa::faces::FacePicture::Nv12(
+                plane, stride, static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1)),
+                static_cast<size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1)), width, height);
   std::string reason;
-  if (!state.tracker.Track(static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                           static_cast<size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0)),
-                           GST_VIDEO_FRAME_FORMAT(&frame) == GST_VIDEO_FORMAT_YUY2 ? 2 : 1,
-                           static_cast<uint32_t>(GST_VIDEO_FRAME_WIDTH(&frame)),
-                           static_cast<uint32_t>(GST_VIDEO_FRAME_HEIGHT(&frame)), settings,
-                           &state.faces, &reason)) {
+  if (!state.tracker.Track(picture, settings, &state.faces, &reason)) {
     GST_WARNING_OBJECT(self, "face detection failed: %s", reason.c_str());
   }
   gst_video_frame_unmap(&frame);
@@ -201,8 +234,15 @@ static void vxa_face_detect_class_init(VxaFaceDetectClass* klass) {
   g_object_class_install_property(
       objectClass, kPropCascade,
       g_param_spec_string("cascade", "Cascade file",
-                          "OpenCV face cascade (XML), read when streaming starts",
+                          "OpenCV face cascade (XML), read when streaming starts where the face "
+                          "models are missing",
                           VXA_GST_FACE_CASCADE, ReadWrite(GST_PARAM_MUTABLE_READY)));
+  g_object_class_install_property(
+      objectClass, kPropLibraryDir,
+      g_param_spec_string("library-dir", "Library folder",
+                          "Folder of ONNX Runtime and the face models (the library's), read when "
+                          "streaming starts; without them the cascade finds the faces",
+                          DefaultLibraryFolder().c_str(), ReadWrite(GST_PARAM_MUTABLE_READY)));
   g_object_class_install_property(
       objectClass, kPropMinFaceSize,
       g_param_spec_uint("min-face-size", "Smallest face",
@@ -212,19 +252,21 @@ static void vxa_face_detect_class_init(VxaFaceDetectClass* klass) {
       objectClass, kPropInterval,
       g_param_spec_uint(
           "interval", "Detection interval",
-          "Detect on every Nth frame; faces are followed between detections, a new face "
-          "counts once found twice and a lost one is kept for half a second",
+          "The cascade's: detect on every Nth frame; faces are followed between detections, a "
+          "new face counts once found twice and a lost one is kept for half a second",
           1, G_MAXINT, kDefaultInterval, ReadWrite(GST_PARAM_MUTABLE_PLAYING)));
   g_object_class_install_property(
       objectClass, kPropDetectionWidth,
       g_param_spec_uint("detection-width", "Detection width",
-                        "Width the luma is scaled down to before detection (0: full width)", 0,
-                        G_MAXINT, kDefaultDetectionWidth, ReadWrite(GST_PARAM_MUTABLE_PLAYING)));
+                        "The cascade's: width the luma is scaled down to before detection (0: "
+                        "full width)",
+                        0, G_MAXINT, kDefaultDetectionWidth, ReadWrite(GST_PARAM_MUTABLE_PLAYING)));
 
   GstElementClass* elementClass = GST_ELEMENT_CLASS(klass);
   gst_element_class_set_static_metadata(
       elementClass, "VXASolution face detector", "Filter/Analyzer/Video",
-      "Finds faces with an OpenCV cascade and attaches them as \"face\" region-of-interest metas",
+      "Finds faces with the face models (or an OpenCV cascade where they are missing) and "
+      "attaches them as \"face\" region-of-interest metas",
       "VXASolution developers");
   vxa::gst::AddNv12Yuy2PadTemplates(elementClass);
 

@@ -2,7 +2,8 @@
 #define VXA_INTEGRATIONS_OBS_FACEWORKER_H_
 
 // Finds faces off OBS's graphics thread. Each frame hands over a reduced copy
-// of its luma (at most 640 pixels wide, into a buffer kept between frames);
+// of its pixels (NV12, at most 640 pixels wide, into a buffer kept between
+// frames: the face models need the colour);
 // the worker runs the shared face tracker on the latest copy whenever it is
 // free, and each frame takes the latest tracked faces, in Q31 of the frame.
 // A frame never waits for a detection.
@@ -22,26 +23,35 @@ namespace vxa::obs {
 
 class FaceFinder;
 
-struct LumaPlane {
-  const uint8_t* data = nullptr;
-  size_t stride = 0;
-  int sampleStep = 1;  // 2 for the luma of interleaved YUY2.
+// A frame's planes as OBS gives them: NV12 (Y, UV), planar (Y, U, V: I420,
+// I422, I444) or YUY2 (one plane).
+struct FramePlanes {
+  enum class Layout { kNv12, kPlanar, kYuy2 };
+  Layout layout = Layout::kNv12;
+  // Planar: each chroma plane's width and height are the luma's shifted
+  // right by these (I420: 1 and 1, I422: 1 and 0, I444: 0 and 0).
+  int chromaShiftX = 1;
+  int chromaShiftY = 1;
+  const uint8_t* data[3] = {};
+  size_t stride[3] = {};
   uint32_t width = 0;
   uint32_t height = 0;
 };
 
 class FaceWorker {
  public:
-  // Starts the worker; |cascadePath| is the face cascade it reads. Without a
-  // usable cascade it says why in |error| and frames get no faces.
-  FaceWorker(const std::string& cascadePath, std::string* error);
+  // Starts the worker on the face models in |libraryDir| or, where they are
+  // missing, the face cascade at |cascadePath|, which |notice| then says in
+  // one line. With neither it says why in |error| and frames get no faces.
+  FaceWorker(const std::string& libraryDir, const std::string& cascadePath, std::string* notice,
+             std::string* error);
   ~FaceWorker();
   FaceWorker(const FaceWorker&) = delete;
   FaceWorker& operator=(const FaceWorker&) = delete;
 
-  // Copies a reduced picture of |luma| for the worker. Allocates only when
+  // Copies a reduced picture of |frame| for the worker. Allocates only when
   // the frame size changes.
-  void Submit(const LumaPlane& luma);
+  void Submit(const FramePlanes& frame);
   // The latest faces, at most kVxaMaxFaces; returns their count.
   uint32_t Latest(FaceRect* faces);
 
@@ -53,7 +63,7 @@ class FaceWorker {
   std::condition_variable wake_;
   bool stopping_ = false;
   bool pending_ = false;
-  // The reduced picture, written by Submit and read by the worker.
+  // The reduced picture in NV12, written by Submit and read by the worker.
   std::vector<uint8_t> reduced_;
   uint32_t reducedWidth_ = 0;
   uint32_t reducedHeight_ = 0;

@@ -29,9 +29,12 @@ FilterInstance::FilterInstance(const std::string& libraryDir, const std::string&
          "through");
     return;
   }
-  faces_.reset(new FaceWorker(cascadePath, &error));
+  std::string notice;
+  faces_.reset(new FaceWorker(libraryDir, cascadePath, &notice, &error));
   if (!error.empty()) {
     blog(LOG_WARNING, "[VXASolution effects] no face finding: %s", error.c_str());
+  } else if (!notice.empty()) {
+    blog(LOG_INFO, "[VXASolution effects] %s", notice.c_str());
   }
 }
 
@@ -62,13 +65,20 @@ void FilterInstance::Filter(obs_source_frame* frame) {
   if (!bridge_.IsConfiguredFor(frame->format, frame->width, frame->height) && !Reformat(*frame))
     return;
   if (faces_) {
-    LumaPlane luma;
-    luma.data = frame->data[0];
-    luma.stride = frame->linesize[0];
-    luma.sampleStep = frame->format == VIDEO_FORMAT_YUY2 ? 2 : 1;
-    luma.width = frame->width;
-    luma.height = frame->height;
-    faces_->Submit(luma);
+    // The bridge took the frame, so it is one of the formats it takes.
+    FramePlanes planes;
+    planes.layout = frame->format == VIDEO_FORMAT_YUY2   ? FramePlanes::Layout::kYuy2
+                    : frame->format == VIDEO_FORMAT_NV12 ? FramePlanes::Layout::kNv12
+                                                         : FramePlanes::Layout::kPlanar;
+    planes.chromaShiftX = frame->format == VIDEO_FORMAT_I444 ? 0 : 1;
+    planes.chromaShiftY = frame->format == VIDEO_FORMAT_I420 ? 1 : 0;
+    for (int plane = 0; plane < 3; ++plane) {
+      planes.data[plane] = frame->data[plane];
+      planes.stride[plane] = frame->linesize[plane];
+    }
+    planes.width = frame->width;
+    planes.height = frame->height;
+    faces_->Submit(planes);
     metadata_.faceCount = faces_->Latest(metadata_.faces);
   }
   bridge_.Load(*frame);

@@ -39,8 +39,10 @@ class FaceDetectTest : public ::testing::Test {
   }
 };
 
-// The player's face in the photo, found at the defaults.
+// The player's face in the photo, found at the defaults (the cascade: the
+// build's plugin has no library folder beside it) and by the face models.
 constexpr Face kPlayersFace{223, 91, 43, 43};
+constexpr Face kModelsFace{223, 98, 35, 35};
 
 bool Near(const Face& a, const Face& b) {
   const auto close = [](uint32_t x, uint32_t y) { return (x > y ? x - y : y - x) <= 6; };
@@ -101,6 +103,43 @@ TEST_F(FaceDetectTest, FacesAreFollowedAcrossFrames) {
     EXPECT_EQ(seen, c.faces);
   }
   gst_buffer_unref(photo.buffer);
+}
+
+// With the face models in library-dir they find the face; the box is theirs
+// (tighter around the face than the cascade's).
+TEST_F(FaceDetectTest, TheModelsInLibraryDirFindTheFace) {
+  for (GstVideoFormat format : {GST_VIDEO_FORMAT_NV12, GST_VIDEO_FORMAT_YUY2}) {
+    SCOPED_TRACE(gst_video_format_to_string(format));
+    const std::vector<Face> faces =
+        FacesInPhoto(format, std::string("library-dir=") + VXA_GST_TEST_LIBRARY_DIR);
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_TRUE(Near(faces[0], kModelsFace))
+        << faces[0].x << "," << faces[0].y << " " << faces[0].width << "x" << faces[0].height;
+  }
+}
+
+// Where library-dir holds no models the cascade finds the faces, and a
+// warning on the bus says so.
+TEST(FaceDetectFallback, WithoutTheModelsAWarningNamesTheCascade) {
+  GstElement* element = gst_element_factory_make("vxafacedetect", nullptr);
+  ASSERT_NE(element, nullptr);
+  g_object_set(element, "library-dir", "/nonexistent", nullptr);
+  GstBus* bus = gst_bus_new();
+  gst_element_set_bus(element, bus);
+  EXPECT_NE(gst_element_set_state(element, GST_STATE_PAUSED), GST_STATE_CHANGE_FAILURE);
+  GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_WARNING);
+  ASSERT_NE(message, nullptr);
+  GError* warning = nullptr;
+  gst_message_parse_warning(message, &warning, nullptr);
+  EXPECT_NE(std::string(warning->message).find("cascade"), std::string::npos) << warning->message;
+  EXPECT_NE(std::string(warning->message).find("/nonexistent"), std::string::npos)
+      << warning->message;
+  g_error_free(warning);
+  gst_message_unref(message);
+  gst_element_set_state(element, GST_STATE_NULL);
+  gst_element_set_bus(element, nullptr);
+  gst_object_unref(bus);
+  gst_object_unref(element);
 }
 
 TEST(FaceDetectErrors, AMissingCascadeFailsNamingTheFile) {

@@ -6,17 +6,21 @@
 
 // Read by the sanitizer runtimes of the asan build (and unused elsewhere):
 // GLib is built without frame pointers, so the suppressions for its
-// one-time allocations need full stacks to match.
+// one-time allocations need full stacks to match. The leak checker's own
+// record of the dynamic thread-local blocks goes stale here once the plugin
+// has loaded ONNX Runtime and OpenCV's modules, and its tracer then dies
+// reading it; without that record it still scans each thread's blocks, which
+// the C library allocates on the heap.
 extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
-  return "fast_unwind_on_malloc=0";
+  return "fast_unwind_on_malloc=0:intercept_tls_get_addr=0";
 }
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_options() {
   return "suppressions=" VXA_GST_TEST_LSAN_SUPPRESSIONS ":print_suppressions=0";
 }
 
-// OpenCV runs the cascade on TBB's worker threads, and ONNX Runtime (the
-// background sample's person model) its own, whose synchronisation
-// ThreadSanitizer cannot see in uninstrumented libraries.
+// OpenCV runs the cascade on TBB's worker threads, and ONNX Runtime the
+// face models and the background sample's person model on its own, with
+// synchronisation ThreadSanitizer cannot see in uninstrumented libraries.
 extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
   return "race:libopencv_objdetect.so\nrace:libtbb.so\nrace:libonnxruntime.so\n";
 }

@@ -50,7 +50,10 @@ TEST(PhotoTest, FaceBoxLiesOnTheFramedFace) {
       << "no face in the photo itself";
 
   WriteSolution(kSolutionFraming);
-  Harness harness("vxafacedetect ! " + SolutionElement());
+  // The faces from the library's folder, as in an installed pipeline: the
+  // face models where they are there.
+  Harness harness(std::string("vxafacedetect library-dir=") + VXA_GST_TEST_LIBRARY_DIR + " ! " +
+                  SolutionElement());
   harness.SetCaps(GST_VIDEO_FORMAT_NV12, picture.width, picture.height);
   GstBuffer* output = nullptr;
   // The sample engine glides towards the face over some frames.

@@ -4,14 +4,18 @@
 
 #include <string>
 
+#include "toolkit/inference/OnnxRuntime.h"
 #include "toolkit/inference/RuntimeLibrary.h"
 
 namespace vxa::inference {
 namespace {
 
 TEST(RuntimeLibraryTest, OpensTheRuntimeAndServesThisBuildsApi) {
-  RuntimeLibrary runtime;
   std::string error;
+  // The process's runtime keeps the module loaded after |runtime| lets it
+  // go, so the leak checker still names the runtime's own allocations.
+  ASSERT_NE(OnnxRuntime::Acquire(VXA_TEST_RUNTIME_DIR, &error), nullptr) << error;
+  RuntimeLibrary runtime;
   ASSERT_TRUE(runtime.Open(RuntimePathIn(VXA_TEST_RUNTIME_DIR), &error)) << error;
   ASSERT_NE(runtime.Api(), nullptr);
   EXPECT_EQ(runtime.Version().rfind("1.", 0), 0u) << runtime.Version();

@@ -3,9 +3,10 @@
 // them: OpenCV runs the face cascade on TBB's worker threads and FFmpeg
 // decodes on its own threads, with synchronisation ThreadSanitizer cannot
 // see, and GDAL (which OpenCV asks about a file) takes its own two mutexes in
-// either order. The background sample runs its person model on ONNX Runtime,
-// which drops a few one-time allocations on purpose and whose threads'
-// synchronisation ThreadSanitizer cannot see either.
+// either order. ONNX Runtime, which runs the face models and the background
+// sample's person model where they lie beside the library, drops a few
+// one-time allocations on purpose, and ThreadSanitizer cannot see its
+// threads' synchronisation either.
 #if !defined(_WIN32)
 extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
   return "race:libopencv_objdetect.so\nrace:libtbb.so\nrace:libavcodec.so\nrace:libavutil.so\n"

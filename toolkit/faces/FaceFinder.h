@@ -37,10 +37,11 @@ struct FinderSettings {
   // The square a face is looked for in, in sizes of that face.
   float followSquare = 2.0f;
   uint32_t minFaceSize = 0;  // In pixels of the frame; smaller faces are not handed on.
-  // The models rarely miss a face that is there, so a lost face is held
-  // only briefly: long enough for a blink or a turn, not so long that a box
-  // stays on an empty place after the face left or the scene changed.
-  TrackSettings tracks{2, 3, 0.5};
+  // The models rarely miss a face that is there (a lost one is searched for
+  // on the same frame), so a lost face is held one frame only: a box held
+  // longer stays on an empty place after the face left or the scene
+  // changed, and the crop follows it.
+  TrackSettings tracks{2, 1, 0.5};
 };
 
 struct FoundFace {

@@ -1,5 +1,7 @@
 #include "toolkit/inference/InferenceSession.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/Platform.h"
@@ -56,6 +58,12 @@ std::unique_ptr<InferenceSession> InferenceSession::Open(const OnnxRuntime& runt
                                                          const SessionSettings& settings,
                                                          std::string* error) {
   const OrtApi& api = runtime.Api();
+  // The runtime's own words on a missing file name it three times.
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(std::filesystem::u8path(modelPath), ignored)) {
+    *error = "no model file " + modelPath;
+    return nullptr;
+  }
   OptionsHolder options{api};
   if (!MakeOptions(api, settings, &options.options, error)) return nullptr;
   OrtSession* session = nullptr;

@@ -1,6 +1,8 @@
 #include "toolkit/inference/RuntimeLibrary.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace vxa::inference {
 
@@ -11,8 +13,9 @@ const char kRuntimeFileName[] = "libonnxruntime.so";
 #endif
 
 std::string RuntimePathIn(const std::string& folder) {
-  std::string path = folder;
-  if (!path.empty() && path.back() != platform::kPathSeparator && path.back() != '/') {
+  // A bare file name would send the loader through its search path.
+  std::string path = folder.empty() ? std::string(".") : folder;
+  if (path.back() != platform::kPathSeparator && path.back() != '/') {
     path += platform::kPathSeparator;
   }
   return path + kRuntimeFileName;
@@ -22,12 +25,21 @@ bool RuntimeLibrary::Open(const std::string& path, std::string* error) {
   api_ = nullptr;
   version_.clear();
   library_.reset();
+  // Where no runtime is installed, which is common, the loader is not
+  // asked at all: its failure leaves per-thread state in the caller's module.
+  std::error_code ignored;
+  if (!std::filesystem::exists(std::filesystem::u8path(path), ignored)) {
+    *error = "cannot load ONNX Runtime " + path + ": no such file";
+    return false;
+  }
   platform::ErrorCode code = 0;
   platform::UniqueLibrary library(platform::LoadLibraryAt(path.c_str(), &code));
   if (!library) {
-    const char* reason = platform::LastLoadFailureReason();
-    *error = "cannot load ONNX Runtime " + path + ": " +
-             (reason != nullptr ? std::string(reason) : "error " + std::to_string(code));
+    const char* said = platform::LastLoadFailureReason();
+    std::string reason = said != nullptr ? said : "error " + std::to_string(code);
+    // The loader's reason mostly begins with the path, which is said once.
+    if (reason.compare(0, path.size() + 2, path + ": ") == 0) reason.erase(0, path.size() + 2);
+    *error = "cannot load ONNX Runtime " + path + ": " + reason;
     return false;
   }
   using GetApiBase = const OrtApiBase* (*)();

@@ -21,7 +21,8 @@ namespace vxa::inference {
 // elsewhere.
 extern const char kRuntimeFileName[];
 
-// "FOLDER/libonnxruntime.so" or "FOLDER\onnxruntime.dll".
+// "FOLDER/libonnxruntime.so" or "FOLDER\onnxruntime.dll"; an empty |folder|
+// is the working directory's.
 std::string RuntimePathIn(const std::string& folder);
 
 class RuntimeLibrary {

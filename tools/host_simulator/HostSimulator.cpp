@@ -30,6 +30,8 @@
 #include "tools/host_simulator/Terminal.h"
 #if defined(VXA_HAVE_OPENCV)
 #include "tools/host_simulator/OpenCvClip.h"
+#else
+#include "tools/host_simulator/PhotoClip.h"
 #endif
 
 namespace vxa::simulator {
@@ -103,7 +105,9 @@ bool IsCutShortGif(const std::string& path, std::string* error) {
   return true;
 }
 
-std::unique_ptr<ClipSource> OpenClip(const Options& options, std::string* error) {
+// |notice|: a line for the user about how faces are found, or empty.
+std::unique_ptr<ClipSource> OpenClip(const Options& options, std::string* notice,
+                                     std::string* error) {
   if (options.inputPath.empty()) {
     return std::make_unique<SyntheticClip>(options.width, options.height);
   }
@@ -111,10 +115,11 @@ std::unique_ptr<ClipSource> OpenClip(const Options& options, std::string* error)
       IsCutShortGif(options.inputPath, error))
     return nullptr;
 #if defined(VXA_HAVE_OPENCV)
-  return OpenOpenCvClip(options.inputPath, options.width, options.height, error);
+  return OpenOpenCvClip(options.inputPath, options.width, options.height, options.libraryDir,
+                        notice, error);
 #else
-  *error = "this build cannot read --input files (it was built without OpenCV)";
-  return nullptr;
+  return OpenPhotoClip(options.inputPath, options.width, options.height, options.libraryDir, notice,
+                       error);
 #endif
 }
 
@@ -203,8 +208,10 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   }
   const Failure fail(err, 1);
 
-  std::unique_ptr<ClipSource> clip = OpenClip(options, &error);
+  std::string notice;
+  std::unique_ptr<ClipSource> clip = OpenClip(options, &notice, &error);
   if (!clip) return fail(error);
+  if (!notice.empty()) std::fprintf(err, "host_simulator: %s\n", notice.c_str());
   // A short video ends the run early; the switches are spread over what it has.
   if (clip->Length() > 0) options.frames = std::min(options.frames, clip->Length());
   const std::vector<ScheduleStep> schedule =

@@ -8,7 +8,6 @@
 #include <opencv2/videoio.hpp>
 #include <vector>
 
-#include "toolkit/faces/FaceDetector.h"
 #include "toolkit/faces/FaceTracker.h"
 
 namespace vxa::simulator {
@@ -48,18 +47,16 @@ class OpenCvClip : public ClipSource {
  public:
   OpenCvClip(int width, int height) : width_(width), height_(height) {}
 
-  bool Init(const std::string& path, std::string* error) {
+  bool Init(const std::string& path, const std::string& libraryDir, std::string* notice,
+            std::string* error) {
     // A file OpenCV cannot read gets this tool's one-line error, not its log.
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
-    if (!tracker_.Load(VXA_FACE_CASCADE, error)) {
-      *error = std::string("cannot load the face cascade ") + VXA_FACE_CASCADE + ": " + *error;
-      return false;
-    }
+    if (!tracker_.Open(libraryDir, VXA_FACE_CASCADE, notice, error)) return false;
     settings_.minFaceSize = static_cast<uint32_t>(std::max(24, std::min(width_, height_) / 12));
     settings_.detectionWidth = 0;
     settings_.minNeighbours = 8;  // Real footage: hands, glasses and hair fool a looser vote.
     still_ = cv::imread(path, cv::IMREAD_COLOR);
-    if (!still_.empty()) return FindPhotoFaces(error);
+    if (!still_.empty()) return FindPhotoFaces(libraryDir, error);
     if (video_.open(path) && video_.isOpened()) return true;
     *error = "cannot read " + path + " as a picture or a video";
     return false;
@@ -90,11 +87,10 @@ class OpenCvClip : public ClipSource {
     for (int y = 0; y < height_; ++y) {
       std::copy_n(rgb.ptr<uint8_t>(y), static_cast<size_t>(width_) * 3, frame->picture.At(0, y));
     }
-    cv::Mat gray;
-    cv::cvtColor(scaled, gray, cv::COLOR_BGR2GRAY);
     std::string ignored;  // A failed detection is a frame without one.
-    tracker_.Track(gray.data, gray.step, 1, static_cast<uint32_t>(width_),
-                   static_cast<uint32_t>(height_), settings_, &tracked_, &ignored);
+    tracker_.Track(faces::FacePicture::Rgb(rgb.data, rgb.step, static_cast<uint32_t>(width_),
+                                           static_cast<uint32_t>(height_)),
+                   settings_, &tracked_, &ignored);
     frame->faces.clear();
     for (const faces::FaceBox& face : tracked_) {
       frame->faces.push_back({face.x, face.y, face.x + face.width, face.y + face.height});
@@ -104,16 +100,24 @@ class OpenCvClip : public ClipSource {
 
  private:
   // The faces of the photo, once, so the camera's motion can keep them in.
-  bool FindPhotoFaces(std::string* error) {
-    faces::FaceDetector detector;
-    if (!detector.Load(VXA_FACE_CASCADE, error)) return false;
-    cv::Mat gray;
-    cv::cvtColor(still_, gray, cv::COLOR_BGR2GRAY);
+  bool FindPhotoFaces(const std::string& libraryDir, std::string* error) {
+    // The photo as a stream of its own, until the tracks confirm its faces.
+    faces::FaceTracker tracker;
+    std::string notice;
+    if (!tracker.Open(libraryDir, VXA_FACE_CASCADE, &notice, error)) return false;
+    cv::Mat rgb;
+    cv::cvtColor(still_, rgb, cv::COLOR_BGR2RGB);
+    faces::TrackerSettings settings;
+    settings.detectionWidth = 0;
+    settings.minFaceSize = 24;
+    settings.minNeighbours = 5;
+    settings.tracks.confirmDetections = 2;
+    const faces::FacePicture picture = faces::FacePicture::Rgb(
+        rgb.data, rgb.step, static_cast<uint32_t>(rgb.cols), static_cast<uint32_t>(rgb.rows));
     std::vector<faces::FaceBox> found;
-    const faces::LumaView luma{gray.data, gray.step, 1, static_cast<uint32_t>(gray.cols),
-                               static_cast<uint32_t>(gray.rows)};
-    const faces::DetectionSettings settings{0, 24, 5};
-    if (!detector.Detect(luma, settings, &found, error)) return false;
+    for (int look = 0; look < 2; ++look) {
+      if (!tracker.Track(picture, settings, &found, error)) return false;
+    }
     for (const faces::FaceBox& face : found) {
       const double room = kPhotoFaceRoom * std::max(face.width, face.height);
       const cv::Rect2d around(face.x - room, face.y - room, face.width + 2 * room,
@@ -164,9 +168,10 @@ class OpenCvClip : public ClipSource {
 }  // namespace
 
 std::unique_ptr<ClipSource> OpenOpenCvClip(const std::string& path, int width, int height,
+                                           const std::string& libraryDir, std::string* notice,
                                            std::string* error) {
   auto clip = std::make_unique<OpenCvClip>(width, height);
-  if (!clip->Init(path, error)) return nullptr;
+  if (!clip->Init(path, libraryDir, notice, error)) return nullptr;
   return clip;
 }
 

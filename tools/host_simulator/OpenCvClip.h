@@ -15,8 +15,11 @@
 namespace vxa::simulator {
 
 // Null with a one-line |error| when the file is neither a picture nor a video
-// OpenCV reads, or the face cascade is missing.
+// OpenCV reads, or no face finder can be had. Faces are found with the face
+// models and ONNX Runtime beside the library in |libraryDir|; where they are
+// missing with the face cascade, and |notice| says so in one line.
 std::unique_ptr<ClipSource> OpenOpenCvClip(const std::string& path, int width, int height,
+                                           const std::string& libraryDir, std::string* notice,
                                            std::string* error);
 
 }  // namespace vxa::simulator
