@@ -24,18 +24,26 @@ using simulator::PixelBox;
 using simulator::PixelFormat;
 using simulator::RgbImage;
 
-constexpr int32_t kClipWidth = 640, kClipHeight = 360;
 constexpr uint16_t kTeal[3] = {0, 140, 140};
 
-// A frame of the built-in clip with one figure well off the centre, and
-// where the middle of its body is.
-struct Figure {
-  std::vector<uint8_t> nv12;
-  int32_t bodyX, bodyY;
+// Frames for either model: a wide one larger than the wide model's input,
+// and a 4:3 one with fewer rows than the square model's.
+struct ClipSize {
+  const char* name;
+  int32_t width, height;
 };
 
-Figure FigureFrame(bool mirrored) {
-  simulator::SyntheticClip clip(kClipWidth, kClipHeight);
+// A frame of the built-in clip with one figure well off the centre, and
+// where the middles of its face and body are (one above the other). On a
+// 4:3 frame one figure's body reaches under where the other's face is, not
+// under its body.
+struct Figure {
+  std::vector<uint8_t> nv12;
+  int32_t x, faceY, bodyY;
+};
+
+Figure FigureFrame(const ClipSize& size, bool mirrored) {
+  simulator::SyntheticClip clip(size.width, size.height);
   simulator::ClipFrame frame;
   for (int n = 0; n <= 40; ++n) clip.Next(&frame);  // One figure, right of the middle.
   EXPECT_EQ(frame.faces.size(), 1u);
@@ -52,21 +60,23 @@ Figure FigureFrame(bool mirrored) {
   Figure figure;
   simulator::RgbToFrame(picture, PixelFormat::kNv12, &figure.nv12);
   const int32_t x = (face.left + face.right) / 2;
-  figure.bodyX = mirrored ? kClipWidth - 1 - x : x;
+  figure.x = mirrored ? size.width - 1 - x : x;
+  figure.faceY = (face.top + face.bottom) / 2;
   figure.bodyY = face.bottom + (face.bottom - face.top);
   return figure;
 }
 
-// The mean luma of a 9 x 9 patch around (x, y) of a packed NV12 frame.
-double PatchLuma(const std::vector<uint8_t>& nv12, int32_t x, int32_t y) {
+// The mean luma of a 9 x 9 patch around (x, y) of a packed NV12 frame
+// |width| pixels wide.
+double PatchLuma(const std::vector<uint8_t>& nv12, int32_t width, int32_t x, int32_t y) {
   double sum = 0;
   for (int32_t dy = -4; dy <= 4; ++dy) {
-    for (int32_t dx = -4; dx <= 4; ++dx) sum += nv12[(y + dy) * kClipWidth + x + dx];
+    for (int32_t dx = -4; dx <= 4; ++dx) sum += nv12[(y + dy) * width + x + dx];
   }
   return sum / 81;
 }
 
-class BackgroundModel : public ::testing::Test {
+class BackgroundModel : public ::testing::TestWithParam<ClipSize> {
  protected:
   BackgroundModel()
       : library_(VXA_SAMPLE_BREVANE),
@@ -86,11 +96,12 @@ class BackgroundModel : public ::testing::Test {
 // faces to go by: each output keeps its own frame's person and replaces
 // where the other frame's person was. A mask a frame late, or one that
 // trails, keeps the wrong place.
-TEST_F(BackgroundModel, EachFrameGetsItsOwnMask) {
+TEST_P(BackgroundModel, EachFrameGetsItsOwnMask) {
   ASSERT_TRUE(engine_);
-  const Figure right = FigureFrame(false), left = FigureFrame(true);
+  const ClipSize size = GetParam();
+  const Figure right = FigureFrame(size, false), left = FigureFrame(size, true);
   std::vector<uint8_t> output(right.nv12.size());
-  engine_->Start(kClipWidth, kClipHeight, kClipWidth, kVxaFourccNv12, output.size());
+  engine_->Start(size.width, size.height, size.width, kVxaFourccNv12, output.size());
   ASSERT_EQ(WaitForModel(), 1) << "the model did not load beside the engine";
   engine_->SetBackground(kBackgroundColor, kTeal, 3);
   const double teal = Reference({kTeal[0], kTeal[1], kTeal[2]}).y;
@@ -100,14 +111,21 @@ TEST_F(BackgroundModel, EachFrameGetsItsOwnMask) {
       const Figure* other = shown == &right ? &left : &right;
       std::vector<uint8_t> source = shown->nv12;
       engine_->Process(source.data(), output.data(), &noFaces);
-      EXPECT_NEAR(PatchLuma(output, shown->bodyX, shown->bodyY),
-                  PatchLuma(shown->nv12, shown->bodyX, shown->bodyY), 2.0)
+      EXPECT_NEAR(PatchLuma(output, size.width, shown->x, shown->bodyY),
+                  PatchLuma(shown->nv12, size.width, shown->x, shown->bodyY), 2.0)
           << "round " << round << ": the person of this frame was replaced";
-      EXPECT_NEAR(PatchLuma(output, other->bodyX, other->bodyY), teal, 2.0)
+      EXPECT_NEAR(PatchLuma(output, size.width, other->x, other->faceY), teal, 2.0)
           << "round " << round << ": the place of the other frame's person was kept";
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BackgroundModel,
+                         ::testing::Values(ClipSize{"Wide640x360", 640, 360},
+                                           ClipSize{"Square320x240", 320, 240}),
+                         [](const ::testing::TestParamInfo<ClipSize>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // A load held for as long as the test likes: Start and every Process
 // return meanwhile, on the face boxes (a frame with no face known yet is

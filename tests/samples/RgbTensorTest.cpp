@@ -16,21 +16,27 @@ using samples::RgbToYuvBt601;
 using samples::Yuv;
 
 constexpr int32_t kFrameWidth = 64, kFrameHeight = 36, kPadding = 12;
-constexpr int32_t kColumns = 16, kRows = 9;
 
 struct Colour {
   int r, g, b;
 };
 
-// Left half |left|, right half |right|, rows padded.
-std::vector<uint8_t> HalvesFrame(uint32_t fourcc, Colour left, Colour right, int32_t* stride) {
+// A colour per quarter, rows padded.
+struct Quarters {
+  Colour topLeft, topRight, bottomLeft, bottomRight;
+
+  const Colour& At(bool right, bool bottom) const {
+    return bottom ? (right ? bottomRight : bottomLeft) : (right ? topRight : topLeft);
+  }
+};
+
+std::vector<uint8_t> QuartersFrame(uint32_t fourcc, const Quarters& quarters, int32_t* stride) {
   const bool nv12 = fourcc == kVxaFourccNv12;
   *stride = (nv12 ? kFrameWidth : 2 * kFrameWidth) + kPadding;
   std::vector<uint8_t> frame(static_cast<size_t>(*stride) * kFrameHeight * (nv12 ? 3 : 2) / 2, 0);
-  if (!nv12) frame.resize(static_cast<size_t>(*stride) * kFrameHeight);
   for (int32_t y = 0; y < kFrameHeight; ++y) {
     for (int32_t x = 0; x < kFrameWidth; ++x) {
-      const Colour c = x < kFrameWidth / 2 ? left : right;
+      const Colour c = quarters.At(x >= kFrameWidth / 2, y >= kFrameHeight / 2);
       const Yuv yuv = RgbToYuvBt601(c.r, c.g, c.b);
       if (nv12) {
         frame[y * *stride + x] = yuv.y;
@@ -48,23 +54,40 @@ std::vector<uint8_t> HalvesFrame(uint32_t fourcc, Colour left, Colour right, int
   return frame;
 }
 
-TEST(RgbTensor, EachHalfKeepsItsColourInEitherFormat) {
-  const Colour red{220, 30, 40}, teal{20, 150, 160};
+// Inputs smaller than the frame, larger (a model's input can be larger
+// than a small camera's frame), and larger one way only. Even sides, so
+// that no input pixel straddles two quarters.
+struct InputSize {
+  int32_t columns, rows;
+};
+constexpr InputSize kInputSizes[] = {{16, 12}, {80, 48}, {16, 48}, {80, 12}};
+
+// Stops at the first wrong pixel of |tensor|, a |size| input.
+void ExpectQuarters(const std::vector<float>& tensor, InputSize size, const Quarters& quarters) {
+  for (int32_t r = 0; r < size.rows; ++r) {
+    for (int32_t c = 0; c < size.columns; ++c) {
+      const Colour& expected = quarters.At(c >= size.columns / 2, r >= size.rows / 2);
+      const float* rgb = &tensor[(static_cast<size_t>(r) * size.columns + c) * 3];
+      // 8-bit YUV holds each channel to about two levels.
+      ASSERT_NEAR(rgb[0], expected.r / 255.0, 0.02) << "R at " << c << "," << r;
+      ASSERT_NEAR(rgb[1], expected.g / 255.0, 0.02) << "G at " << c << "," << r;
+      ASSERT_NEAR(rgb[2], expected.b / 255.0, 0.02) << "B at " << c << "," << r;
+    }
+  }
+}
+
+TEST(RgbTensor, EachQuarterKeepsItsColourInEitherFormatAndAnyInputSize) {
+  const Quarters quarters{{220, 30, 40}, {20, 150, 160}, {240, 220, 30}, {40, 40, 200}};
   for (uint32_t fourcc : {kVxaFourccNv12, kVxaFourccYuy2}) {
     int32_t stride = 0;
-    const std::vector<uint8_t> frame = HalvesFrame(fourcc, red, teal, &stride);
-    std::vector<float> tensor(kColumns * kRows * 3, -1.0f);
-    samples::SampleRgbTensor(frame.data(), stride, kFrameWidth, kFrameHeight, fourcc, kColumns,
-                             kRows, tensor.data());
-    for (int32_t r = 0; r < kRows; ++r) {
-      for (int32_t c = 0; c < kColumns; ++c) {
-        const Colour expected = c < kColumns / 2 ? red : teal;
-        const float* rgb = &tensor[(r * kColumns + c) * 3];
-        // 8-bit YUV holds each channel to about two levels.
-        EXPECT_NEAR(rgb[0], expected.r / 255.0, 0.02) << "R at " << c << "," << r << " " << fourcc;
-        EXPECT_NEAR(rgb[1], expected.g / 255.0, 0.02) << "G at " << c << "," << r << " " << fourcc;
-        EXPECT_NEAR(rgb[2], expected.b / 255.0, 0.02) << "B at " << c << "," << r << " " << fourcc;
-      }
+    const std::vector<uint8_t> frame = QuartersFrame(fourcc, quarters, &stride);
+    for (const InputSize size : kInputSizes) {
+      SCOPED_TRACE(::testing::Message()
+                   << size.columns << " x " << size.rows << ", fourcc " << fourcc);
+      std::vector<float> tensor(static_cast<size_t>(size.columns) * size.rows * 3, -1.0f);
+      samples::SampleRgbTensor(frame.data(), stride, kFrameWidth, kFrameHeight, fourcc,
+                               size.columns, size.rows, tensor.data());
+      ExpectQuarters(tensor, size, quarters);
     }
   }
 }

@@ -1,7 +1,8 @@
 // A whole frame scaled to a model's input, as image models take it:
 // |columns| x |rows| pixels of interleaved R, G, B floats in [0, 1], rows
-// top to bottom, the frame stretched to fill it. Bilinear on the luma, the
-// chroma from its own nearest sample; BT.601 video range decoded. No
+// top to bottom, the frame stretched to fill it: each pixel the mean of the
+// frame's pixels it covers, and a frame smaller than the input, either way,
+// stretched by repeating its pixels. BT.601 video range decoded. No
 // allocation: the taps are on the stack.
 //
 //   SampleRgbTensor(frame, stride, 1280, 720, kVxaFourccNv12, 256, 144, input);
