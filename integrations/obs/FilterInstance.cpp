@@ -57,23 +57,43 @@ bool FilterInstance::Reformat(const obs_source_frame& frame) {
   return true;
 }
 
-void FilterInstance::Filter(obs_source_frame* frame) {
-  if (solution_ == nullptr || frame == nullptr) return;
-  if (!bridge_.IsConfiguredFor(frame->format, frame->width, frame->height) && !Reformat(*frame))
-    return;
+bool FilterInstance::Run(const obs_source_frame& frame) {
+  if (solution_ == nullptr) return false;
+  if (!bridge_.IsConfiguredFor(frame.format, frame.width, frame.height) && !Reformat(frame))
+    return false;
   if (faces_) {
     LumaPlane luma;
-    luma.data = frame->data[0];
-    luma.stride = frame->linesize[0];
-    luma.sampleStep = frame->format == VIDEO_FORMAT_YUY2 ? 2 : 1;
-    luma.width = frame->width;
-    luma.height = frame->height;
+    luma.data = frame.data[0];
+    luma.stride = frame.linesize[0];
+    luma.sampleStep = frame.format == VIDEO_FORMAT_YUY2 ? 2 : 1;
+    luma.width = frame.width;
+    luma.height = frame.height;
     faces_->Submit(luma);
     metadata_.faceCount = faces_->Latest(metadata_.faces);
   }
-  bridge_.Load(*frame);
+  bridge_.Load(frame);
   solution_->Process(bridge_.source(), bridge_.destination(), &metadata_);
-  bridge_.Store(frame);
+  return true;
+}
+
+void FilterInstance::Filter(obs_source_frame* frame) {
+  if (frame != nullptr && Run(*frame)) bridge_.Store(frame);
+}
+
+const uint8_t* FilterInstance::ProcessNv12(const uint8_t* picture, uint32_t linesize,
+                                           uint32_t width, uint32_t height) {
+  obs_source_frame frame = {};
+  frame.format = VIDEO_FORMAT_NV12;
+  frame.width = width;
+  frame.height = height;
+  frame.data[0] = const_cast<uint8_t*>(picture);
+  frame.linesize[0] = linesize;
+  frame.data[1] = frame.data[0] + size_t{linesize} * height;
+  frame.linesize[1] = linesize;
+  if (!Run(frame)) return nullptr;
+  // Unchanged, the source's own pixels are drawn: no loss of colour detail.
+  if (!bridge_.Changed()) return nullptr;
+  return bridge_.destination();
 }
 
 }  // namespace vxa::obs

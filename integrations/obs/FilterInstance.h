@@ -3,10 +3,12 @@
 
 // One "VXASolution effects" filter on one source: the library loaded from a
 // folder, one solution object, the frame bridge and the face worker. OBS
-// calls Filter on its video thread for every frame of the source.
+// calls Filter on its video thread for every frame of an async source; the
+// GPU path hands ProcessNv12 the picture it read back from a drawn source.
 
 #include <obs.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,12 +27,23 @@ class FilterInstance {
   FilterInstance& operator=(const FilterInstance&) = delete;
 
   const std::string& libraryDir() const { return libraryDir_; }
+  // False when the library is missing: frames pass untouched.
+  bool loaded() const { return solution_ != nullptr; }
   // Runs the frame through the library in place; a frame the library cannot
   // take, or any frame while the library is missing, passes untouched.
   void Filter(obs_source_frame* frame);
+  // Runs an NV12 picture (|linesize| bytes a row, the chroma rows right after
+  // the luma rows) through the library. Returns the library's output in its
+  // packed layout (|width| bytes a row), or null when the picture is to be
+  // shown as it was: the library is missing, cannot take the size, or left
+  // every byte alone.
+  const uint8_t* ProcessNv12(const uint8_t* picture, uint32_t linesize, uint32_t width,
+                             uint32_t height);
 
  private:
   bool Reformat(const obs_source_frame& frame);
+  // Faces and the library for one frame; false when it passes untouched.
+  bool Run(const obs_source_frame& frame);
 
   std::string libraryDir_;
   tools::SolutionLibrary library_;
