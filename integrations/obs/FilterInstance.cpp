@@ -80,16 +80,17 @@ void FilterInstance::Filter(obs_source_frame* frame) {
   if (frame != nullptr && Run(*frame)) bridge_.Store(frame);
 }
 
-const uint8_t* FilterInstance::ProcessNv12(const uint8_t* picture, uint32_t linesize,
+const uint8_t* FilterInstance::ProcessNv12(const uint8_t* luma, uint32_t lumaLinesize,
+                                           const uint8_t* chroma, uint32_t chromaLinesize,
                                            uint32_t width, uint32_t height) {
   obs_source_frame frame = {};
   frame.format = VIDEO_FORMAT_NV12;
   frame.width = width;
   frame.height = height;
-  frame.data[0] = const_cast<uint8_t*>(picture);
-  frame.linesize[0] = linesize;
-  frame.data[1] = frame.data[0] + size_t{linesize} * height;
-  frame.linesize[1] = linesize;
+  frame.data[0] = const_cast<uint8_t*>(luma);
+  frame.linesize[0] = lumaLinesize;
+  frame.data[1] = const_cast<uint8_t*>(chroma);
+  frame.linesize[1] = chromaLinesize;
   if (!Run(frame)) return nullptr;
   // Unchanged, the source's own pixels are drawn: no loss of colour detail.
   if (!bridge_.Changed()) return nullptr;

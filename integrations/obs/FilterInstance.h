@@ -15,11 +15,12 @@
 #include "VXASolution.h"
 #include "integrations/obs/FaceWorker.h"
 #include "integrations/obs/FrameBridge.h"
+#include "integrations/obs/GpuFramePath.h"
 #include "toolkit/solution/SolutionLibrary.h"
 
 namespace vxa::obs {
 
-class FilterInstance {
+class FilterInstance final : public Nv12Processor {
  public:
   FilterInstance(const std::string& libraryDir, const std::string& cascadePath);
   ~FilterInstance();
@@ -28,17 +29,15 @@ class FilterInstance {
 
   const std::string& libraryDir() const { return libraryDir_; }
   // False when the library is missing: frames pass untouched.
-  bool loaded() const { return solution_ != nullptr; }
+  bool loaded() const override { return solution_ != nullptr; }
   // Runs the frame through the library in place; a frame the library cannot
   // take, or any frame while the library is missing, passes untouched.
   void Filter(obs_source_frame* frame);
-  // Runs an NV12 picture (|linesize| bytes a row, the chroma rows right after
-  // the luma rows) through the library. Returns the library's output in its
-  // packed layout (|width| bytes a row), or null when the picture is to be
-  // shown as it was: the library is missing, cannot take the size, or left
-  // every byte alone.
-  const uint8_t* ProcessNv12(const uint8_t* picture, uint32_t linesize, uint32_t width,
-                             uint32_t height);
+  // Runs the NV12 planes the GPU path read back through the library (see
+  // Nv12Processor): null when the library is missing, cannot take the size
+  // or left every byte alone.
+  const uint8_t* ProcessNv12(const uint8_t* luma, uint32_t lumaLinesize, const uint8_t* chroma,
+                             uint32_t chromaLinesize, uint32_t width, uint32_t height) override;
 
  private:
   bool Reformat(const obs_source_frame& frame);

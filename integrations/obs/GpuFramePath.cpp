@@ -4,7 +4,6 @@
 #include <graphics/vec4.h>
 #include <util/bmem.h>
 
-#include "integrations/obs/FilterInstance.h"
 #include "integrations/obs/Nv12Shaders.h"
 
 namespace vxa::obs {
@@ -39,13 +38,15 @@ GpuFramePath::~GpuFramePath() {
 }
 
 void GpuFramePath::Release() {
-  gs_texrender_destroy(picture_);
-  gs_texrender_destroy(nv12_);
-  gs_stagesurface_destroy(readBack_);
-  gs_texture_destroy(upload_);
-  picture_ = nv12_ = nullptr;
-  readBack_ = nullptr;
-  upload_ = nullptr;
+  gs_texrender_destroy(luma_);
+  gs_texrender_destroy(chroma_);
+  gs_stagesurface_destroy(lumaReadBack_);
+  gs_stagesurface_destroy(chromaReadBack_);
+  gs_texture_destroy(lumaUpload_);
+  gs_texture_destroy(chromaUpload_);
+  luma_ = chroma_ = nullptr;
+  lumaReadBack_ = chromaReadBack_ = nullptr;
+  lumaUpload_ = chromaUpload_ = nullptr;
   width_ = height_ = 0;
 }
 
@@ -55,12 +56,15 @@ bool GpuFramePath::Prepare(uint32_t width, uint32_t height) {
   if (toNv12_ == nullptr || fromNv12_ == nullptr) return false;
   if (width == width_ && height == height_) return true;
   Release();
-  const uint32_t rows = height / 2 * 3;
-  picture_ = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
-  nv12_ = gs_texrender_create(GS_R8, GS_ZS_NONE);
-  readBack_ = gs_stagesurface_create(width, rows, GS_R8);
-  upload_ = gs_texture_create(width, rows, GS_R8, 1, nullptr, GS_DYNAMIC);
-  if (picture_ == nullptr || nv12_ == nullptr || readBack_ == nullptr || upload_ == nullptr) {
+  const uint32_t texels = (width + 3) / 4;
+  luma_ = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
+  chroma_ = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
+  lumaReadBack_ = gs_stagesurface_create(texels, height, GS_RGBA);
+  chromaReadBack_ = gs_stagesurface_create(texels, height / 2, GS_RGBA);
+  lumaUpload_ = gs_texture_create(texels, height, GS_RGBA, 1, nullptr, GS_DYNAMIC);
+  chromaUpload_ = gs_texture_create(texels, height / 2, GS_RGBA, 1, nullptr, GS_DYNAMIC);
+  if (luma_ == nullptr || chroma_ == nullptr || lumaReadBack_ == nullptr ||
+      chromaReadBack_ == nullptr || lumaUpload_ == nullptr || chromaUpload_ == nullptr) {
     Release();
     return false;
   }
@@ -69,14 +73,14 @@ bool GpuFramePath::Prepare(uint32_t width, uint32_t height) {
   return true;
 }
 
-void GpuFramePath::Render(obs_source_t* filter, FilterInstance* instance) {
+void GpuFramePath::Render(obs_source_t* filter, Nv12Processor* processor) {
   obs_source_t* target = obs_filter_get_target(filter);
   obs_source_t* parent = obs_filter_get_parent(filter);
   if (target == nullptr || parent == nullptr) return;
   const uint32_t width = obs_source_get_base_width(target);
   const uint32_t height = obs_source_get_base_height(target);
   const bool async = (obs_source_get_output_flags(parent) & OBS_SOURCE_ASYNC) != 0;
-  if (async || instance == nullptr || !instance->loaded() || width == 0 || height == 0) {
+  if (async || processor == nullptr || !processor->loaded() || width == 0 || height == 0) {
     obs_source_skip_video_filter(filter);
     return;
   }
@@ -91,76 +95,68 @@ void GpuFramePath::Render(obs_source_t* filter, FilterInstance* instance) {
     obs_source_skip_video_filter(filter);
     return;
   }
-  if (!Prepare(width, height) || !DrawTarget(target, parent)) {
+  // A source that draws a texture of its own draws it straight through the
+  // NV12 shader (no copy of it first); OBS copies the others into a texture.
+  if (!Prepare(width, height) ||
+      !obs_source_process_filter_begin(filter, GS_RGBA, OBS_ALLOW_DIRECT_RENDERING)) {
     obs_source_skip_video_filter(filter);
     return;
   }
-  gs_texture_t* picture = gs_texrender_get_texture(picture_);
   const uint8_t* processed = nullptr;
-  if (ConvertToNv12(picture)) {
-    gs_stage_texture(readBack_, gs_texrender_get_texture(nv12_));
-    uint8_t* nv12 = nullptr;
-    uint32_t linesize = 0;
-    if (gs_stagesurface_map(readBack_, &nv12, &linesize)) {
-      processed = instance->ProcessNv12(nv12, linesize, width, height);
-      if (processed != nullptr) gs_texture_set_image(upload_, processed, width, false);
-      gs_stagesurface_unmap(readBack_);
+  if (ConvertToNv12(filter)) {
+    gs_stage_texture(lumaReadBack_, gs_texrender_get_texture(luma_));
+    gs_stage_texture(chromaReadBack_, gs_texrender_get_texture(chroma_));
+    uint8_t* luma = nullptr;
+    uint8_t* chroma = nullptr;
+    uint32_t lumaLinesize = 0;
+    uint32_t chromaLinesize = 0;
+    if (gs_stagesurface_map(lumaReadBack_, &luma, &lumaLinesize)) {
+      if (gs_stagesurface_map(chromaReadBack_, &chroma, &chromaLinesize)) {
+        processed =
+            processor->ProcessNv12(luma, lumaLinesize, chroma, chromaLinesize, width, height);
+        if (processed != nullptr) {
+          gs_texture_set_image(lumaUpload_, processed, width, false);
+          gs_texture_set_image(chromaUpload_, processed + size_t{width} * height, width, false);
+        }
+        gs_stagesurface_unmap(chromaReadBack_);
+      }
+      gs_stagesurface_unmap(lumaReadBack_);
     }
   }
-  if (processed != nullptr)
-    DrawNv12(picture);
-  else
-    DrawPicture(picture);
+  if (processed != nullptr) {
+    DrawNv12();
+  } else {
+    // The source's own pixels, drawn again as OBS draws a filter's input.
+    obs_source_process_filter_end(filter, obs_get_base_effect(OBS_EFFECT_DEFAULT), width, height);
+  }
 }
 
-// As OBS draws a filter's target: the source's own render with the default
-// effect unless it draws itself, blended over transparent black.
-bool GpuFramePath::DrawTarget(obs_source_t* target, obs_source_t* parent) {
-  gs_texrender_reset(picture_);
-  if (!gs_texrender_begin(picture_, width_, height_)) return false;
-  vec4 clear;
-  vec4_zero(&clear);
-  gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
+bool GpuFramePath::ConvertToNv12(obs_source_t* filter) {
+  return DrawPlane(filter, luma_, height_, "Luma") &&
+         DrawPlane(filter, chroma_, height_ / 2, "Chroma");
+}
+
+bool GpuFramePath::DrawPlane(obs_source_t* filter, gs_texrender_t* plane, uint32_t rows,
+                             const char* technique) {
+  gs_texrender_reset(plane);
+  if (!gs_texrender_begin(plane, (width_ + 3) / 4, rows)) return false;
+  // The source's w x h picture spread over the plane's texels: the shader
+  // works out from where it is which pixels it reads.
   gs_ortho(0.0f, static_cast<float>(width_), 0.0f, static_cast<float>(height_), -100.0f, 100.0f);
   gs_blend_state_push();
-  gs_blend_function_separate(GS_BLEND_SRCALPHA, GS_BLEND_INVSRCALPHA, GS_BLEND_ONE,
-                             GS_BLEND_INVSRCALPHA);
-  const uint32_t flags = obs_source_get_output_flags(parent);
-  if (target == parent && (flags & OBS_SOURCE_CUSTOM_DRAW) == 0)
-    obs_source_default_render(target);
-  else
-    obs_source_video_render(target);
-  gs_blend_state_pop();
-  gs_texrender_end(picture_);
-  return true;
-}
-
-bool GpuFramePath::ConvertToNv12(gs_texture_t* picture) {
-  const uint32_t rows = height_ / 2 * 3;
-  gs_texrender_reset(nv12_);
-  if (!gs_texrender_begin(nv12_, width_, rows)) return false;
-  gs_ortho(0.0f, static_cast<float>(width_), 0.0f, static_cast<float>(rows), -100.0f, 100.0f);
-  gs_blend_state_push();
   gs_enable_blending(false);
-  SetPicture(toNv12_, "image", picture);
   SetSize(toNv12_, width_, height_);
-  while (gs_effect_loop(toNv12_, "Draw")) gs_draw_sprite(picture, 0, width_, rows);
+  obs_source_process_filter_tech_end(filter, toNv12_, width_, height_, technique);
   gs_blend_state_pop();
-  gs_texrender_end(nv12_);
+  gs_texrender_end(plane);
   return true;
 }
 
-void GpuFramePath::DrawPicture(gs_texture_t* picture) {
-  gs_effect_t* effect = obs_get_base_effect(OBS_EFFECT_DEFAULT);
-  SetPicture(effect, "image", picture);
-  while (gs_effect_loop(effect, "Draw")) gs_draw_sprite(picture, 0, width_, height_);
-}
-
-void GpuFramePath::DrawNv12(gs_texture_t* picture) {
-  SetPicture(fromNv12_, "image", upload_);
-  SetPicture(fromNv12_, "alpha_source", picture);
+void GpuFramePath::DrawNv12() {
+  SetPicture(fromNv12_, "image", lumaUpload_);
+  SetPicture(fromNv12_, "chroma", chromaUpload_);
   SetSize(fromNv12_, width_, height_);
-  while (gs_effect_loop(fromNv12_, "Draw")) gs_draw_sprite(upload_, 0, width_, height_);
+  while (gs_effect_loop(fromNv12_, "Draw")) gs_draw_sprite(lumaUpload_, 0, width_, height_);
 }
 
 }  // namespace vxa::obs

@@ -2,10 +2,11 @@
 #define VXA_INTEGRATIONS_OBS_GPUFRAMEPATH_H_
 
 // How a source OBS draws on the GPU (screen and window capture, images,
-// colour, text) reaches the library: the filter's target is drawn into an
-// RGBA texture, turned into NV12 by a shader into a single-channel target of
-// w x 1.5h, read back (a third of the RGBA bytes), run through the library,
-// uploaded as it is and turned back into RGB by the shader that draws it.
+// colour, text) reaches the library: the filter's target is drawn through
+// shaders into NV12's two planes (Nv12Shaders.h), read back (3/8 of the RGBA
+// bytes), run through the library, uploaded as it is and turned back into
+// RGB by the shader that draws it. A picture the library left alone is drawn
+// from the source's own pixels instead.
 // All of it happens within the frame being drawn: what is shown is never a
 // frame late. The textures are made once per size.
 //
@@ -17,7 +18,22 @@
 
 namespace vxa::obs {
 
-class FilterInstance;
+// What the GPU path hands the NV12 picture it read back to (the filter's
+// library, or a stand-in that measures the path alone).
+class Nv12Processor {
+ public:
+  // False when nothing would be done: the picture is drawn as it is.
+  virtual bool loaded() const = 0;
+  // Takes the NV12 planes read back; returns the picture to draw, packed
+  // (|width| bytes a row, chroma rows after the luma rows), or null to draw
+  // the source's own pixels.
+  virtual const uint8_t* ProcessNv12(const uint8_t* luma, uint32_t lumaLinesize,
+                                     const uint8_t* chroma, uint32_t chromaLinesize, uint32_t width,
+                                     uint32_t height) = 0;
+
+ protected:
+  ~Nv12Processor() = default;
+};
 
 class GpuFramePath {
  public:
@@ -26,17 +42,16 @@ class GpuFramePath {
   GpuFramePath(const GpuFramePath&) = delete;
   GpuFramePath& operator=(const GpuFramePath&) = delete;
 
-  // Draws |filter|'s target through |instance|, or as it is when there is
-  // nothing to do (the library is missing, an odd size, an async parent,
+  // Draws |filter|'s target through |processor|, or as it is when there is
+  // nothing to do (no processor or library, an odd size, an async parent,
   // whose frames went through filter_video already).
-  void Render(obs_source_t* filter, FilterInstance* instance);
+  void Render(obs_source_t* filter, Nv12Processor* processor);
 
  private:
   bool Prepare(uint32_t width, uint32_t height);
-  bool DrawTarget(obs_source_t* target, obs_source_t* parent);
-  bool ConvertToNv12(gs_texture_t* picture);
-  void DrawPicture(gs_texture_t* picture);
-  void DrawNv12(gs_texture_t* picture);
+  bool ConvertToNv12(obs_source_t* filter);
+  bool DrawPlane(obs_source_t* filter, gs_texrender_t* plane, uint32_t rows, const char* technique);
+  void DrawNv12();
   void Release();
 
   uint32_t width_ = 0;
@@ -45,10 +60,12 @@ class GpuFramePath {
   uint32_t refusedHeight_ = 0;
   gs_effect_t* toNv12_ = nullptr;
   gs_effect_t* fromNv12_ = nullptr;
-  gs_texrender_t* picture_ = nullptr;
-  gs_texrender_t* nv12_ = nullptr;
-  gs_stagesurf_t* readBack_ = nullptr;
-  gs_texture_t* upload_ = nullptr;
+  gs_texrender_t* luma_ = nullptr;
+  gs_texrender_t* chroma_ = nullptr;
+  gs_stagesurf_t* lumaReadBack_ = nullptr;
+  gs_stagesurf_t* chromaReadBack_ = nullptr;
+  gs_texture_t* lumaUpload_ = nullptr;
+  gs_texture_t* chromaUpload_ = nullptr;
 };
 
 }  // namespace vxa::obs
