@@ -39,6 +39,16 @@ obs_source_t* ScreenCapture() {
   return MakeSystemSource("linux-capture", "xshm_input", obs_data_create());
 }
 
+// A scene draws itself (OBS copies it into a texture for its filters).
+obs_source_t* SceneOfAColourSource() {
+  obs_source_t* colour = ColourSource(320, 240, 0xFFFF0000);
+  if (colour == nullptr) return nullptr;
+  obs_scene_t* scene = obs_scene_create_private("scene");
+  obs_scene_add(scene, colour);
+  obs_source_release(colour);
+  return obs_scene_get_source(scene);
+}
+
 struct SourceCase {
   const char* name;
   obs_source_t* (*make)();
@@ -46,8 +56,11 @@ struct SourceCase {
 
 const SourceCase kSources[] = {
     {"colour", [] { return ColourSource(640, 480, 0xFFFFFFFF); }},
+    // Rows of 4-pixel texels with two pixels over.
+    {"colour_of_a_width_not_a_multiple_of_four", [] { return ColourSource(642, 362, 0xFFFFFFFF); }},
     {"image", PhotoSource},
     {"screen_capture", ScreenCapture},
+    {"scene", SceneOfAColourSource},
 };
 
 bool Near(const uint8_t* rgba, int r, int g, int b, int tolerance) {
