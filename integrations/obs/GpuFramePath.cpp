@@ -33,17 +33,18 @@ void SetSize(gs_effect_t* effect, uint32_t width, uint32_t height) {
 
 GpuFramePath::~GpuFramePath() {
   Release();
-  gs_effect_destroy(toNv12_);
-  gs_effect_destroy(fromNv12_);
+  if (toNv12_ != nullptr) gs_effect_destroy(toNv12_);
+  if (fromNv12_ != nullptr) gs_effect_destroy(fromNv12_);
 }
 
 void GpuFramePath::Release() {
-  gs_texrender_destroy(luma_);
-  gs_texrender_destroy(chroma_);
-  gs_stagesurface_destroy(lumaReadBack_);
-  gs_stagesurface_destroy(chromaReadBack_);
-  gs_texture_destroy(lumaUpload_);
-  gs_texture_destroy(chromaUpload_);
+  // libobs logs every null it is handed; there is none at the first size.
+  if (luma_ != nullptr) gs_texrender_destroy(luma_);
+  if (chroma_ != nullptr) gs_texrender_destroy(chroma_);
+  if (lumaReadBack_ != nullptr) gs_stagesurface_destroy(lumaReadBack_);
+  if (chromaReadBack_ != nullptr) gs_stagesurface_destroy(chromaReadBack_);
+  if (lumaUpload_ != nullptr) gs_texture_destroy(lumaUpload_);
+  if (chromaUpload_ != nullptr) gs_texture_destroy(chromaUpload_);
   luma_ = chroma_ = nullptr;
   lumaReadBack_ = chromaReadBack_ = nullptr;
   lumaUpload_ = chromaUpload_ = nullptr;
@@ -56,13 +57,15 @@ bool GpuFramePath::Prepare(uint32_t width, uint32_t height) {
   if (toNv12_ == nullptr || fromNv12_ == nullptr) return false;
   if (width == width_ && height == height_) return true;
   Release();
+  // Plain bytes: never taken for sRGB when written or read.
+  const gs_color_format bytes = GS_RGBA_UNORM;
   const uint32_t texels = (width + 3) / 4;
-  luma_ = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
-  chroma_ = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
-  lumaReadBack_ = gs_stagesurface_create(texels, height, GS_RGBA);
-  chromaReadBack_ = gs_stagesurface_create(texels, height / 2, GS_RGBA);
-  lumaUpload_ = gs_texture_create(texels, height, GS_RGBA, 1, nullptr, GS_DYNAMIC);
-  chromaUpload_ = gs_texture_create(texels, height / 2, GS_RGBA, 1, nullptr, GS_DYNAMIC);
+  luma_ = gs_texrender_create(bytes, GS_ZS_NONE);
+  chroma_ = gs_texrender_create(bytes, GS_ZS_NONE);
+  lumaReadBack_ = gs_stagesurface_create(texels, height, bytes);
+  chromaReadBack_ = gs_stagesurface_create(texels, height / 2, bytes);
+  lumaUpload_ = gs_texture_create(texels, height, bytes, 1, nullptr, GS_DYNAMIC);
+  chromaUpload_ = gs_texture_create(texels, height / 2, bytes, 1, nullptr, GS_DYNAMIC);
   if (luma_ == nullptr || chroma_ == nullptr || lumaReadBack_ == nullptr ||
       chromaReadBack_ == nullptr || lumaUpload_ == nullptr || chromaUpload_ == nullptr) {
     Release();

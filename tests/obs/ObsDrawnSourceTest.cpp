@@ -159,15 +159,23 @@ TEST(ObsDrawnSourceTest, FramingZoomsInOnTheFaceOfAnImage) {
   WriteSolution(kSolutionOff);
 }
 
+cv::Scalar MeanColourIn(const RgbaPicture& picture, const cv::Rect& area) {
+  cv::Mat rgba(static_cast<int>(picture.height), static_cast<int>(picture.width), CV_8UC4,
+               const_cast<uint8_t*>(picture.pixels.data()));
+  return cv::mean(rgba(area));
+}
+
 TEST(ObsDrawnSourceTest, BackgroundColourGoesBehindThePersonOfAnImage) {
   obs_source_t* photo = PhotoSource();
   if (photo == nullptr) GTEST_SKIP() << "OBS's image source is not installed";
+  WriteSolution(kSolutionOff);
+  DrawnSource drawn(photo);
+  const RgbaPicture in = drawn.Draw();
+  const std::vector<cv::Rect> faces = FacesIn(in);
+  ASSERT_FALSE(faces.empty());
   vxa::testing::WriteDwordValue(kBackgroundKeyPath, kColorValue, 0x2060C0);
   WriteSolution(kSolutionColor);
-  DrawnSource drawn(photo);
   RgbaPicture out;
-  // The far corner becomes the colour while the face stays in front of it:
-  // both conversions keep the picture upright and its colours.
   // The face is kept once the filter's worker has found it.
   EXPECT_TRUE(drawn.DrawUntil(
       [](const RgbaPicture& picture) {
@@ -176,6 +184,12 @@ TEST(ObsDrawnSourceTest, BackgroundColourGoesBehindThePersonOfAnImage) {
       },
       &out));
   KeepPicture(out, "obs-image-background-after");
+  // The face's colours survive the trip through NV12 and back (a wrong
+  // matrix, range or sRGB step would shift them).
+  const cv::Scalar before = MeanColourIn(in, faces[0]);
+  const cv::Scalar after = MeanColourIn(out, faces[0]);
+  for (int channel = 0; channel < 3; ++channel)
+    EXPECT_NEAR(after[channel], before[channel], 3.0) << "channel " << channel;
   WriteSolution(kSolutionOff);
 }
 
