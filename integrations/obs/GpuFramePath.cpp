@@ -159,7 +159,11 @@ void GpuFramePath::DrawNv12() {
   SetPicture(fromNv12_, "image", lumaUpload_);
   SetPicture(fromNv12_, "chroma", chromaUpload_);
   SetSize(fromNv12_, width_, height_);
+  // Opaque: blending would only read what lies below for nothing.
+  gs_blend_state_push();
+  gs_enable_blending(false);
   while (gs_effect_loop(fromNv12_, "Draw")) gs_draw_sprite(lumaUpload_, 0, width_, height_);
+  gs_blend_state_pop();
 }
 
 }  // namespace vxa::obs
