@@ -7,6 +7,7 @@
 #include <string>
 
 #include "integrations/obs/FilterInstance.h"
+#include "integrations/obs/GpuFramePath.h"
 #include "integrations/obs/MachineSettings.h"
 #include "toolkit/system/CallbackBarrier.h"
 #include "toolkit/system/ModuleFolder.h"
@@ -15,12 +16,14 @@ namespace vxa::obs {
 namespace {
 
 // One filter on one source. The instance is remade when the library folder
-// changes; OBS calls update and filter_video on different threads.
+// changes; OBS calls update, filter_video (async sources) and video_render
+// (sources drawn on the GPU) on different threads.
 struct Filter {
   obs_source_t* source = nullptr;
   std::mutex mutex;
   std::unique_ptr<FilterInstance> instance;
-  EffectChoice shown;  // The machine settings as last put into the properties.
+  std::unique_ptr<GpuFramePath> gpu;  // Made on the graphics thread, when first drawn.
+  EffectChoice shown;                 // The machine settings as last put into the properties.
 };
 
 // OBS is C: whatever a callback's body throws stops at its edge, with a line
@@ -85,7 +88,15 @@ void* Create(obs_data_t* settings, obs_source_t* source) {
 }
 
 void Destroy(void* data) {
-  Guarded("destroy", [&] { delete static_cast<Filter*>(data); });
+  Guarded("destroy", [&] {
+    std::unique_ptr<Filter> filter(static_cast<Filter*>(data));
+    if (filter->gpu) {
+      // Textures and shaders go where they were made.
+      obs_enter_graphics();
+      filter->gpu.reset();
+      obs_leave_graphics();
+    }
+  });
 }
 
 obs_source_frame* FilterVideo(void* data, obs_source_frame* frame) {
@@ -95,6 +106,18 @@ obs_source_frame* FilterVideo(void* data, obs_source_frame* frame) {
     if (filter.instance) filter.instance->Filter(frame);
     return frame;
   });
+}
+
+void VideoRender(void* data, gs_effect_t*) {
+  Filter& filter = *static_cast<Filter*>(data);
+  const bool drawn = Guarded("video_render", false, [&] {
+    std::lock_guard<std::mutex> lock(filter.mutex);
+    if (!filter.gpu) filter.gpu.reset(new GpuFramePath);
+    filter.gpu->Render(filter.source, filter.instance.get());
+    return true;
+  });
+  // Whatever stopped it, the source is still shown.
+  if (!drawn) obs_source_skip_video_filter(filter.source);
 }
 
 void Defaults(obs_data_t* settings) {
@@ -150,7 +173,10 @@ obs_source_info EffectsFilterInfo() {
   obs_source_info info = {};
   info.id = "vxasolution_effects";
   info.type = OBS_SOURCE_TYPE_FILTER;
-  info.output_flags = OBS_SOURCE_VIDEO | OBS_SOURCE_ASYNC;
+  // Not OBS_SOURCE_ASYNC: the filter is offered on every video source. Async
+  // sources hand it their frames (filter_video); the others are drawn
+  // through it (video_render).
+  info.output_flags = OBS_SOURCE_VIDEO;
   info.get_name = Name;
   info.create = Create;
   info.destroy = Destroy;
@@ -158,6 +184,7 @@ obs_source_info EffectsFilterInfo() {
   info.get_defaults = Defaults;
   info.get_properties = Properties;
   info.filter_video = FilterVideo;
+  info.video_render = VideoRender;
   return info;
 }
 

@@ -1,7 +1,8 @@
 #ifndef VXA_INTEGRATIONS_OBS_EFFECTSFILTER_H_
 #define VXA_INTEGRATIONS_OBS_EFFECTSFILTER_H_
 
-// The "VXASolution effects" async video filter as OBS registers it.
+// The "VXASolution effects" video filter as OBS registers it: offered on
+// every video source, async or drawn on the GPU.
 
 #include <obs.h>
 

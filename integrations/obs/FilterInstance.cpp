@@ -60,30 +60,51 @@ bool FilterInstance::Reformat(const obs_source_frame& frame) {
   return true;
 }
 
-void FilterInstance::Filter(obs_source_frame* frame) {
-  if (solution_ == nullptr || frame == nullptr) return;
-  if (!bridge_.IsConfiguredFor(frame->format, frame->width, frame->height) && !Reformat(*frame))
-    return;
+bool FilterInstance::Run(const obs_source_frame& frame) {
+  if (solution_ == nullptr) return false;
+  if (!bridge_.IsConfiguredFor(frame.format, frame.width, frame.height) && !Reformat(frame))
+    return false;
   if (faces_) {
     // The bridge took the frame, so it is one of the formats it takes.
     FramePlanes planes;
-    planes.layout = frame->format == VIDEO_FORMAT_YUY2   ? FramePlanes::Layout::kYuy2
-                    : frame->format == VIDEO_FORMAT_NV12 ? FramePlanes::Layout::kNv12
-                                                         : FramePlanes::Layout::kPlanar;
-    planes.chromaShiftX = frame->format == VIDEO_FORMAT_I444 ? 0 : 1;
-    planes.chromaShiftY = frame->format == VIDEO_FORMAT_I420 ? 1 : 0;
+    planes.layout = frame.format == VIDEO_FORMAT_YUY2   ? FramePlanes::Layout::kYuy2
+                    : frame.format == VIDEO_FORMAT_NV12 ? FramePlanes::Layout::kNv12
+                                                        : FramePlanes::Layout::kPlanar;
+    planes.chromaShiftX = frame.format == VIDEO_FORMAT_I444 ? 0 : 1;
+    planes.chromaShiftY = frame.format == VIDEO_FORMAT_I420 ? 1 : 0;
     for (int plane = 0; plane < 3; ++plane) {
-      planes.data[plane] = frame->data[plane];
-      planes.stride[plane] = frame->linesize[plane];
+      planes.data[plane] = frame.data[plane];
+      planes.stride[plane] = frame.linesize[plane];
     }
-    planes.width = frame->width;
-    planes.height = frame->height;
+    planes.width = frame.width;
+    planes.height = frame.height;
     faces_->Submit(planes);
     metadata_.faceCount = faces_->Latest(metadata_.faces);
   }
-  bridge_.Load(*frame);
+  bridge_.Load(frame);
   solution_->Process(bridge_.source(), bridge_.destination(), &metadata_);
-  bridge_.Store(frame);
+  return true;
+}
+
+void FilterInstance::Filter(obs_source_frame* frame) {
+  if (frame != nullptr && Run(*frame)) bridge_.Store(frame);
+}
+
+const uint8_t* FilterInstance::ProcessNv12(const uint8_t* luma, uint32_t lumaLinesize,
+                                           const uint8_t* chroma, uint32_t chromaLinesize,
+                                           uint32_t width, uint32_t height) {
+  obs_source_frame frame = {};
+  frame.format = VIDEO_FORMAT_NV12;
+  frame.width = width;
+  frame.height = height;
+  frame.data[0] = const_cast<uint8_t*>(luma);
+  frame.linesize[0] = lumaLinesize;
+  frame.data[1] = const_cast<uint8_t*>(chroma);
+  frame.linesize[1] = chromaLinesize;
+  if (!Run(frame)) return nullptr;
+  // Unchanged, the source's own pixels are drawn: no loss of colour detail.
+  if (!bridge_.Changed()) return nullptr;
+  return bridge_.destination();
 }
 
 }  // namespace vxa::obs

@@ -78,6 +78,10 @@ void FrameBridge::Load(const obs_source_frame& frame) {
   std::memcpy(destination_.data(), source_.data(), layout_.frameBytes);
 }
 
+bool FrameBridge::Changed() const {
+  return std::memcmp(source_.data(), destination_.data(), layout_.frameBytes) != 0;
+}
+
 void FrameBridge::Store(obs_source_frame* frame) const {
   const int width = static_cast<int>(layout_.width);
   const int height = static_cast<int>(layout_.height);

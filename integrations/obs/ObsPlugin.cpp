@@ -1,5 +1,5 @@
-// The OBS module: one async video filter that puts VXASolution's effects on
-// OBS's asynchronous video sources (cameras, media files).
+// The OBS module: one video filter that puts VXASolution's effects on any
+// OBS video source (cameras, media files, screen capture, images, scenes).
 
 #include <obs-module.h>
 
