@@ -18,11 +18,11 @@
 
 #include "VXASolution.h"
 #include "samples/engines/background/BackgroundCompositor.h"
-#include "samples/engines/common/Bt601.h"
 #include "samples/engines/common/CoverScale.h"
 #include "samples/engines/common/CropGlide.h"
 #include "samples/engines/common/FrameViews.h"
 #include "samples/engines/common/Nv12CropScaler.h"
+#include "toolkit/geometry/Bt601.h"
 
 namespace vxa::bench {
 namespace {
@@ -101,7 +101,7 @@ void BM_BackgroundSample(benchmark::State& bench) {
   samples::BackgroundCompositor compositor;
   compositor.Configure(kBackgroundWidth, kBackgroundHeight, kBackgroundWidth, kVxaFourccNv12);
   const Mode mode = static_cast<Mode>(bench.range(0));
-  if (mode == kColour) compositor.UseColour(samples::RgbToYuvBt601(0, 128, 255));
+  if (mode == kColour) compositor.UseColour(geometry::RgbToYuvBt601(0, 128, 255));
   if (mode == kImage) {
     samples::RgbImage picture;
     picture.width = kBackgroundWidth;
@@ -148,7 +148,7 @@ void BM_BackgroundOpenCv(benchmark::State& bench) {
   const Mode mode = static_cast<Mode>(bench.range(0));
   cv::Mat fillY, fillUv;
   if (mode == kColour) {
-    const samples::Yuv colour = samples::RgbToYuvBt601(0, 128, 255);
+    const geometry::Yuv colour = geometry::RgbToYuvBt601(0, 128, 255);
     fillY = cv::Mat(srcY.size(), CV_8UC1, cv::Scalar(colour.y));
     fillUv = cv::Mat(srcUv.size(), CV_8UC2, cv::Scalar(colour.u, colour.v));
   } else if (mode == kImage) {

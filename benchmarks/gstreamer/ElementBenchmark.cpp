@@ -55,7 +55,7 @@ void BM_ElementFrameWork(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
   vxa::gst::FilterState filter;
-  filter.layout = vxa::gst::MakeLibraryLayout(kVxaFourccNv12, width, height, 0);
+  filter.layout = vxa::geometry::MakeLibraryLayout(kVxaFourccNv12, width, height, 0);
   GstBuffer* input = Frame(width, height);
   std::vector<uint8_t> source(filter.layout.frameBytes);
   std::vector<uint8_t> destination(filter.layout.frameBytes);

@@ -16,6 +16,9 @@
 
 namespace vxa::gst {
 
+// The element's frames are laid out as the toolkit's geometry says.
+using geometry::LibraryLayout;
+
 struct FilterState {
   std::string libraryDir;  // Under the object lock.
   tools::SolutionLibrary library;

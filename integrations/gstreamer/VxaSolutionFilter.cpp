@@ -14,9 +14,9 @@
 GST_DEBUG_CATEGORY_STATIC(vxa_solution_debug);
 #define GST_CAT_DEFAULT vxa_solution_debug
 
+using vxa::geometry::LibraryLayout;
+using vxa::geometry::PlaneView;
 using vxa::gst::FilterState;
-using vxa::gst::LibraryLayout;
-using vxa::gst::PlaneView;
 
 struct VxaSolution {
   GstVideoFilter parent;
@@ -201,7 +201,7 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, G
   const auto width = static_cast<uint32_t>(GST_VIDEO_INFO_WIDTH(in));
   const auto height = static_cast<uint32_t>(GST_VIDEO_INFO_HEIGHT(in));
   const LibraryLayout previous = state.layout;
-  state.layout = vxa::gst::MakeLibraryLayout(
+  state.layout = vxa::geometry::MakeLibraryLayout(
       fourcc, width, height, static_cast<size_t>(GST_VIDEO_INFO_PLANE_STRIDE(in, 0)));
   try {
     state.packedSource.resize(state.layout.frameBytes);
@@ -240,8 +240,8 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideo
 
   // The library leaves the destination alone while no engine is on, so it
   // starts as a copy of the source.
-  const bool direct =
-      vxa::gst::MatchesLayout(layout, source) && vxa::gst::MatchesLayout(layout, destination);
+  const bool direct = vxa::geometry::MatchesLayout(layout, source) &&
+                      vxa::geometry::MatchesLayout(layout, destination);
   uint8_t* sourceBytes = source[0].data;
   uint8_t* destinationBytes = destination[0].data;
   if (direct) {
@@ -252,12 +252,12 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideo
     if (layout.width % 2 != 0) gst_video_frame_copy(out, in);
     sourceBytes = state.packedSource.data();
     destinationBytes = state.packedDestination.data();
-    vxa::gst::PackFrame(layout, source, sourceBytes);
+    vxa::geometry::PackFrame(layout, source, sourceBytes);
     std::memcpy(destinationBytes, sourceBytes, layout.frameBytes);
   }
   if (state.solution != nullptr)
     state.solution->Process(sourceBytes, destinationBytes, &state.metadata);
-  if (!direct) vxa::gst::UnpackFrame(layout, destinationBytes, destination);
+  if (!direct) vxa::geometry::UnpackFrame(layout, destinationBytes, destination);
 
   vxa::gst::AttachFaces(state, in->buffer, out->buffer, FaceType());
   return GST_FLOW_OK;

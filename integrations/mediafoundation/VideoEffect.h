@@ -24,11 +24,15 @@
 
 #include "VXASolution.h"
 #include "integrations/mediafoundation/ComGuard.h"
-#include "integrations/mediafoundation/FrameLayout.h"
 #include "integrations/mediafoundation/OutputSamplePool.h"
+#include "toolkit/geometry/FrameLayout.h"
 #include "toolkit/solution/SolutionLibrary.h"
 
 namespace vxa::mf {
+
+// The effect's frames are laid out as the toolkit's geometry says.
+using geometry::FrameLayout;
+using geometry::MakeFrameLayout;
 
 class VideoEffect final : public IMFTransform {
  public:

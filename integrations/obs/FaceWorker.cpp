@@ -28,12 +28,12 @@ class FaceFinder {
     const uint32_t count = static_cast<uint32_t>(std::min<size_t>(found_.size(), kVxaMaxFaces));
     for (uint32_t face = 0; face < count; ++face) {
       const faces::FaceBox& box = found_[face];
-      gst::PixelBox corner;
+      geometry::PixelBox corner;
       corner.x = static_cast<uint32_t>(std::max(0, box.x));
       corner.y = static_cast<uint32_t>(std::max(0, box.y));
       corner.width = static_cast<uint32_t>(std::max(0, box.width));
       corner.height = static_cast<uint32_t>(std::max(0, box.height));
-      faces[face] = gst::BoxToQ31(corner, width, height);
+      faces[face] = geometry::BoxToQ31(corner, width, height);
     }
     return count;
   }

@@ -44,7 +44,7 @@ bool FilterInstance::Reformat(const obs_source_frame& frame) {
     return false;
   }
   rejectedFormat_ = VIDEO_FORMAT_NONE;
-  const gst::LibraryLayout& layout = bridge_.layout();
+  const geometry::LibraryLayout& layout = bridge_.layout();
   solution_->SetFormat(layout.width, layout.height, layout.stride(), layout.fourcc);
   return true;
 }

@@ -23,7 +23,7 @@ class FrameBridge {
   bool IsConfiguredFor(video_format format, uint32_t width, uint32_t height) const {
     return format == format_ && width == layout_.width && height == layout_.height;
   }
-  const gst::LibraryLayout& layout() const { return layout_; }
+  const geometry::LibraryLayout& layout() const { return layout_; }
 
   // Copies or converts |frame| into the library's source buffer and starts
   // the destination as a copy of it (the library leaves the destination alone
@@ -36,7 +36,7 @@ class FrameBridge {
 
  private:
   video_format format_ = VIDEO_FORMAT_NONE;
-  gst::LibraryLayout layout_;
+  geometry::LibraryLayout layout_;
   std::vector<uint8_t> source_;
   std::vector<uint8_t> destination_;
 };

@@ -116,7 +116,7 @@ bool PrepareBackgroundData(const Options& options, std::string* error) {
   std::filesystem::path absolute =
       std::filesystem::absolute(std::filesystem::u8path(picturePath), failure);
   const std::u16string storedPath = absolute.make_preferred().u16string();
-  if (failure || storedPath.size() + 1 > kImagePathUnits) {
+  if (failure || storedPath.size() > kImagePathLongest) {
     *error = "the picture's path " + picturePath + " is too long for the library";
     return false;
   }

@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "engines/PixelRect.h"
-#include "samples/engines/common/Bt601.h"
 #include "samples/engines/common/CoverScale.h"
 #include "samples/engines/common/PersonMask.h"
 #include "samples/engines/common/Upsample.h"
+#include "toolkit/geometry/Bt601.h"
 
 namespace vxa::samples {
+
+using geometry::RgbToYuvBt601;
+using geometry::Yuv;
 
 // |image| scaled to cover a |width| x |height| frame in |fourcc| (NV12 or
 // YUY2), rows packed; empty for another format. Allocates: runs off the
