@@ -72,7 +72,7 @@ int32_t SolutionImpl::SetFormat(uint32_t width, uint32_t height, uint32_t stride
   format.height = height;
   format.stride = stride;
   format.fourcc = fourcc;
-  ApplyFormat(state_, format);
+  ApplyFormat(state_, format, ReadSettingsSnapshot());
   return 0;
 }
 
@@ -106,7 +106,9 @@ void SolutionImpl::Stop() {
 
 void SolutionImpl::ApplySettingsFromWatcher() noexcept {
   std::lock_guard<std::mutex> lock(mutex_);
-  ApplySettings(state_);
+  // Read under the lock too: a snapshot read before another thread's
+  // newer one must not be applied after it.
+  ApplySettings(state_, ReadSettingsSnapshot());
 }
 
 }  // namespace vxa
