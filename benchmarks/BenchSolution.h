@@ -6,7 +6,7 @@
 //
 //   SolutionFolder folder("overhead");
 //   WriteSolutionBits(kSolutionFraming);
-//   IVXA_Solution* solution = folder.Create();
+//   tools::UniqueSolution solution = folder.MakeSolution();
 //   solution->SetFormat(640, 480, 640, kVxaFourccNv12);  // starts framing
 
 #include <cstdint>
@@ -36,8 +36,7 @@ class SolutionFolder {
 
   // The folder, for a host that puts more beside the library.
   const std::string& Path() const { return path_; }
-  IVXA_Solution* Create() const { return solution_.Create(); }
-  void Delete(IVXA_Solution* solution) const { solution_.Delete(solution); }
+  tools::UniqueSolution MakeSolution() const { return solution_.MakeSolution(); }
 
   // Engines made by the same engine libraries the objects use.
   FramingEngine* CreateFramingEngine() const;

@@ -16,8 +16,8 @@ OverheadRig::OverheadRig(const SolutionFolder& folder, const OverheadCase& which
     : folder_(folder), which_(which), original_(MetadataWithFaces(which.faceCount)) {
   meta_ = original_;
   WriteSolutionBits(which.solutionBits);
-  solution_ = folder.Create();
-  if (solution_ == nullptr) throw std::runtime_error("createSolution failed");
+  solution_ = folder.MakeSolution();
+  if (!solution_) throw std::runtime_error("createSolution failed");
   // Applies the settings just written: the feature is on when this returns.
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
   framing_ = folder.CreateFramingEngine();
@@ -30,7 +30,7 @@ OverheadRig::OverheadRig(const SolutionFolder& folder, const OverheadCase& which
 }
 
 OverheadRig::~OverheadRig() {
-  folder_.Delete(solution_);
+  solution_.reset();
   folder_.DestroyFramingEngine(framing_);
   folder_.DestroyBackgroundEngine(background_);
 }

@@ -38,12 +38,12 @@ class OverheadRig {
   void ThroughLibrary();
   void DirectCall();
 
-  IVXA_Solution* Solution() const { return solution_; }
+  IVXA_Solution* Solution() const { return solution_.get(); }
 
  private:
   const SolutionFolder& folder_;
   const OverheadCase which_;
-  IVXA_Solution* solution_ = nullptr;
+  tools::UniqueSolution solution_;
   FramingEngine* framing_ = nullptr;
   BackgroundEngine* background_ = nullptr;
   FrameMetadata original_;

@@ -117,7 +117,11 @@ void BM_LibraryProcess(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  IVXA_Solution* solution = library.Create();
+  vxa::tools::UniqueSolution solution = library.MakeSolution();
+  if (!solution) {
+    state.SkipWithError("createSolution returned null");
+    return;
+  }
   solution->SetFormat(width, height, width, kVxaFourccNv12);
   std::vector<uint8_t> source(width * height * 3 / 2, 0x80);
   std::vector<uint8_t> destination(source.size());
@@ -128,7 +132,7 @@ void BM_LibraryProcess(benchmark::State& state) {
     solution->Process(source.data(), destination.data(), &meta);
   }
   solution->Stop();
-  library.Delete(solution);
+  solution.reset();
   WriteSolution(vxa::kSolutionOff);
 }
 BENCHMARK(BM_LibraryProcess)

@@ -22,7 +22,7 @@ using geometry::LibraryLayout;
 struct FilterState {
   std::string libraryDir;  // Under the object lock.
   tools::SolutionLibrary library;
-  IVXA_Solution* solution = nullptr;
+  tools::UniqueSolution solution;
 
   LibraryLayout layout;
   bool formatGiven = false;  // |layout| was given to the solution object.

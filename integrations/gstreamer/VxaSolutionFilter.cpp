@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "integrations/gstreamer/FilterState.h"
 #include "integrations/gstreamer/VideoPads.h"
@@ -90,8 +91,8 @@ bool OpenSolution(VxaSolution* self) {
                       ("%s", reason.c_str()));
     return false;
   }
-  state.solution = state.library.Create();
-  if (state.solution == nullptr) {
+  state.solution = state.library.MakeSolution();
+  if (!state.solution) {
     GST_ELEMENT_ERROR(self, LIBRARY, INIT,
                       ("%s in the folder \"%s\" could not make a solution object.",
                        vxa::tools::SolutionLibrary::FileName(), folder.c_str()),
@@ -106,10 +107,9 @@ bool OpenSolution(VxaSolution* self) {
 void CloseSolution(VxaSolution* self) {
   FilterState& state = *self->state;
   state.formatGiven = false;
-  if (state.solution != nullptr) {
+  if (state.solution) {
     state.solution->Stop();
-    state.library.Delete(state.solution);
-    state.solution = nullptr;
+    state.solution.reset();
   }
   state.library.Close();
 }
@@ -138,17 +138,14 @@ GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition)
 // The caps the upstream element has set on its source pad and is sending
 // (looking through the ghost pads of bins), or null.
 GstCaps* CapsBeingSent(GstPad* sink) {
-  GstPad* peer = gst_pad_get_peer(sink);
+  g_autoptr(GstPad) peer = gst_pad_get_peer(sink);
   while (peer != nullptr && GST_IS_PROXY_PAD(peer) && GST_PAD_IS_SRC(peer)) {
-    GstProxyPad* ghost = gst_proxy_pad_get_internal(GST_PROXY_PAD(peer));
-    gst_object_unref(peer);
-    peer = ghost != nullptr ? gst_pad_get_peer(GST_PAD(ghost)) : nullptr;
-    if (ghost != nullptr) gst_object_unref(ghost);
+    g_autoptr(GstProxyPad) ghost = gst_proxy_pad_get_internal(GST_PROXY_PAD(peer));
+    // The pad passed over is released with this round's references.
+    g_autoptr(GstPad) passed =
+        std::exchange(peer, ghost != nullptr ? gst_pad_get_peer(GST_PAD(ghost)) : nullptr);
   }
-  if (peer == nullptr) return nullptr;
-  GstCaps* caps = gst_pad_get_current_caps(peer);
-  gst_object_unref(peer);
-  return caps;
+  return peer != nullptr ? gst_pad_get_current_caps(peer) : nullptr;
 }
 
 // Refused caps fail in the sink pad's accept-caps check before any caps
@@ -159,17 +156,15 @@ gboolean AcceptCaps(GstBaseTransform* transform, GstPadDirection direction, GstC
   const gboolean accepted =
       GST_BASE_TRANSFORM_CLASS(vxa_solution_parent_class)->accept_caps(transform, direction, caps);
   if (accepted || direction != GST_PAD_SINK || !gst_caps_is_fixed(caps)) return accepted;
-  GstCaps* sent = CapsBeingSent(GST_BASE_TRANSFORM_SINK_PAD(transform));
+  g_autoptr(GstCaps) sent = CapsBeingSent(GST_BASE_TRANSFORM_SINK_PAD(transform));
   if (sent != nullptr && gst_caps_is_equal(sent, caps)) {
-    gchar* text = gst_caps_to_string(caps);
+    g_autofree gchar* text = gst_caps_to_string(caps);
     GST_ELEMENT_ERROR(transform, STREAM, FORMAT,
                       ("vxasolution takes NV12 or YUY2 video only, not %s", text), (nullptr));
-    g_free(text);
   } else {
     GST_DEBUG_OBJECT(transform, "refused caps in a query: %" GST_PTR_FORMAT,
                      static_cast<void*>(caps));
   }
-  if (sent != nullptr) gst_caps_unref(sent);
   return accepted;
 }
 
@@ -183,9 +178,9 @@ bool SameFormat(const LibraryLayout& a, const LibraryLayout& b) {
 bool RenewSolution(VxaSolution* self) {
   FilterState& state = *self->state;
   state.solution->Stop();
-  state.library.Delete(state.solution);
-  state.solution = state.library.Create();
-  if (state.solution != nullptr) return true;
+  state.solution.reset();  // Before the next one: one object per element at a time.
+  state.solution = state.library.MakeSolution();
+  if (state.solution) return true;
   GST_ELEMENT_ERROR(self, LIBRARY, INIT,
                     ("%s could not make a solution object for the new format.",
                      vxa::tools::SolutionLibrary::FileName()),
@@ -213,7 +208,7 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, G
   }
   GST_DEBUG_OBJECT(filter, "SetFormat(%u, %u, %u, %" GST_FOURCC_FORMAT ")", width, height,
                    state.layout.stride(), GST_FOURCC_ARGS(fourcc));
-  if (state.solution == nullptr) return TRUE;
+  if (!state.solution) return TRUE;
   if (state.formatGiven && !SameFormat(previous, state.layout) && !RenewSolution(self)) {
     return FALSE;
   }
@@ -255,8 +250,7 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideo
     vxa::geometry::PackFrame(layout, source, sourceBytes);
     std::memcpy(destinationBytes, sourceBytes, layout.frameBytes);
   }
-  if (state.solution != nullptr)
-    state.solution->Process(sourceBytes, destinationBytes, &state.metadata);
+  if (state.solution) state.solution->Process(sourceBytes, destinationBytes, &state.metadata);
   if (!direct) vxa::geometry::UnpackFrame(layout, destinationBytes, destination);
 
   vxa::gst::AttachFaces(state, in->buffer, out->buffer, FaceType());

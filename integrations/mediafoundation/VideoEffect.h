@@ -107,7 +107,7 @@ class VideoEffect final : public IMFTransform {
   std::mutex lock_;
   // Shared by all effects; set by Create, and kept loaded while this lives.
   const tools::SolutionLibrary* library_ = nullptr;
-  IVXA_Solution* solution_ = nullptr;
+  tools::UniqueSolution solution_;
   FrameLayout solutionFormat_;  // What the solution object was last told.
   Microsoft::WRL::ComPtr<IMFAttributes> attributes_;
   Microsoft::WRL::ComPtr<IMFMediaType> inputType_;

@@ -115,7 +115,7 @@ STDMETHODIMP VideoEffect::ProcessOutput(DWORD, DWORD count, MFT_OUTPUT_DATA_BUFF
     *status = 0;
     buffers[0].dwStatus = 0;
     buffers[0].pEvents = nullptr;
-    if (inputType_ == nullptr || outputType_ == nullptr || solution_ == nullptr) {
+    if (inputType_ == nullptr || outputType_ == nullptr || !solution_) {
       return MF_E_TRANSFORM_TYPE_NOT_SET;
     }
     if (outputChangePending_) {

@@ -14,8 +14,8 @@ FilterInstance::FilterInstance(const std::string& libraryDir, const std::string&
          libraryDir.c_str(), error.c_str());
     return;
   }
-  solution_ = library_.Create();
-  if (solution_ == nullptr) {
+  solution_ = library_.MakeSolution();
+  if (!solution_) {
     blog(LOG_WARNING,
          "[VXASolution effects] the library made no solution object; frames pass "
          "through");
@@ -29,7 +29,7 @@ FilterInstance::FilterInstance(const std::string& libraryDir, const std::string&
 
 FilterInstance::~FilterInstance() {
   faces_.reset();
-  if (solution_ != nullptr) library_.Delete(solution_);
+  solution_.reset();
 }
 
 bool FilterInstance::Reformat(const obs_source_frame& frame) {
@@ -50,7 +50,7 @@ bool FilterInstance::Reformat(const obs_source_frame& frame) {
 }
 
 void FilterInstance::Filter(obs_source_frame* frame) {
-  if (solution_ == nullptr || frame == nullptr) return;
+  if (!solution_ || frame == nullptr) return;
   if (!bridge_.IsConfiguredFor(frame->format, frame->width, frame->height) && !Reformat(*frame))
     return;
   if (faces_) {

@@ -34,7 +34,7 @@ class FilterInstance {
 
   std::string libraryDir_;
   tools::SolutionLibrary library_;
-  IVXA_Solution* solution_ = nullptr;
+  tools::UniqueSolution solution_;
   FrameBridge bridge_;
   video_format rejectedFormat_ = VIDEO_FORMAT_NONE;  // Logged once.
   std::unique_ptr<FaceWorker> faces_;

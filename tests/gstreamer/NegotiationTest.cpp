@@ -11,14 +11,11 @@ namespace vxa::testing {
 namespace {
 
 std::string FirstErrorText(GstBus* bus) {
-  GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+  g_autoptr(GstMessage) message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
   if (message == nullptr) return "";
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   gst_message_parse_error(message, &error, nullptr);
-  std::string text = error->message;
-  g_error_free(error);
-  gst_message_unref(message);
-  return text;
+  return error->message;
 }
 
 struct FormatCase {
@@ -103,14 +100,13 @@ TEST(NegotiationErrors, OtherFormatsAreRefusedWithTheReason) {
   for (const char* format : {"RGB", "I420", "NV21"}) {
     SCOPED_TRACE(format);
     Harness harness(SolutionElement());
-    GstBus* bus = gst_bus_new();
+    g_autoptr(GstBus) bus = gst_bus_new();
     gst_element_set_bus(harness.get()->element, bus);
     gst_harness_push_event(harness.get(), gst_event_new_stream_start("refused"));
-    GstCaps* caps = gst_caps_from_string(
+    g_autoptr(GstCaps) caps = gst_caps_from_string(
         (std::string("video/x-raw,format=") + format + ",width=64,height=48,framerate=30/1")
             .c_str());
     gst_harness_push_event(harness.get(), gst_event_new_caps(caps));
-    gst_caps_unref(caps);
     EXPECT_EQ(
         gst_harness_push(harness.get(), gst_buffer_new_allocate(nullptr, 64 * 48 * 4, nullptr)),
         GST_FLOW_NOT_NEGOTIATED);
@@ -118,7 +114,6 @@ TEST(NegotiationErrors, OtherFormatsAreRefusedWithTheReason) {
     EXPECT_NE(error.find("NV12 or YUY2"), std::string::npos) << error;
     EXPECT_NE(error.find(format), std::string::npos) << error;
     gst_element_set_bus(harness.get()->element, nullptr);
-    gst_object_unref(bus);
   }
 }
 

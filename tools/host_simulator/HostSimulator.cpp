@@ -203,8 +203,8 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
     if (!StoreSolution(schedule.front().solution, &error)) return fail(error);
   }
 
-  IVXA_Solution* solution = library.Create();
-  if (solution == nullptr) return fail("createSolution returned null");
+  tools::UniqueSolution solution = library.MakeSolution();
+  if (!solution) return fail("createSolution returned null");
   EngineCounters counters;
   counters.Open(options.libraryDir);
 
@@ -212,7 +212,7 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   solution->SetFormat(static_cast<uint32_t>(options.width), static_cast<uint32_t>(options.height),
                       stride, FourccOf(options.format));
 
-  FrameDriver driver(solution, counters, options.format);
+  FrameDriver driver(solution.get(), counters, options.format);
   std::vector<FrameRecord> records;
   records.reserve(static_cast<size_t>(options.frames));
   ClipFrame clipFrame;
@@ -236,7 +236,7 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   }
   progress.Close();
   solution->Stop();
-  library.Delete(solution);
+  solution.reset();  // Before the stored settings are put back.
 
   if (storeFailed) return fail(error);
   if (saved && !saved->Restore(&error)) return fail(error);
