@@ -24,8 +24,8 @@ SettingsWatcher::SettingsWatcher(std::function<void()> apply, WatchTiming timing
     throw std::system_error(static_cast<int>(error), std::system_category());
   }
   thread_ = std::thread([this] { Run(); });
-  std::unique_lock<std::mutex> lock(readyMutex_);
-  readyChanged_.wait(lock, [this] { return ready_; });
+  MutexLock lock(readyMutex_);
+  readyChanged_.wait(lock, [this]() VXA_REQUIRES(readyMutex_) { return ready_; });
 }
 
 SettingsWatcher::~SettingsWatcher() {
@@ -39,7 +39,7 @@ SettingsWatcher::~SettingsWatcher() {
 
 void SettingsWatcher::MarkReady() noexcept {
   {
-    std::lock_guard<std::mutex> lock(readyMutex_);
+    MutexLock lock(readyMutex_);
     ready_ = true;
   }
   readyChanged_.notify_all();

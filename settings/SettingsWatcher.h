@@ -4,10 +4,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 #include "platform/Platform.h"
+#include "platform/ThreadSafety.h"
 
 namespace vxa {
 
@@ -60,7 +60,7 @@ class SettingsWatcher {
   // (logged).
   bool SleepUnlessStopped(uint32_t milliseconds);
   bool StopRequested();
-  void MarkReady() noexcept;
+  void MarkReady() noexcept VXA_EXCLUDES(readyMutex_);
 
   const std::function<void()> apply_;
   const WatchTiming timing_;
@@ -68,9 +68,9 @@ class SettingsWatcher {
   // Both events outlive the thread, which is joined before they close.
   platform::UniqueEvent changeEvent_;  // Signalled by the store's notification.
   platform::UniqueEvent stopSignal_;   // Signalled once, by destruction; never reset.
-  std::mutex readyMutex_;
-  std::condition_variable readyChanged_;
-  bool ready_ = false;  // Guarded by |readyMutex_|.
+  Mutex readyMutex_;
+  std::condition_variable_any readyChanged_;
+  bool ready_ VXA_GUARDED_BY(readyMutex_) = false;
   std::thread thread_;
 };
 

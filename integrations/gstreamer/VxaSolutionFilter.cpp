@@ -6,7 +6,6 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <utility>
 
 #include "integrations/gstreamer/FilterState.h"
 #include "integrations/gstreamer/VideoPads.h"
@@ -141,9 +140,9 @@ GstCaps* CapsBeingSent(GstPad* sink) {
   g_autoptr(GstPad) peer = gst_pad_get_peer(sink);
   while (peer != nullptr && GST_IS_PROXY_PAD(peer) && GST_PAD_IS_SRC(peer)) {
     g_autoptr(GstProxyPad) ghost = gst_proxy_pad_get_internal(GST_PROXY_PAD(peer));
-    // The pad passed over is released with this round's references.
-    g_autoptr(GstPad) passed =
-        std::exchange(peer, ghost != nullptr ? gst_pad_get_peer(GST_PAD(ghost)) : nullptr);
+    GstPad* const next = ghost != nullptr ? gst_pad_get_peer(GST_PAD(ghost)) : nullptr;
+    gst_clear_object(&peer);  // The pad passed over.
+    peer = next;
   }
   return peer != nullptr ? gst_pad_get_current_caps(peer) : nullptr;
 }

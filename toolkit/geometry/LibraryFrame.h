@@ -31,7 +31,7 @@ struct LibraryLayout {
   size_t frameBytes = 0;
 
   // The stride given to SetFormat.
-  uint32_t stride() const { return static_cast<uint32_t>(planes[0].stride); }
+  [[nodiscard]] uint32_t stride() const { return static_cast<uint32_t>(planes[0].stride); }
 };
 
 // |yuy2Stride| is the negotiated row stride, used for YUY2 only. An unknown

@@ -148,7 +148,7 @@ std::string RunSet(const std::vector<std::string>& words, std::string* warning) 
         return "color is '#RRGGBB' in hexadecimal, not '" + value + "'";
     } else if (name == "image") {
       if (!ArgumentAsPath(value, &path)) return "the image path is not valid UTF-8";
-      const std::string problem = ImagePathProblem(path);
+      std::string problem = ImagePathProblem(path);
       if (!problem.empty()) return problem;
     } else {
       return "unknown setting '" + name + "': framing, background, color or image";

@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/ThreadSafety.h"
 #include "toolkit/pictures/YuvFrame.h"
 #include "tools/host_simulator/ContactSheet.h"
 #include "tools/host_simulator/FrameRecord.h"
@@ -56,11 +56,11 @@ class OutputWriter {
   ContactSheet sheet_;
   std::FILE* jsonl_ = nullptr;
 
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Item> queue_;
-  bool finishing_ = false;
-  std::string firstError_;
+  Mutex mutex_;
+  std::condition_variable_any changed_;
+  std::deque<Item> queue_ VXA_GUARDED_BY(mutex_);
+  bool finishing_ VXA_GUARDED_BY(mutex_) = false;
+  std::string firstError_ VXA_GUARDED_BY(mutex_);
   std::thread worker_;
 };
 

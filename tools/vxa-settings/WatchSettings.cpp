@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <mutex>
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/ThreadSafety.h"
 #include "settings/SettingsContract.h"
 #include "settings/SettingsWatcher.h"
 #include "toolkit/settings/SettingsCommands.h"
@@ -19,17 +19,17 @@ namespace {
 
 // What the interrupt thread, the watcher's thread and the main thread share.
 struct WatchEnd {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool interrupted = false;  // Guarded by |mutex|.
-  std::string failure;       // Guarded by |mutex|; a read that failed ends the watch.
+  Mutex mutex;
+  std::condition_variable_any changed;
+  bool interrupted VXA_GUARDED_BY(mutex) = false;
+  std::string failure VXA_GUARDED_BY(mutex);  // A read that failed ends the watch.
 };
 
 WatchEnd* g_end = nullptr;
 
 void OnInterrupt() {
   {
-    std::lock_guard<std::mutex> lock(g_end->mutex);
+    MutexLock lock(g_end->mutex);
     g_end->interrupted = true;
   }
   g_end->changed.notify_all();
@@ -66,12 +66,12 @@ int WatchSettings() {
   // The library's own watcher, so the tool shows the changes as the library
   // sees them: settled, and a key deleted meanwhile waited for again. It is
   // following before the first line is read, so no change goes unseen.
-  std::mutex shownMutex;
+  Mutex shownMutex;  // Guards |shown| and |started|.
   SettingsView shown;
   bool started = false;
   const auto failWith = [&](const std::string& failure) {
     {
-      std::lock_guard<std::mutex> endLock(end.mutex);
+      MutexLock endLock(end.mutex);
       if (end.failure.empty()) end.failure = failure;
     }
     end.changed.notify_all();
@@ -82,7 +82,7 @@ int WatchSettings() {
       SettingsView now;
       std::string readError;
       const bool read = ReadStoredSettings(&now, &readError);
-      std::lock_guard<std::mutex> lock(shownMutex);
+      MutexLock lock(shownMutex);
       if (!read) return failWith(readError);
       if (started && now == shown) return;
       started = true;
@@ -95,10 +95,13 @@ int WatchSettings() {
   SettingsWatcher watcher([&] { showIfChanged(); });
   showIfChanged();
 
-  std::unique_lock<std::mutex> lock(end.mutex);
-  end.changed.wait(lock, [&] { return end.interrupted || !end.failure.empty(); });
-  const std::string failure = end.failure;
-  lock.unlock();
+  std::string failure;
+  {
+    MutexLock lock(end.mutex);
+    end.changed.wait(
+        lock, [&]() VXA_REQUIRES(end.mutex) { return end.interrupted || !end.failure.empty(); });
+    failure = end.failure;
+  }
   return failure.empty() ? 0 : Fail(failure);
 }
 
