@@ -23,10 +23,10 @@ class LockedBuffer {
     if (SUCCEEDED(result)) result = buffer_->Lock(&bytes_, &capacity_, &length_);
     return result;
   }
-  BYTE* bytes() const { return bytes_; }
-  DWORD capacity() const { return capacity_; }
-  DWORD length() const { return length_; }
-  IMFMediaBuffer* buffer() const { return buffer_.Get(); }
+  [[nodiscard]] BYTE* bytes() const { return bytes_; }
+  [[nodiscard]] DWORD capacity() const { return capacity_; }
+  [[nodiscard]] DWORD length() const { return length_; }
+  [[nodiscard]] IMFMediaBuffer* buffer() const { return buffer_.Get(); }
 
  private:
   ComPtr<IMFMediaBuffer> buffer_;

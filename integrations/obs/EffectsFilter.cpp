@@ -46,7 +46,7 @@ void Update(void* data, obs_data_t* settings) {
   const std::string dir = LibraryDir(settings);
   std::lock_guard<std::mutex> lock(filter.mutex);
   if (!filter.instance || filter.instance->libraryDir() != dir)
-    filter.instance.reset(new FilterInstance(dir, VXA_OBS_FACE_CASCADE));
+    filter.instance = std::make_unique<FilterInstance>(dir, VXA_OBS_FACE_CASCADE);
 }
 
 void* Create(obs_data_t* settings, obs_source_t* source) {

@@ -21,7 +21,7 @@ FilterInstance::FilterInstance(const std::string& libraryDir, const std::string&
          "through");
     return;
   }
-  faces_.reset(new FaceWorker(cascadePath, &error));
+  faces_ = std::make_unique<FaceWorker>(cascadePath, &error);
   if (!error.empty()) {
     blog(LOG_WARNING, "[VXASolution effects] no face finding: %s", error.c_str());
   }

@@ -24,7 +24,7 @@ class FilterInstance {
   FilterInstance(const FilterInstance&) = delete;
   FilterInstance& operator=(const FilterInstance&) = delete;
 
-  const std::string& libraryDir() const { return libraryDir_; }
+  [[nodiscard]] const std::string& libraryDir() const { return libraryDir_; }
   // Runs the frame through the library in place; a frame the library cannot
   // take, or any frame while the library is missing, passes untouched.
   void Filter(obs_source_frame* frame);

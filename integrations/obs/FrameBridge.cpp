@@ -113,8 +113,9 @@ void FrameBridge::Store(obs_source_frame* frame) const {
           uint8_t* top = data + row * stride;
           if (full) {
             for (int x = (width + 1) / 2 - 1; x >= 0; --x) {
-              if (2 * x + 1 < chromaWidth) top[2 * x + 1] = top[x];
-              top[2 * x] = top[x];
+              const ptrdiff_t pair = ptrdiff_t{2} * x;
+              if (pair + 1 < chromaWidth) top[pair + 1] = top[x];
+              top[pair] = top[x];
             }
           }
           if (row + 1 < height) std::memcpy(top + stride, top, static_cast<size_t>(chromaWidth));

@@ -72,7 +72,7 @@ EffectChoice LoadChoice(obs_data_t* settings) {
   EffectChoice choice;
   choice.framing = obs_data_get_bool(settings, "framing");
   choice.background = static_cast<int>(obs_data_get_int(settings, "background"));
-  const uint32_t abgr = static_cast<uint32_t>(obs_data_get_int(settings, "color"));
+  const auto abgr = static_cast<uint32_t>(obs_data_get_int(settings, "color"));
   choice.color = ((abgr & 0xFF) << 16) | (abgr & 0xFF00) | ((abgr >> 16) & 0xFF);
   const char* image = obs_data_get_string(settings, "image");
   choice.image = image != nullptr ? image : "";

@@ -26,6 +26,8 @@ class OutputWriter {
   OutputWriter(std::string folder, int width, int height, PixelFormat format,
                std::vector<int> sampleFrames);
   ~OutputWriter();
+  OutputWriter(const OutputWriter&) = delete;
+  OutputWriter& operator=(const OutputWriter&) = delete;
 
   // Makes the folders and opens frames.jsonl; false with a one-line |error|.
   bool Open(std::string* error);
@@ -36,7 +38,7 @@ class OutputWriter {
   // file could not be written.
   bool Finish(std::string* error);
 
-  std::string ContactSheetPath() const;
+  [[nodiscard]] std::string ContactSheetPath() const;
 
  private:
   struct Item {
@@ -46,7 +48,7 @@ class OutputWriter {
   };
   void Run();
   void Write(const Item& item);
-  int SlotOf(int frame) const;
+  [[nodiscard]] int SlotOf(int frame) const;
 
   const std::string folder_;
   const int width_;

@@ -24,11 +24,11 @@ class FrameBuffers {
   // With kWithSlack src stays writable; otherwise a write into it faults.
   FrameBuffers(const FrameFormat& format, Placement placement);
 
-  const FrameFormat& format() const { return format_; }
-  bool valid() const { return src_.valid() && dst_.valid(); }
+  [[nodiscard]] const FrameFormat& format() const { return format_; }
+  [[nodiscard]] bool valid() const { return src_.valid() && dst_.valid(); }
   GuardedFrame& src() { return src_; }
   GuardedFrame& dst() { return dst_; }
-  const std::string& placementLabel() const { return placementLabel_; }
+  [[nodiscard]] const std::string& placementLabel() const { return placementLabel_; }
 
   // Copies |frame| into src.
   void LoadSource(const std::vector<uint8_t>& frame);
@@ -36,7 +36,7 @@ class FrameBuffers {
   // engine wrote shows.
   void ClearDestination();
   // The share of dst bytes that are no longer 0.
-  double WrittenShare() const;
+  [[nodiscard]] double WrittenShare() const;
 
  private:
   FrameFormat format_;

@@ -49,7 +49,7 @@ int Fail(const std::string& line) {
 
 int WatchSettings() {
   // Never destroyed: the interrupt thread may still use it as the tool ends.
-  static WatchEnd* const shared = new WatchEnd;
+  static auto* const shared = new WatchEnd;
   WatchEnd& end = *shared;
   g_end = shared;
   CallOnInterrupt(OnInterrupt);
