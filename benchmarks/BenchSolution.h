@@ -35,13 +35,13 @@ class SolutionFolder {
   SolutionFolder& operator=(const SolutionFolder&) = delete;
 
   // The folder, for a host that puts more beside the library.
-  const std::string& Path() const { return path_; }
-  tools::UniqueSolution MakeSolution() const { return solution_.MakeSolution(); }
+  [[nodiscard]] const std::string& Path() const { return path_; }
+  [[nodiscard]] tools::UniqueSolution MakeSolution() const { return solution_.MakeSolution(); }
 
   // Engines made by the same engine libraries the objects use.
-  FramingEngine* CreateFramingEngine() const;
+  [[nodiscard]] FramingEngine* CreateFramingEngine() const;
   void DestroyFramingEngine(FramingEngine* engine) const;
-  BackgroundEngine* CreateBackgroundEngine() const;
+  [[nodiscard]] BackgroundEngine* CreateBackgroundEngine() const;
   void DestroyBackgroundEngine(BackgroundEngine* engine) const;
 
   // Every background engine of these libraries reports to |observer|.

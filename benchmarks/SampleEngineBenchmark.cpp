@@ -46,8 +46,8 @@ PixelRect CentreCrop(int32_t width, int32_t height) {
 }
 
 void BM_FramingSample(benchmark::State& bench) {
-  const int32_t width = static_cast<int32_t>(bench.range(0));
-  const int32_t height = static_cast<int32_t>(bench.range(1));
+  const auto width = static_cast<int32_t>(bench.range(0));
+  const auto height = static_cast<int32_t>(bench.range(1));
   std::vector<uint8_t> src = NoiseFrame(width, height);
   std::vector<uint8_t> dst(src.size());
   Nv12CropScaler scaler;
@@ -70,8 +70,8 @@ void BM_FramingSample(benchmark::State& bench) {
 BENCHMARK(BM_FramingSample)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
 void BM_FramingLibyuv(benchmark::State& bench) {
-  const int32_t width = static_cast<int32_t>(bench.range(0));
-  const int32_t height = static_cast<int32_t>(bench.range(1));
+  const auto width = static_cast<int32_t>(bench.range(0));
+  const auto height = static_cast<int32_t>(bench.range(1));
   std::vector<uint8_t> src = NoiseFrame(width, height);
   std::vector<uint8_t> dst(src.size());
   const PixelRect crop = CentreCrop(width, height);
@@ -132,10 +132,10 @@ void BM_BackgroundOpenCv(benchmark::State& bench) {
   std::vector<uint8_t> dst(src.size());
   const cv::Mat srcY(kBackgroundHeight, kBackgroundWidth, CV_8UC1, src.data());
   const cv::Mat srcUv(kBackgroundHeight / 2, kBackgroundWidth / 2, CV_8UC2,
-                      src.data() + kBackgroundWidth * kBackgroundHeight);
+                      src.data() + ptrdiff_t{kBackgroundWidth} * kBackgroundHeight);
   cv::Mat dstY(kBackgroundHeight, kBackgroundWidth, CV_8UC1, dst.data());
   cv::Mat dstUv(kBackgroundHeight / 2, kBackgroundWidth / 2, CV_8UC2,
-                dst.data() + kBackgroundWidth * kBackgroundHeight);
+                dst.data() + ptrdiff_t{kBackgroundWidth} * kBackgroundHeight);
 
   cv::Mat mask(kBackgroundHeight, kBackgroundWidth, CV_8UC1, cv::Scalar(0));
   cv::ellipse(mask, cv::Point(640, 500), cv::Size(260, 420), 0, 0, 360, cv::Scalar(255), -1);

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Static checks: clang-tidy (.clang-tidy) on the library's, the toolkit's, the
-# programs' and the integrations' sources through the
+# programs', the integrations' and the benchmarks' sources through the
 # native preset's compile database and, for the Windows-only sources, the
 # windows preset's; clang's -Wthread-safety (tools/check-thread-safety.py); the
 # include layering of every folder (cmake/Layers.txt); clang-format on every
@@ -13,11 +13,13 @@ status=0
 jobs=${VXA_LINT_JOBS:-4}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-# The folders clang-tidy covers: the library, the host toolkit, the programs
-# and the integrations (samples, benchmarks, tests and fuzz are still to come).
+# The folders clang-tidy covers: the library, the host toolkit, the programs,
+# the integrations and the benchmarks (samples, tests and fuzz are still to
+# come).
 product=$(git ls-files --cached --others --exclude-standard \
   'include/*.cpp' 'host/*.cpp' 'engines/*.cpp' 'settings/*.cpp' 'framing/*.cpp' \
-  'diag/*.cpp' 'platform/*.cpp' 'toolkit/*.cpp' 'tools/*.cpp' 'integrations/*.cpp')
+  'diag/*.cpp' 'platform/*.cpp' 'toolkit/*.cpp' 'tools/*.cpp' 'integrations/*.cpp' \
+  'benchmarks/*.cpp')
 
 # The product sources that |database| compiles and |skip| (another database
 # or /dev/null) does not.

@@ -28,7 +28,7 @@ void WriteSolution(uint32_t bits) {
 // An NV12 frame with three faces; |padding| bytes more per row, described by
 // a video meta, as a pool with aligned rows gives.
 GstBuffer* Frame(int width, int height, int padding = 0) {
-  const gsize stride = static_cast<gsize>(width + padding);
+  const auto stride = static_cast<gsize>(width) + static_cast<gsize>(padding);
   const gsize size = stride * height + stride * ((height + 1) / 2);
   GstBuffer* buffer = gst_buffer_new_allocate(nullptr, size, nullptr);
   gst_buffer_memset(buffer, 0, 0x80, size);

@@ -36,7 +36,7 @@ class BackgroundCompositor {
   // (even width), empty frames, rows shorter than the width and sides over
   // 16384. Starts with the blur.
   bool Configure(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc);
-  bool configured() const { return fourcc_ != 0; }
+  [[nodiscard]] bool configured() const { return fourcc_ != 0; }
 
   void UseBlur() { backdrop_ = Backdrop::kBlur; }
   void UseColour(Yuv colour);
@@ -50,7 +50,7 @@ class BackgroundCompositor {
   // The picture last taken, again, without rendering it again; false when
   // there is none (a new format drops it).
   bool ShowImageAgain();
-  bool HoldsImage() const { return !imageFrame_.empty(); }
+  [[nodiscard]] bool HoldsImage() const { return !imageFrame_.empty(); }
 
   // Writes |src| with its background replaced into |dst|, which may be |src|.
   // |faces| are in pixels of the frame.
