@@ -28,11 +28,10 @@ class FaceDetectTest : public ::testing::Test {
     harness.SetCaps(format, photo.width, photo.height);
     std::vector<Face> faces;
     for (int frame = 0; frame < 2; ++frame) {
-      GstBuffer* output = harness.PushAndPull(gst_buffer_ref(photo.buffer));
+      g_autoptr(GstBuffer) output = harness.PushAndPull(gst_buffer_ref(photo.buffer));
       EXPECT_NE(output, nullptr);
       if (output == nullptr) break;
       faces = FacesOf(output);
-      gst_buffer_unref(output);
     }
     gst_buffer_unref(photo.buffer);
     return faces;
@@ -93,10 +92,9 @@ TEST_F(FaceDetectTest, FacesAreFollowedAcrossFrames) {
     for (char kind : c.frames) {
       GstBuffer* input = kind == 'p' ? gst_buffer_ref(photo.buffer)
                                      : MakeFrame(GST_VIDEO_FORMAT_NV12, photo.width, photo.height);
-      GstBuffer* output = harness.PushAndPull(input);
+      g_autoptr(GstBuffer) output = harness.PushAndPull(input);
       ASSERT_NE(output, nullptr);
       seen += static_cast<char>('0' + FacesOf(output).size());
-      gst_buffer_unref(output);
     }
     EXPECT_EQ(seen, c.faces);
   }
