@@ -86,7 +86,7 @@ void BM_ElementInHarness(benchmark::State& state) {
   gst_harness_set_src_caps_str(harness, Caps(width, height).c_str());
   g_autoptr(GstBuffer) input = Frame(width, height, static_cast<int>(state.range(3)));
   for (auto _ : state) {
-    g_autoptr(GstBuffer) output = gst_harness_push_and_pull(harness, gst_buffer_ref(input));
+    gst_buffer_unref(gst_harness_push_and_pull(harness, gst_buffer_ref(input)));
   }
   gst_harness_teardown(harness);
   WriteSolution(vxa::kSolutionOff);
@@ -175,7 +175,7 @@ void BM_FaceDetect(benchmark::State& state) {
   }
   gst_harness_set_src_caps_str(harness, Caps(width, height).c_str());
   for (auto _ : state) {
-    g_autoptr(GstBuffer) output = gst_harness_push_and_pull(harness, gst_buffer_ref(picture));
+    gst_buffer_unref(gst_harness_push_and_pull(harness, gst_buffer_ref(picture)));
   }
   gst_harness_teardown(harness);
 }
