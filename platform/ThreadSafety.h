@@ -30,6 +30,7 @@
 #define VXA_PT_GUARDED_BY(lock) VXA_THREAD_ANNOTATION(pt_guarded_by(lock))
 #define VXA_REQUIRES(...) VXA_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
 #define VXA_ACQUIRE(...) VXA_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
+#define VXA_TRY_ACQUIRE(...) VXA_THREAD_ANNOTATION(try_acquire_capability(__VA_ARGS__))
 #define VXA_RELEASE(...) VXA_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
 #define VXA_EXCLUDES(...) VXA_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
 #define VXA_NO_THREAD_SAFETY_ANALYSIS VXA_THREAD_ANNOTATION(no_thread_safety_analysis)
@@ -40,6 +41,8 @@ class VXA_CAPABILITY("mutex") Mutex {
  public:
   void lock() VXA_ACQUIRE() { mutex_.lock(); }
   void unlock() VXA_RELEASE() { mutex_.unlock(); }
+  // True when taken; then a MutexLock adopts it.
+  bool try_lock() VXA_TRY_ACQUIRE(true) { return mutex_.try_lock(); }
 
  private:
   std::mutex mutex_;
@@ -48,6 +51,8 @@ class VXA_CAPABILITY("mutex") Mutex {
 class VXA_SCOPED_CAPABILITY MutexLock {
  public:
   explicit MutexLock(Mutex& mutex) VXA_ACQUIRE(mutex) : mutex_(mutex) { mutex_.lock(); }
+  // Takes over |mutex|, already held (a try_lock that succeeded).
+  MutexLock(Mutex& mutex, std::adopt_lock_t /*held*/) VXA_REQUIRES(mutex) : mutex_(mutex) {}
   ~MutexLock() VXA_RELEASE() { mutex_.unlock(); }
   MutexLock(const MutexLock&) = delete;
   MutexLock& operator=(const MutexLock&) = delete;

@@ -60,7 +60,7 @@ FaceWorker::FaceWorker(const std::string& cascadePath, std::string* error)
 
 FaceWorker::~FaceWorker() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_one();
@@ -73,9 +73,9 @@ void FaceWorker::Submit(const LumaPlane& luma) {
   const uint32_t step = std::max<uint32_t>(1, (luma.width + kReducedWidth - 1) / kReducedWidth);
   const uint32_t width = luma.width / step;
   const uint32_t height = luma.height / step;
-  std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
   // The worker is reading the last copy; this frame's picture is not needed.
-  if (!lock.owns_lock()) return;
+  if (!mutex_.try_lock()) return;
+  MutexLock lock(mutex_, std::adopt_lock);
   if (reduced_.size() != size_t{width} * height) reduced_.assign(size_t{width} * height, 0);
   reducedWidth_ = width;
   reducedHeight_ = height;
@@ -86,12 +86,11 @@ void FaceWorker::Submit(const LumaPlane& luma) {
     for (uint32_t x = 0; x < width; ++x) to[x] = from[x * sample];
   }
   pending_ = true;
-  lock.unlock();
   wake_.notify_one();
 }
 
 uint32_t FaceWorker::Latest(FaceRect* faces) {
-  std::lock_guard<std::mutex> lock(facesMutex_);
+  MutexLock lock(facesMutex_);
   std::copy(faces_, faces_ + faceCount_, faces);
   return faceCount_;
 }
@@ -103,8 +102,8 @@ void FaceWorker::Run() {
     uint32_t width = 0;
     uint32_t height = 0;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || pending_; });
+      MutexLock lock(mutex_);
+      wake_.wait(lock, [this]() VXA_REQUIRES(mutex_) { return stopping_ || pending_; });
       if (stopping_) return;
       pending_ = false;
       picture = reduced_;
@@ -112,7 +111,7 @@ void FaceWorker::Run() {
       height = reducedHeight_;
     }
     const uint32_t count = finder_->Find(picture.data(), width, height, found);
-    std::lock_guard<std::mutex> lock(facesMutex_);
+    MutexLock lock(facesMutex_);
     std::copy(found, found + count, faces_);
     faceCount_ = count;
   }
