@@ -32,7 +32,7 @@ void BM_AllocationsPerProcess(benchmark::State& bench, const OverheadCase* which
 void BM_AllocationCounterControl(benchmark::State& bench) {
   const uint64_t before = vxaBenchAllocationCount();
   for (auto _ : bench) {
-    std::string* made = new std::string(64, 'x');  // The library's operator new.
+    auto* made = new std::string(64, 'x');  // The library's operator new.
     benchmark::DoNotOptimize(made);
     delete made;
   }

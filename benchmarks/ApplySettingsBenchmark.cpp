@@ -23,9 +23,10 @@ void BM_ApplySettings(benchmark::State& bench, uint32_t solutionBits) {
   state.format.fourcc = kVxaFourccNv12;
   WriteSolutionBits(solutionBits);
   WriteImagePath(u"C:\\Users\\Public\\Pictures\\background.jpg");
-  ApplySettings(state);  // Starts what the settings ask for; later rounds change nothing.
+  // Starts what the settings ask for; later rounds change nothing.
+  ApplySettings(state, ReadSettingsSnapshot());
   for (auto _ : bench) {
-    ApplySettings(state);
+    ApplySettings(state, ReadSettingsSnapshot());
     benchmark::ClobberMemory();
   }
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engines/EngineLibrary.h"
 #include "settings/SettingsValues.h"
 #include "toolkit/settings/SettingsWriter.h"
 
@@ -34,8 +35,9 @@ SolutionFolder::SolutionFolder(const std::string& name) {
   fs::create_directories(folder);
   path_ = folder.u8string();
   const fs::path built(VXA_SOLUTION_FILE);
-  const std::string framingFile = std::string("Orvex") + tools::kLibrarySuffix;
-  const std::string backgroundFile = std::string("Brevane") + tools::kLibrarySuffix;
+  const std::string framingFile = std::string(kFramingLibrary.baseName) + tools::kLibrarySuffix;
+  const std::string backgroundFile =
+      std::string(kBackgroundLibrary.baseName) + tools::kLibrarySuffix;
   fs::copy_file(built, folder / built.filename());
   fs::copy_file(fs::path(VXA_BENCH_ENGINES_DIR) / framingFile, folder / framingFile);
   fs::copy_file(fs::path(VXA_BENCH_ENGINES_DIR) / backgroundFile, folder / backgroundFile);
@@ -59,20 +61,20 @@ Function SolutionFolder::Entry(const tools::HostLibrary& library, const char* na
 }
 
 FramingEngine* SolutionFolder::CreateFramingEngine() const {
-  return static_cast<FramingEngine*>(Entry<void* (*)()>(framing_, "qelOrvex_initialize")());
+  return static_cast<FramingEngine*>(Entry<void* (*)()>(framing_, kFramingLibrary.createEntry)());
 }
 
 void SolutionFolder::DestroyFramingEngine(FramingEngine* engine) const {
-  Entry<void (*)(void*)>(framing_, "qelOrvex_destroy")(engine);
+  Entry<void (*)(void*)>(framing_, kFramingLibrary.destroyEntry)(engine);
 }
 
 BackgroundEngine* SolutionFolder::CreateBackgroundEngine() const {
   return static_cast<BackgroundEngine*>(
-      Entry<void* (*)()>(background_, "qelBrevaneWrapper_initialize")());
+      Entry<void* (*)()>(background_, kBackgroundLibrary.createEntry)());
 }
 
 void SolutionFolder::DestroyBackgroundEngine(BackgroundEngine* engine) const {
-  Entry<void (*)(void*)>(background_, "qelBrevaneWrapper_destroy")(engine);
+  Entry<void (*)(void*)>(background_, kBackgroundLibrary.destroyEntry)(engine);
 }
 
 void SolutionFolder::ObserveBackground(BackgroundObserver observer, void* context) const {

@@ -6,7 +6,7 @@
 //
 //   SolutionFolder folder("overhead");
 //   WriteSolutionBits(kSolutionFraming);
-//   IVXA_Solution* solution = folder.Create();
+//   tools::UniqueSolution solution = folder.MakeSolution();
 //   solution->SetFormat(640, 480, 640, kVxaFourccNv12);  // starts framing
 
 #include <cstdint>
@@ -35,14 +35,13 @@ class SolutionFolder {
   SolutionFolder& operator=(const SolutionFolder&) = delete;
 
   // The folder, for a host that puts more beside the library.
-  const std::string& Path() const { return path_; }
-  IVXA_Solution* Create() const { return solution_.Create(); }
-  void Delete(IVXA_Solution* solution) const { solution_.Delete(solution); }
+  [[nodiscard]] const std::string& Path() const { return path_; }
+  [[nodiscard]] tools::UniqueSolution MakeSolution() const { return solution_.MakeSolution(); }
 
   // Engines made by the same engine libraries the objects use.
-  FramingEngine* CreateFramingEngine() const;
+  [[nodiscard]] FramingEngine* CreateFramingEngine() const;
   void DestroyFramingEngine(FramingEngine* engine) const;
-  BackgroundEngine* CreateBackgroundEngine() const;
+  [[nodiscard]] BackgroundEngine* CreateBackgroundEngine() const;
   void DestroyBackgroundEngine(BackgroundEngine* engine) const;
 
   // Every background engine of these libraries reports to |observer|.

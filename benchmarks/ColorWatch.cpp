@@ -20,22 +20,23 @@ void ColorWatch::Observe(void* context, const void* engine, uint32_t mode, const
   if (mode != kBackgroundColor || size != 3 || data == nullptr) return;
   uint16_t components[3];
   std::memcpy(components, data, sizeof(components));
-  std::lock_guard<std::mutex> lock(self->mutex_);
+  MutexLock lock(self->mutex_);
   const std::array<uint16_t, 3> wanted = SplitColor(self->color_);
   if (!std::equal(wanted.begin(), wanted.end(), components)) return;
   if (self->arrivals_.emplace(engine, now).second) self->arrived_.notify_all();
 }
 
 void ColorWatch::Expect(uint32_t color) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   color_ = color;
   arrivals_.clear();
 }
 
 size_t ColorWatch::WaitForEngines(size_t engines, Clock::time_point deadline,
                                   Clock::time_point* lastArrival) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  arrived_.wait_until(lock, deadline, [&] { return arrivals_.size() >= engines; });
+  MutexLock lock(mutex_);
+  arrived_.wait_until(lock, deadline,
+                      [&]() VXA_REQUIRES(mutex_) { return arrivals_.size() >= engines; });
   *lastArrival = Clock::time_point::min();
   for (const auto& arrival : arrivals_) *lastArrival = std::max(*lastArrival, arrival.second);
   return arrivals_.size();

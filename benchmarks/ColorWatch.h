@@ -12,9 +12,9 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
-#include <mutex>
 
 #include "benchmarks/BenchSolution.h"
+#include "platform/ThreadSafety.h"
 
 namespace vxa::bench {
 
@@ -44,10 +44,10 @@ class ColorWatch {
                       uint32_t size);
 
   const SolutionFolder& folder_;
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  uint32_t color_ = 0xFFFFFFFF;  // The colour being waited for.
-  std::map<const void*, Clock::time_point> arrivals_;
+  Mutex mutex_;
+  std::condition_variable_any arrived_;
+  uint32_t color_ VXA_GUARDED_BY(mutex_) = 0xFFFFFFFF;  // The colour being waited for.
+  std::map<const void*, Clock::time_point> arrivals_ VXA_GUARDED_BY(mutex_);
 };
 
 }  // namespace vxa::bench

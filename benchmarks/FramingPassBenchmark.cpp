@@ -80,7 +80,7 @@ BENCHMARK(BM_FramingPassRestoreOnly);
 
 // The forms by number, as benchmark arguments.
 MappingForm FormOf(benchmark::State& bench) {
-  const MappingForm form = static_cast<MappingForm>(bench.range(0));
+  const auto form = static_cast<MappingForm>(bench.range(0));
   if (!MappingFormRuns(form)) bench.SkipWithError("this processor does not run the form");
   return form;
 }

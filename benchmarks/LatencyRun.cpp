@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -13,7 +14,8 @@ namespace {
 
 double Percentile(std::vector<double> values, double fraction) {
   std::sort(values.begin(), values.end());
-  const size_t index = static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+  const auto index =
+      static_cast<size_t>(std::lround(fraction * static_cast<double>(values.size() - 1)));
   return values[index];
 }
 
@@ -24,8 +26,8 @@ LatencyFigures RunSettingsLatency(int changes) {
   ColorWatch watch(folder);
   WriteSolutionBits(kSolutionColor);
   WriteColor(0x00FF0000);
-  IVXA_Solution* solution = folder.Create();
-  if (solution == nullptr) throw std::runtime_error("createSolution failed");
+  tools::UniqueSolution solution = folder.MakeSolution();
+  if (!solution) throw std::runtime_error("createSolution failed");
   solution->SetFormat(640, 480, 640, kVxaFourccNv12);
 
   LatencyFigures figures;
@@ -42,7 +44,7 @@ LatencyFigures RunSettingsLatency(int changes) {
     // change is seen on its own.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
   }
-  folder.Delete(solution);
+  solution.reset();
   if (latencies.empty()) throw std::runtime_error("no change reached the engine");
   figures.changes = latencies.size();
   figures.medianMs = Percentile(latencies, 0.5);

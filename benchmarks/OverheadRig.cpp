@@ -6,18 +6,14 @@
 
 namespace vxa::bench {
 
-const OverheadCase kOverheadCases[5] = {
-    {"nothing", kSolutionOff, 0},         {"background", kSolutionEffect, 0},
-    {"framing/0", kSolutionFraming, 0},   {"framing/1", kSolutionFraming, 1},
-    {"framing/10", kSolutionFraming, 10},
-};
-
 OverheadRig::OverheadRig(const SolutionFolder& folder, const OverheadCase& which)
-    : folder_(folder), which_(which), original_(MetadataWithFaces(which.faceCount)) {
-  meta_ = original_;
+    : folder_(folder),
+      which_(which),
+      original_(MetadataWithFaces(which.faceCount)),
+      meta_(original_) {
   WriteSolutionBits(which.solutionBits);
-  solution_ = folder.Create();
-  if (solution_ == nullptr) throw std::runtime_error("createSolution failed");
+  solution_ = folder.MakeSolution();
+  if (!solution_) throw std::runtime_error("createSolution failed");
   // Applies the settings just written: the feature is on when this returns.
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
   framing_ = folder.CreateFramingEngine();
@@ -30,7 +26,7 @@ OverheadRig::OverheadRig(const SolutionFolder& folder, const OverheadCase& which
 }
 
 OverheadRig::~OverheadRig() {
-  folder_.Delete(solution_);
+  solution_.reset();
   folder_.DestroyFramingEngine(framing_);
   folder_.DestroyBackgroundEngine(background_);
 }
@@ -43,7 +39,7 @@ void OverheadRig::ThroughLibrary() {
 void OverheadRig::DirectCall() {
   RestoreFaces(original_, &meta_);
   if (which_.solutionBits == kSolutionFraming) {
-    PixelRect crop;
+    PixelRect crop{};
     framing_->Process(&crop, src_, dst_, which_.faceCount, faces_);
   } else if (which_.solutionBits != kSolutionOff) {
     background_->Process(src_, dst_, &meta_);

@@ -24,7 +24,12 @@ struct OverheadCase {
 
 // Nothing on (no engine is called: the direct side does nothing), background
 // on, and framing with 0, 1 and 10 faces.
-extern const OverheadCase kOverheadCases[5];
+// Constant, so the benchmarks' registrations may read it in any order.
+inline constexpr OverheadCase kOverheadCases[5] = {
+    {"nothing", kSolutionOff, 0},         {"background", kSolutionEffect, 0},
+    {"framing/0", kSolutionFraming, 0},   {"framing/1", kSolutionFraming, 1},
+    {"framing/10", kSolutionFraming, 10},
+};
 
 class OverheadRig {
  public:
@@ -38,16 +43,16 @@ class OverheadRig {
   void ThroughLibrary();
   void DirectCall();
 
-  IVXA_Solution* Solution() const { return solution_; }
+  [[nodiscard]] IVXA_Solution* Solution() const { return solution_.get(); }
 
  private:
   const SolutionFolder& folder_;
   const OverheadCase which_;
-  IVXA_Solution* solution_ = nullptr;
+  tools::UniqueSolution solution_;
   FramingEngine* framing_ = nullptr;
   BackgroundEngine* background_ = nullptr;
   FrameMetadata original_;
-  FrameMetadata meta_;
+  FrameMetadata meta_{};
   PixelRect faces_[kVxaMaxFaces] = {};
   unsigned char src_[64] = {};
   unsigned char dst_[64] = {};

@@ -24,7 +24,6 @@
 #include "VXASolution.h"
 #include "samples/engines/background/BackgroundCompositor.h"
 #include "samples/engines/background/PersonModel.h"
-#include "samples/engines/common/Bt601.h"
 #include "samples/engines/common/CoverScale.h"
 #include "samples/engines/common/CropGlide.h"
 #include "samples/engines/common/FrameViews.h"
@@ -33,6 +32,7 @@
 #include "toolkit/pictures/SyntheticClip.h"
 #include "toolkit/pictures/YuvFrame.h"
 #include "toolkit/system/AllocationCounter.h"
+#include "toolkit/geometry/Bt601.h"
 
 namespace vxa::bench {
 namespace {
@@ -56,8 +56,8 @@ PixelRect CentreCrop(int32_t width, int32_t height) {
 }
 
 void BM_FramingSample(benchmark::State& bench) {
-  const int32_t width = static_cast<int32_t>(bench.range(0));
-  const int32_t height = static_cast<int32_t>(bench.range(1));
+  const auto width = static_cast<int32_t>(bench.range(0));
+  const auto height = static_cast<int32_t>(bench.range(1));
   std::vector<uint8_t> src = NoiseFrame(width, height);
   std::vector<uint8_t> dst(src.size());
   Nv12CropScaler scaler;
@@ -80,8 +80,8 @@ void BM_FramingSample(benchmark::State& bench) {
 BENCHMARK(BM_FramingSample)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
 void BM_FramingLibyuv(benchmark::State& bench) {
-  const int32_t width = static_cast<int32_t>(bench.range(0));
-  const int32_t height = static_cast<int32_t>(bench.range(1));
+  const auto width = static_cast<int32_t>(bench.range(0));
+  const auto height = static_cast<int32_t>(bench.range(1));
   std::vector<uint8_t> src = NoiseFrame(width, height);
   std::vector<uint8_t> dst(src.size());
   const PixelRect crop = CentreCrop(width, height);
@@ -111,7 +111,7 @@ void BM_BackgroundSample(benchmark::State& bench) {
   samples::BackgroundCompositor compositor;
   compositor.Configure(kBackgroundWidth, kBackgroundHeight, kBackgroundWidth, kVxaFourccNv12);
   const Mode mode = static_cast<Mode>(bench.range(0));
-  if (mode == kColour) compositor.UseColour(samples::RgbToYuvBt601(0, 128, 255));
+  if (mode == kColour) compositor.UseColour(geometry::RgbToYuvBt601(0, 128, 255));
   if (mode == kImage) {
     samples::RgbImage picture;
     picture.width = kBackgroundWidth;
@@ -206,10 +206,10 @@ void BM_BackgroundOpenCv(benchmark::State& bench) {
   std::vector<uint8_t> dst(src.size());
   const cv::Mat srcY(kBackgroundHeight, kBackgroundWidth, CV_8UC1, src.data());
   const cv::Mat srcUv(kBackgroundHeight / 2, kBackgroundWidth / 2, CV_8UC2,
-                      src.data() + kBackgroundWidth * kBackgroundHeight);
+                      src.data() + ptrdiff_t{kBackgroundWidth} * kBackgroundHeight);
   cv::Mat dstY(kBackgroundHeight, kBackgroundWidth, CV_8UC1, dst.data());
   cv::Mat dstUv(kBackgroundHeight / 2, kBackgroundWidth / 2, CV_8UC2,
-                dst.data() + kBackgroundWidth * kBackgroundHeight);
+                dst.data() + ptrdiff_t{kBackgroundWidth} * kBackgroundHeight);
 
   cv::Mat mask(kBackgroundHeight, kBackgroundWidth, CV_8UC1, cv::Scalar(0));
   cv::ellipse(mask, cv::Point(640, 500), cv::Size(260, 420), 0, 0, 360, cv::Scalar(255), -1);
@@ -222,7 +222,7 @@ void BM_BackgroundOpenCv(benchmark::State& bench) {
   const Mode mode = static_cast<Mode>(bench.range(0));
   cv::Mat fillY, fillUv;
   if (mode == kColour) {
-    const samples::Yuv colour = samples::RgbToYuvBt601(0, 128, 255);
+    const geometry::Yuv colour = geometry::RgbToYuvBt601(0, 128, 255);
     fillY = cv::Mat(srcY.size(), CV_8UC1, cv::Scalar(colour.y));
     fillUv = cv::Mat(srcUv.size(), CV_8UC2, cv::Scalar(colour.u, colour.v));
   } else if (mode == kImage) {

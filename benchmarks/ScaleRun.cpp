@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "benchmarks/ColorWatch.h"
@@ -28,12 +29,13 @@ ScaleFigures RunScale(size_t objects) {
   ScaleFigures figures;
   figures.heldBefore = tools::CountResources();
   figures.memoryBefore = tools::MeasureMemory();
-  std::vector<IVXA_Solution*> solutions;
+  std::vector<tools::UniqueSolution> solutions;
+  solutions.reserve(objects);
   for (size_t i = 0; i < objects; ++i) {
-    IVXA_Solution* solution = folder.Create();
-    if (solution == nullptr) break;
+    tools::UniqueSolution solution = folder.MakeSolution();
+    if (!solution) break;
     solution->SetFormat(640, 480, 640, kVxaFourccNv12);
-    solutions.push_back(solution);
+    solutions.push_back(std::move(solution));
   }
   figures.heldAfter = tools::CountResources();
   figures.memoryAfter = tools::MeasureMemory();
@@ -55,7 +57,7 @@ ScaleFigures RunScale(size_t objects) {
   std::this_thread::sleep_for(std::chrono::seconds(10));
   figures.idleCpuMs = tools::CpuMilliseconds() - cpuBefore;
 
-  for (IVXA_Solution* solution : solutions) folder.Delete(solution);
+  solutions.clear();
   return figures;
 }
 

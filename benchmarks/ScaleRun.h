@@ -27,8 +27,8 @@ struct ScaleFigures {
   double idleCpuMs = 0;            // Over 10 s with nothing changing.
 
   // What one object added to a figure.
-  double PerObject(size_t tools::ResourceCount::*figure) const;
-  double PerObject(double tools::MemoryUse::*figure) const;
+  [[nodiscard]] double PerObject(size_t tools::ResourceCount::*figure) const;
+  [[nodiscard]] double PerObject(double tools::MemoryUse::*figure) const;
 };
 
 // Makes |objects| objects with a format and background colour on, times

@@ -21,6 +21,7 @@
 
 # The floor plan, one line per folder: "folder: the folders below it".
 file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/Layers.txt vxa_layer_lines REGEX "^[a-z]")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS cmake/Layers.txt)
 
 # The folders |folder| links, as its line in cmake/Layers.txt names them.
 function(vxa_layer_links folder out)

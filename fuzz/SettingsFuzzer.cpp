@@ -244,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int applied = 0;
   const auto applyFromWatcher = [&] {
-    vxa::ApplySettings(*state);
+    vxa::ApplySettings(*state, vxa::ReadSettingsSnapshot());
     if (++applied >= 16) g_stopRequested = true;
   };
 
@@ -256,11 +256,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         format.height = input.ConsumeIntegralInRange<uint32_t>(0, 3);
         format.stride = input.ConsumeIntegralInRange<uint32_t>(0, 3);
         format.fourcc = input.ConsumeBool() ? kVxaFourccNv12 : kVxaFourccYuy2;
-        vxa::ApplyFormat(*state, format);
+        vxa::ApplyFormat(*state, format, vxa::ReadSettingsSnapshot());
         break;
       }
       case 1:
-        vxa::ApplySettings(*state);
+        vxa::ApplySettings(*state, vxa::ReadSettingsSnapshot());
         break;
       default: {
         g_stopRequested = false;

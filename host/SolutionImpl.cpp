@@ -29,6 +29,8 @@ SolutionImpl* SolutionImpl::Create() noexcept {
 }
 
 bool SolutionImpl::LoadEngines() {
+  // No other thread sees the object yet; the lock costs nothing here.
+  MutexLock lock(mutex_);
   LibraryFolderPath folder;
   bool createFailed = false;
   void* framing = LoadEngine(kFramingLibrary, folder, framingLibrary_, &createFailed);
@@ -49,7 +51,7 @@ SolutionImpl::~SolutionImpl() {
   // A host call still inside an engine returns first: the engines and their
   // libraries outlive it. Taken after the watcher has ended, since the
   // watcher applies under the same lock.
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   // Engines go back to their libraries without a Stop, whatever their state.
   if (enginesLoaded_) {
     DestroyEngine(kFramingLibrary, framingLibrary_.get(), state_.framingEngine);
@@ -66,21 +68,23 @@ void* SolutionImpl::DestroyFromSlotZero(unsigned int flags) {
 #endif
 
 int32_t SolutionImpl::SetFormat(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   FrameFormat format;
   format.width = width;
   format.height = height;
   format.stride = stride;
   format.fourcc = fourcc;
-  ApplyFormat(state_, format);
+  ApplyFormat(state_, format, ReadSettingsSnapshot());
   return 0;
 }
 
 int32_t SolutionImpl::Process(void* src, void* dst, FrameMetadata* meta) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   if (state_.framingState == EngineState::kOn && state_.backgroundState == EngineState::kOff) {
+    FramingEngine* const engine = state_.framingEngine;
+    const FrameFormat format = state_.format;
     GuardedEngineCall(state_.calls.framingProcess,
-                      [&] { RunFramingPass(state_.framingEngine, state_.format, src, dst, meta); });
+                      [&] { RunFramingPass(engine, format, src, dst, meta); });
   } else if (state_.framingState == EngineState::kOff &&
              state_.backgroundState == EngineState::kOn && !state_.framingHeldBack) {
     BackgroundEngine* const engine = state_.backgroundEngine;
@@ -90,7 +94,7 @@ int32_t SolutionImpl::Process(void* src, void* dst, FrameMetadata* meta) {
 }
 
 void SolutionImpl::Stop() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   // A stopped engine still counts as started: the states stay as they are.
   if (state_.framingState == EngineState::kOn) {
     FramingEngine* const engine = state_.framingEngine;
@@ -105,8 +109,10 @@ void SolutionImpl::Stop() {
 }
 
 void SolutionImpl::ApplySettingsFromWatcher() noexcept {
-  std::lock_guard<std::mutex> lock(mutex_);
-  ApplySettings(state_);
+  MutexLock lock(mutex_);
+  // Read under the lock too: a snapshot read before another thread's
+  // newer one must not be applied after it.
+  ApplySettings(state_, ReadSettingsSnapshot());
 }
 
 }  // namespace vxa

@@ -2,11 +2,11 @@
 #define VXA_HOST_SOLUTIONIMPL_H_
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 
 #include "VXASolution.h"
 #include "platform/Platform.h"
+#include "platform/ThreadSafety.h"
 #include "settings/SettingsWatcher.h"
 #include "settings/SolutionState.h"
 
@@ -39,11 +39,11 @@ class SolutionImpl final : public IVXA_Solution {
  private:
   SolutionImpl() = default;
   // False when an engine's creation raised an error; no engine is left then.
-  bool LoadEngines();
-  void ApplySettingsFromWatcher() noexcept;
+  bool LoadEngines() VXA_EXCLUDES(mutex_);
+  void ApplySettingsFromWatcher() noexcept VXA_EXCLUDES(mutex_);
 
-  std::mutex mutex_;
-  SolutionState state_;
+  Mutex mutex_;
+  SolutionState state_ VXA_GUARDED_BY(mutex_);
   // Released in reverse order: the background library, then the framing
   // library. The watcher ends, and the engines are destroyed, before either.
   platform::UniqueLibrary framingLibrary_;

@@ -1,11 +1,36 @@
 #include "settings/ApplySettings.h"
 
+#include <cstring>
+
 #include "diag/Log.h"
 #include "engines/GuardedCall.h"
 #include "settings/SettingsValues.h"
 
 namespace vxa {
 namespace {
+
+// Passes the data of |settings|' background mode to the started engine. The
+// image path is copied into the state, which outlives the call.
+void ApplyBackgroundMode(SolutionState& state, const SettingsSnapshot& settings) {
+  BackgroundEngine* const engine = state.backgroundEngine;
+  const uint32_t mode = DecodeSolutionBits(settings.solution).backgroundMode;
+  if (mode == kBackgroundEffect) {
+    GuardedEngineCall(state.calls.backgroundSetBackground,
+                      [&] { engine->SetBackground(kBackgroundEffect, nullptr, 0); });
+  } else if (mode == kBackgroundColor) {
+    const std::array<uint16_t, 3> components = SplitColor(settings.color);
+    GuardedEngineCall(state.calls.backgroundSetBackground, [&] {
+      engine->SetBackground(kBackgroundColor, components.data(),
+                            static_cast<uint32_t>(components.size()));
+    });
+  } else {
+    static_assert(sizeof state.imagePath > sizeof settings.imagePath, "room for a terminator");
+    std::memcpy(state.imagePath, settings.imagePath, sizeof settings.imagePath);
+    const uint32_t pathBytes = settings.imagePathBytes;
+    GuardedEngineCall(state.calls.backgroundSetBackground,
+                      [&] { engine->SetBackground(kBackgroundImage, state.imagePath, pathBytes); });
+  }
+}
 
 void StartFramingEngine(SolutionState& state) {
   FramingEngine* const engine = state.framingEngine;
@@ -63,9 +88,8 @@ void NoteFramingHeldBack(SolutionState& state, bool heldBack) {
 
 }  // namespace
 
-void ApplySettings(SolutionState& state) noexcept {
-  const FeatureSelection wanted =
-      DecodeSolutionBits(ReadDwordSetting(kSettingsKeyPath, kSolutionValue));
+void ApplySettings(SolutionState& state, const SettingsSnapshot& settings) noexcept {
+  const FeatureSelection wanted = DecodeSolutionBits(settings.solution);
   const bool framingWanted = wanted.framingWanted;
   const bool backgroundWanted = wanted.backgroundMode != kBackgroundOff;
   LogTrace("[jxv] pre - Orvex: %s, Brevane: %s", StateText(state.framingState),
@@ -93,14 +117,15 @@ void ApplySettings(SolutionState& state) noexcept {
     if (backgroundRuns == EngineState::kOff) {
       StopBackgroundEngine(state);
     } else if (state.backgroundEngine != nullptr && StartBackgroundEngine(state)) {
-      ApplyBackgroundMode(state, wanted.backgroundMode);
+      ApplyBackgroundMode(state, settings);
     }
   } else if (backgroundRuns == EngineState::kOn) {
-    ApplyBackgroundMode(state, wanted.backgroundMode);
+    ApplyBackgroundMode(state, settings);
   }
 }
 
-void ApplyFormat(SolutionState& state, const FrameFormat& format) noexcept {
+void ApplyFormat(SolutionState& state, const FrameFormat& format,
+                 const SettingsSnapshot& settings) noexcept {
   const FormatCheck check = CheckFrameFormat(format);
   if (check.fit == FormatFit::kNoEngine) LogFormatProblem(format, "refused", check.problem);
   // A new format that still holds framing back is reported again.
@@ -119,27 +144,7 @@ void ApplyFormat(SolutionState& state, const FrameFormat& format) noexcept {
       (check.fit == FormatFit::kNoEngine || state.backgroundStartFormat != format)) {
     StopBackgroundEngine(state);
   }
-  ApplySettings(state);
-}
-
-void ApplyBackgroundMode(SolutionState& state, uint32_t mode) noexcept {
-  BackgroundEngine* const engine = state.backgroundEngine;
-  if (mode == kBackgroundEffect) {
-    GuardedEngineCall(state.calls.backgroundSetBackground,
-                      [&] { engine->SetBackground(kBackgroundEffect, nullptr, 0); });
-  } else if (mode == kBackgroundColor) {
-    const std::array<uint16_t, 3> components =
-        SplitColor(ReadDwordSetting(kBackgroundKeyPath, kColorValue));
-    GuardedEngineCall(state.calls.backgroundSetBackground, [&] {
-      engine->SetBackground(kBackgroundColor, components.data(),
-                            static_cast<uint32_t>(components.size()));
-    });
-  } else {
-    const uint32_t pathBytes =
-        ReadTextSetting(kBackgroundKeyPath, kImagePathValue, state.imagePath, kImagePathBytes);
-    GuardedEngineCall(state.calls.backgroundSetBackground,
-                      [&] { engine->SetBackground(kBackgroundImage, state.imagePath, pathBytes); });
-  }
+  ApplySettings(state, settings);
 }
 
 }  // namespace vxa

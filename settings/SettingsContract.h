@@ -57,6 +57,8 @@ constexpr uint32_t kSolutionImage = EncodeSolutionBits({false, kBackgroundImage}
 // The library reads at most this much of "ImagePath", terminator included.
 constexpr uint32_t kImagePathUnits = 260;
 constexpr uint32_t kImagePathBytes = kImagePathUnits * sizeof(char16_t);
+// The longest path a host writes: stored with its terminator, it fits.
+constexpr uint32_t kImagePathLongest = kImagePathUnits - 1;
 
 }  // namespace vxa
 

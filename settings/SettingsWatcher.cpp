@@ -10,17 +10,9 @@
 #include "settings/SettingsContract.h"
 
 namespace vxa {
-namespace {
 
-// Changes often come in bursts (a value and its sub-key); let them settle.
-constexpr uint32_t kSettleMilliseconds = 100;
-// How often a missing key is looked for. Neither store notifies the creation
-// of a key below one that does not exist yet, so it is tried at this pace.
-constexpr uint32_t kKeyRetryMilliseconds = 1000;
-
-}  // namespace
-
-SettingsWatcher::SettingsWatcher(std::function<void()> apply) : apply_(std::move(apply)) {
+SettingsWatcher::SettingsWatcher(std::function<void()> apply, WatchTiming timing)
+    : apply_(std::move(apply)), timing_(timing) {
   platform::ErrorCode error = 0;
   changeEvent_.reset(platform::CreateManualResetEvent(&error));
   if (changeEvent_) stopSignal_.reset(platform::CreateManualResetEvent(&error));
@@ -113,7 +105,7 @@ platform::SettingsKeyHandle SettingsWatcher::OpenOrWaitForKey(bool* waited) {
 platform::SettingsKeyHandle SettingsWatcher::WaitForKey() {
   // The host need not wait while the key is missing.
   MarkReady();
-  while (SleepUnlessStopped(kKeyRetryMilliseconds)) {
+  while (SleepUnlessStopped(timing_.keyRetryMilliseconds)) {
     platform::SettingsKeyHandle key = nullptr;
     const platform::ErrorCode status = platform::OpenSettingsKey(kSettingsKeyPath, &key);
     if (status == 0) return key;
@@ -131,7 +123,7 @@ SettingsWatcher::KeyEnd SettingsWatcher::Follow(platform::SettingsKeyHandle key,
   MarkReady();
   // A key that has just appeared holds settings the object has not seen.
   if (applyAtOnce) {
-    if (!SleepUnlessStopped(kSettleMilliseconds)) return KeyEnd::kStopped;
+    if (!SleepUnlessStopped(timing_.settleMilliseconds)) return KeyEnd::kStopped;
     apply_();
   }
   for (;;) {
@@ -153,7 +145,7 @@ SettingsWatcher::KeyEnd SettingsWatcher::Follow(platform::SettingsKeyHandle key,
     // Arm before reading the settings, so a change written after the read
     // wakes the next round instead of being lost.
     status = platform::ArmSettingsChangeNotification(key, changeEvent);
-    if (!SleepUnlessStopped(kSettleMilliseconds)) return KeyEnd::kStopped;
+    if (!SleepUnlessStopped(timing_.settleMilliseconds)) return KeyEnd::kStopped;
     apply_();
   }
 }

@@ -5,14 +5,23 @@
 #include <functional>
 
 #include "platform/Platform.h"
+#include "platform/ThreadSafety.h"
 
 namespace vxa {
 
+// How long the watcher lets a burst of changes settle before it applies
+// them, and how often it looks for a missing key (neither store notifies the
+// creation of a key below one that does not exist yet).
+struct WatchTiming {
+  uint32_t settleMilliseconds = 100;
+  uint32_t keyRetryMilliseconds = 1000;
+};
+
 // Follows the machine-wide settings for one solution object on a thread of
 // its own: waits for value changes anywhere under the settings key and, once
-// they have settled for 100 ms, calls |apply|. A key that is missing, or that
-// goes away while followed, is logged once and waited for; when it is there
-// again its settings are applied and followed. Any other failure is logged and
+// they have settled (WatchTiming), calls |apply|. A key that is missing, or
+// that goes away while followed, is logged once and waited for; when it is
+// there again its settings are applied and followed. Any other failure is logged and
 // ends the following; the owner keeps working without it.
 //
 //   SettingsWatcher watcher([this] { ApplyUnderTheLock(); });
@@ -26,7 +35,7 @@ class SettingsWatcher {
   // or has ended), so no change written afterwards goes unseen. Throws
   // std::system_error when the thread cannot be started. |apply| must not
   // throw; it runs on the watcher's thread.
-  explicit SettingsWatcher(std::function<void()> apply);
+  explicit SettingsWatcher(std::function<void()> apply, WatchTiming timing = {});
   // Asks the thread to stop and joins it; a running |apply| is waited for.
   ~SettingsWatcher();
 
@@ -41,7 +50,7 @@ class SettingsWatcher {
   // with *waited set. Null when the watcher is to end, for a reason already
   // logged.
   platform::SettingsKeyHandle OpenOrWaitForKey(bool* waited);
-  // Looks for the key once a second until it is there or a stop comes.
+  // Looks for the key at the retry pace until it is there or a stop comes.
   platform::SettingsKeyHandle WaitForKey();
   // Follows the open |key| until it goes away, a failure or a stop.
   KeyEnd Follow(platform::SettingsKeyHandle key, bool applyAtOnce);
@@ -52,6 +61,7 @@ class SettingsWatcher {
   void MarkReady() noexcept;
 
   const std::function<void()> apply_;
+  const WatchTiming timing_;
   platform::ErrorCode eventCreationError_ = 0;
   // Both events outlive the thread, which is joined before they close.
   platform::UniqueEvent changeEvent_;  // Signalled by the store's notification.

@@ -1,8 +1,10 @@
 #!/bin/sh
-# Static checks: clang-tidy (.clang-tidy) on the product sources through the
+# Static checks: clang-tidy (.clang-tidy) on the library's, the toolkit's, the
+# programs', the integrations' and the benchmarks' sources through the
 # native preset's compile database and, for the Windows-only sources, the
-# windows preset's; the include layering of every folder (cmake/Layers.txt); clang-format
-# on every C++ file of the repository. Exits non-zero on any finding.
+# windows preset's; clang's -Wthread-safety (tools/check-thread-safety.py); the
+# include layering of every folder (cmake/Layers.txt); clang-format on every
+# C++ file of the repository. Exits non-zero on any finding.
 #   tools/run-lint.sh
 set -eu
 cd "$(dirname "$0")/.."
@@ -11,9 +13,13 @@ status=0
 jobs=${VXA_LINT_JOBS:-4}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# The folders clang-tidy covers: the library, the host toolkit, the programs,
+# the integrations and the benchmarks (samples, tests and fuzz are still to
+# come).
 product=$(git ls-files --cached --others --exclude-standard \
   'include/*.cpp' 'host/*.cpp' 'engines/*.cpp' 'settings/*.cpp' 'framing/*.cpp' \
-  'diag/*.cpp' 'platform/*.cpp')
+  'diag/*.cpp' 'platform/*.cpp' 'toolkit/*.cpp' 'tools/*.cpp' 'integrations/*.cpp' \
+  'benchmarks/*.cpp')
 
 # The product sources that |database| compiles and |skip| (another database
 # or /dev/null) does not.
@@ -53,6 +59,13 @@ if [ -n "$windows_sources" ]; then
       -extra-arg=-Wno-#warnings $windows_sources; then
     status=1
   fi
+fi
+
+echo "== thread safety"
+# clang's analysis of what each lock guards (platform/ThreadSafety.h), over
+# every file the native build compiles.
+if ! /usr/bin/python3 tools/check-thread-safety.py build/native "$jobs"; then
+  status=1
 fi
 
 echo "== layering"

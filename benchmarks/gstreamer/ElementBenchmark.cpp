@@ -28,7 +28,7 @@ void WriteSolution(uint32_t bits) {
 // An NV12 frame with three faces; |padding| bytes more per row, described by
 // a video meta, as a pool with aligned rows gives.
 GstBuffer* Frame(int width, int height, int padding = 0) {
-  const gsize stride = static_cast<gsize>(width + padding);
+  const auto stride = static_cast<gsize>(width) + static_cast<gsize>(padding);
   const gsize size = stride * height + stride * ((height + 1) / 2);
   GstBuffer* buffer = gst_buffer_new_allocate(nullptr, size, nullptr);
   gst_buffer_memset(buffer, 0, 0x80, size);
@@ -55,20 +55,18 @@ void BM_ElementFrameWork(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
   vxa::gst::FilterState filter;
-  filter.layout = vxa::gst::MakeLibraryLayout(kVxaFourccNv12, width, height, 0);
-  GstBuffer* input = Frame(width, height);
+  filter.layout = vxa::geometry::MakeLibraryLayout(kVxaFourccNv12, width, height, 0);
+  g_autoptr(GstBuffer) input = Frame(width, height);
   std::vector<uint8_t> source(filter.layout.frameBytes);
   std::vector<uint8_t> destination(filter.layout.frameBytes);
   const GQuark face = g_quark_from_static_string("face");
   for (auto _ : state) {
-    GstBuffer* output = gst_buffer_new();
+    g_autoptr(GstBuffer) output = gst_buffer_new();
     vxa::gst::CollectFaces(filter, input, face);
     std::memcpy(destination.data(), source.data(), destination.size());
     benchmark::ClobberMemory();
     vxa::gst::AttachFaces(filter, input, output, face);
-    gst_buffer_unref(output);
   }
-  gst_buffer_unref(input);
 }
 BENCHMARK(BM_ElementFrameWork)
     ->Args({1280, 720})
@@ -86,12 +84,10 @@ void BM_ElementInHarness(benchmark::State& state) {
   GstHarness* harness = gst_harness_new_parse(
       ("vxasolution library-dir=\"" + std::string(VXA_GST_LIBRARY_DIR) + "\"").c_str());
   gst_harness_set_src_caps_str(harness, Caps(width, height).c_str());
-  GstBuffer* input = Frame(width, height, static_cast<int>(state.range(3)));
+  g_autoptr(GstBuffer) input = Frame(width, height, static_cast<int>(state.range(3)));
   for (auto _ : state) {
-    GstBuffer* output = gst_harness_push_and_pull(harness, gst_buffer_ref(input));
-    gst_buffer_unref(output);
+    gst_buffer_unref(gst_harness_push_and_pull(harness, gst_buffer_ref(input)));
   }
-  gst_buffer_unref(input);
   gst_harness_teardown(harness);
   WriteSolution(vxa::kSolutionOff);
 }
@@ -117,7 +113,11 @@ void BM_LibraryProcess(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  IVXA_Solution* solution = library.Create();
+  vxa::tools::UniqueSolution solution = library.MakeSolution();
+  if (!solution) {
+    state.SkipWithError("createSolution returned null");
+    return;
+  }
   solution->SetFormat(width, height, width, kVxaFourccNv12);
   std::vector<uint8_t> source(width * height * 3 / 2, 0x80);
   std::vector<uint8_t> destination(source.size());
@@ -128,7 +128,7 @@ void BM_LibraryProcess(benchmark::State& state) {
     solution->Process(source.data(), destination.data(), &meta);
   }
   solution->Stop();
-  library.Delete(solution);
+  solution.reset();
   WriteSolution(vxa::kSolutionOff);
 }
 BENCHMARK(BM_LibraryProcess)
@@ -152,7 +152,7 @@ GstBuffer* Photo(int width, int height) {
   gst_harness_set_src_caps_str(decoder, "image/jpeg");
   gst_harness_push(decoder, gst_buffer_new_memdup(bytes.data(), bytes.size()));
   gst_harness_push_event(decoder, gst_event_new_eos());
-  GstBuffer* picture = gst_harness_pull(decoder);
+  g_autoptr(GstBuffer) picture = gst_harness_pull(decoder);
   gst_harness_teardown(decoder);
   return picture;
 }
@@ -162,7 +162,7 @@ GstBuffer* Photo(int width, int height) {
 void BM_FaceDetect(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
-  GstBuffer* picture = Photo(width, height);
+  g_autoptr(GstBuffer) picture = Photo(width, height);
   if (picture == nullptr) {
     state.SkipWithError("no photo (package opencv-doc)");
     return;
@@ -175,10 +175,8 @@ void BM_FaceDetect(benchmark::State& state) {
   }
   gst_harness_set_src_caps_str(harness, Caps(width, height).c_str());
   for (auto _ : state) {
-    GstBuffer* output = gst_harness_push_and_pull(harness, gst_buffer_ref(picture));
-    gst_buffer_unref(output);
+    gst_buffer_unref(gst_harness_push_and_pull(harness, gst_buffer_ref(picture)));
   }
-  gst_buffer_unref(picture);
   gst_harness_teardown(harness);
 }
 BENCHMARK(BM_FaceDetect)

@@ -111,8 +111,8 @@ void Run(int rounds, long samples) {
   if (!dll.Open(effectCopy.u8string(), &error)) throw std::runtime_error(error);
   vxa::bench::WriteSolutionBits(vxa::kSolutionFraming);
 
-  IVXA_Solution* solution = folder.Create();
-  if (solution == nullptr) throw std::runtime_error("createSolution returned null");
+  vxa::tools::UniqueSolution solution = folder.MakeSolution();
+  if (!solution) throw std::runtime_error("createSolution returned null");
   solution->SetFormat(kWidth, kHeight, kWidth, kVxaFourccNv12);
   std::vector<uint8_t> source(kFrameBytes, 7);
   std::vector<uint8_t> destination(kFrameBytes);
@@ -165,7 +165,7 @@ void Run(int rounds, long samples) {
   std::printf("%-34s %12.1f %16.1f\n", "effect, the caller's sample", Median(callersSample),
               Median(callersSample) - processUs);
   effect.Reset();
-  folder.Delete(solution);
+  solution.reset();
 }
 
 }  // namespace

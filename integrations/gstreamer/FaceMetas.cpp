@@ -8,6 +8,10 @@
 namespace vxa::gst {
 namespace {
 
+using geometry::BoxToQ31;
+using geometry::PixelBox;
+using geometry::Q31ToBox;
+
 GstVideoRegionOfInterestMeta* NextFace(GstBuffer* buffer, gpointer* iterator, GQuark faceType) {
   while (GstMeta* meta = gst_buffer_iterate_meta_filtered(
              buffer, iterator, GST_VIDEO_REGION_OF_INTEREST_META_API_TYPE)) {

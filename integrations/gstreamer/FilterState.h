@@ -16,10 +16,13 @@
 
 namespace vxa::gst {
 
+// The element's frames are laid out as the toolkit's geometry says.
+using geometry::LibraryLayout;
+
 struct FilterState {
   std::string libraryDir;  // Under the object lock.
   tools::SolutionLibrary library;
-  IVXA_Solution* solution = nullptr;
+  tools::UniqueSolution solution;
 
   LibraryLayout layout;
   bool formatGiven = false;  // |layout| was given to the solution object.

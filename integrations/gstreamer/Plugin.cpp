@@ -7,9 +7,10 @@
 #include "integrations/gstreamer/VxaFaceDetect.h"
 #endif
 
-#define PACKAGE "VXASolution"
-#define GST_PACKAGE_NAME "VXASolution"
-#define GST_PACKAGE_ORIGIN "VXASolution project"
+// GST_PLUGIN_DEFINE reads these three as macros.
+#define PACKAGE "VXASolution"                     // NOLINT(cppcoreguidelines-macro-usage)
+#define GST_PACKAGE_NAME "VXASolution"            // NOLINT(cppcoreguidelines-macro-usage)
+#define GST_PACKAGE_ORIGIN "VXASolution project"  // NOLINT(cppcoreguidelines-macro-usage)
 
 namespace {
 

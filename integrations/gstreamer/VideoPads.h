@@ -8,12 +8,11 @@ namespace vxa::gst {
 
 // The sink and source pads of both elements: the two formats the engines take.
 inline void AddNv12Yuy2PadTemplates(GstElementClass* elementClass) {
-  GstCaps* caps = gst_caps_from_string(GST_VIDEO_CAPS_MAKE("{ NV12, YUY2 }"));
+  g_autoptr(GstCaps) caps = gst_caps_from_string(GST_VIDEO_CAPS_MAKE("{ NV12, YUY2 }"));
   gst_element_class_add_pad_template(
       elementClass, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps));
   gst_element_class_add_pad_template(
       elementClass, gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, caps));
-  gst_caps_unref(caps);
 }
 
 }  // namespace vxa::gst

@@ -16,9 +16,9 @@
 GST_DEBUG_CATEGORY_STATIC(vxa_solution_debug);
 #define GST_CAT_DEFAULT vxa_solution_debug
 
+using vxa::geometry::LibraryLayout;
+using vxa::geometry::PlaneView;
 using vxa::gst::FilterState;
-using vxa::gst::LibraryLayout;
-using vxa::gst::PlaneView;
 using vxa::gst::Vfunc;
 
 struct VxaSolution {
@@ -96,8 +96,8 @@ bool OpenSolution(VxaSolution* self) {
                       ("%s", reason.c_str()));
     return false;
   }
-  state.solution = state.library.Create();
-  if (state.solution == nullptr) {
+  state.solution = state.library.MakeSolution();
+  if (!state.solution) {
     GST_ELEMENT_ERROR(self, LIBRARY, INIT,
                       ("%s in the folder \"%s\" could not make a solution object.",
                        vxa::tools::SolutionLibrary::FileName(), folder.c_str()),
@@ -112,10 +112,9 @@ bool OpenSolution(VxaSolution* self) {
 void CloseSolution(VxaSolution* self) {
   FilterState& state = *self->state;
   state.formatGiven = false;
-  if (state.solution != nullptr) {
+  if (state.solution) {
     state.solution->Stop();
-    state.library.Delete(state.solution);
-    state.solution = nullptr;
+    state.solution.reset();
   }
   state.library.Close();
 }
@@ -144,17 +143,14 @@ GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition)
 // The caps the upstream element has set on its source pad and is sending
 // (looking through the ghost pads of bins), or null.
 GstCaps* CapsBeingSent(GstPad* sink) {
-  GstPad* peer = gst_pad_get_peer(sink);
+  g_autoptr(GstPad) peer = gst_pad_get_peer(sink);
   while (peer != nullptr && GST_IS_PROXY_PAD(peer) && GST_PAD_IS_SRC(peer)) {
-    GstProxyPad* ghost = gst_proxy_pad_get_internal(GST_PROXY_PAD(peer));
-    gst_object_unref(peer);
-    peer = ghost != nullptr ? gst_pad_get_peer(GST_PAD(ghost)) : nullptr;
-    if (ghost != nullptr) gst_object_unref(ghost);
+    g_autoptr(GstProxyPad) ghost = gst_proxy_pad_get_internal(GST_PROXY_PAD(peer));
+    GstPad* const next = ghost != nullptr ? gst_pad_get_peer(GST_PAD(ghost)) : nullptr;
+    gst_clear_object(&peer);  // The pad passed over.
+    peer = next;
   }
-  if (peer == nullptr) return nullptr;
-  GstCaps* caps = gst_pad_get_current_caps(peer);
-  gst_object_unref(peer);
-  return caps;
+  return peer != nullptr ? gst_pad_get_current_caps(peer) : nullptr;
 }
 
 // Refused caps fail in the sink pad's accept-caps check before any caps
@@ -165,17 +161,15 @@ gboolean AcceptCaps(GstBaseTransform* transform, GstPadDirection direction, GstC
   const gboolean accepted =
       GST_BASE_TRANSFORM_CLASS(vxa_solution_parent_class)->accept_caps(transform, direction, caps);
   if (accepted || direction != GST_PAD_SINK || !gst_caps_is_fixed(caps)) return accepted;
-  GstCaps* sent = CapsBeingSent(GST_BASE_TRANSFORM_SINK_PAD(transform));
+  g_autoptr(GstCaps) sent = CapsBeingSent(GST_BASE_TRANSFORM_SINK_PAD(transform));
   if (sent != nullptr && gst_caps_is_equal(sent, caps)) {
-    gchar* text = gst_caps_to_string(caps);
+    g_autofree gchar* text = gst_caps_to_string(caps);
     GST_ELEMENT_ERROR(transform, STREAM, FORMAT,
                       ("vxasolution takes NV12 or YUY2 video only, not %s", text), (nullptr));
-    g_free(text);
   } else {
     GST_DEBUG_OBJECT(transform, "refused caps in a query: %" GST_PTR_FORMAT,
                      static_cast<void*>(caps));
   }
-  if (sent != nullptr) gst_caps_unref(sent);
   return accepted;
 }
 
@@ -189,9 +183,9 @@ bool SameFormat(const LibraryLayout& a, const LibraryLayout& b) {
 bool RenewSolution(VxaSolution* self) {
   FilterState& state = *self->state;
   state.solution->Stop();
-  state.library.Delete(state.solution);
-  state.solution = state.library.Create();
-  if (state.solution != nullptr) return true;
+  state.solution.reset();  // Before the next one: one object per element at a time.
+  state.solution = state.library.MakeSolution();
+  if (state.solution) return true;
   GST_ELEMENT_ERROR(self, LIBRARY, INIT,
                     ("%s could not make a solution object for the new format.",
                      vxa::tools::SolutionLibrary::FileName()),
@@ -207,7 +201,7 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, G
   const auto width = static_cast<uint32_t>(GST_VIDEO_INFO_WIDTH(in));
   const auto height = static_cast<uint32_t>(GST_VIDEO_INFO_HEIGHT(in));
   const LibraryLayout previous = state.layout;
-  state.layout = vxa::gst::MakeLibraryLayout(
+  state.layout = vxa::geometry::MakeLibraryLayout(
       fourcc, width, height, static_cast<size_t>(GST_VIDEO_INFO_PLANE_STRIDE(in, 0)));
   try {
     state.packedSource.resize(state.layout.frameBytes);
@@ -219,7 +213,7 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, G
   }
   GST_DEBUG_OBJECT(filter, "SetFormat(%u, %u, %u, %" GST_FOURCC_FORMAT ")", width, height,
                    state.layout.stride(), GST_FOURCC_ARGS(fourcc));
-  if (state.solution == nullptr) return TRUE;
+  if (!state.solution) return TRUE;
   if (state.formatGiven && !SameFormat(previous, state.layout) && !RenewSolution(self)) {
     return FALSE;
   }
@@ -246,8 +240,8 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideo
 
   // The library leaves the destination alone while no engine is on, so it
   // starts as a copy of the source.
-  const bool direct =
-      vxa::gst::MatchesLayout(layout, source) && vxa::gst::MatchesLayout(layout, destination);
+  const bool direct = vxa::geometry::MatchesLayout(layout, source) &&
+                      vxa::geometry::MatchesLayout(layout, destination);
   uint8_t* sourceBytes = source[0].data;
   uint8_t* destinationBytes = destination[0].data;
   if (direct) {
@@ -258,12 +252,11 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideo
     if (layout.width % 2 != 0) gst_video_frame_copy(out, in);
     sourceBytes = state.packedSource.data();
     destinationBytes = state.packedDestination.data();
-    vxa::gst::PackFrame(layout, source, sourceBytes);
+    vxa::geometry::PackFrame(layout, source, sourceBytes);
     std::memcpy(destinationBytes, sourceBytes, layout.frameBytes);
   }
-  if (state.solution != nullptr)
-    state.solution->Process(sourceBytes, destinationBytes, &state.metadata);
-  if (!direct) vxa::gst::UnpackFrame(layout, destinationBytes, destination);
+  if (state.solution) state.solution->Process(sourceBytes, destinationBytes, &state.metadata);
+  if (!direct) vxa::geometry::UnpackFrame(layout, destinationBytes, destination);
 
   vxa::gst::AttachFaces(state, in->buffer, out->buffer, FaceType());
   return GST_FLOW_OK;

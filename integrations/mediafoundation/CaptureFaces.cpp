@@ -42,8 +42,8 @@ class BlobBytes {
     size_ = SUCCEEDED(result) ? size : 0;
     return result;
   }
-  const uint8_t* data() const { return data_; }
-  UINT32 size() const { return size_; }
+  [[nodiscard]] const uint8_t* data() const { return data_; }
+  [[nodiscard]] UINT32 size() const { return size_; }
 
  private:
   FaceBlob local_{};

@@ -11,9 +11,13 @@
 #include <mferror.h>
 #include <mfidl.h>
 
-#include "integrations/mediafoundation/FrameLayout.h"
+#include "toolkit/geometry/FrameLayout.h"
 
 namespace vxa::mf {
+
+// The effect's frames are laid out as the toolkit's geometry says.
+using geometry::FrameLayout;
+using geometry::MakeFrameLayout;
 
 // The layout |type| describes, or MF_E_INVALIDMEDIATYPE for another major
 // type or subtype, a missing or empty frame size, a negative (bottom-up)

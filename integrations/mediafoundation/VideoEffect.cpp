@@ -15,7 +15,7 @@ VideoEffect::VideoEffect() = default;
 
 VideoEffect::~VideoEffect() {
   if (library_ == nullptr) return;
-  if (solution_ != nullptr) library_->Delete(solution_);
+  solution_.reset();
   ReleaseEffectReference();
 }
 

@@ -25,11 +25,15 @@
 
 #include "VXASolution.h"
 #include "integrations/mediafoundation/ComGuard.h"
-#include "integrations/mediafoundation/FrameLayout.h"
 #include "integrations/mediafoundation/OutputSamplePool.h"
+#include "toolkit/geometry/FrameLayout.h"
 #include "toolkit/solution/SolutionLibrary.h"
 
 namespace vxa::mf {
+
+// The effect's frames are laid out as the toolkit's geometry says.
+using geometry::FrameLayout;
+using geometry::MakeFrameLayout;
 
 class VideoEffect final : public IMFTransform {
  public:
@@ -104,7 +108,7 @@ class VideoEffect final : public IMFTransform {
   std::mutex lock_;
   // Shared by all effects; set by Create, and kept loaded while this lives.
   const tools::SolutionLibrary* library_ = nullptr;
-  IVXA_Solution* solution_ = nullptr;
+  tools::UniqueSolution solution_;
   FrameLayout solutionFormat_;  // What the solution object was last told.
   Microsoft::WRL::ComPtr<IMFAttributes> attributes_;
   Microsoft::WRL::ComPtr<IMFMediaType> inputType_;

@@ -24,8 +24,8 @@ class LockedBuffer {
     if (SUCCEEDED(result)) result = buffer_->Lock(&bytes_, nullptr, &length_);
     return result;
   }
-  BYTE* bytes() const { return bytes_; }
-  DWORD length() const { return length_; }
+  [[nodiscard]] BYTE* bytes() const { return bytes_; }
+  [[nodiscard]] DWORD length() const { return length_; }
 
  private:
   ComPtr<IMFMediaBuffer> buffer_;
@@ -117,7 +117,7 @@ STDMETHODIMP VideoEffect::ProcessOutput(DWORD, DWORD count, MFT_OUTPUT_DATA_BUFF
     *status = 0;
     buffers[0].dwStatus = 0;
     buffers[0].pEvents = nullptr;
-    if (inputType_ == nullptr || outputType_ == nullptr || solution_ == nullptr) {
+    if (inputType_ == nullptr || outputType_ == nullptr || !solution_) {
       return MF_E_TRANSFORM_TYPE_NOT_SET;
     }
     if (outputChangePending_) {

@@ -30,9 +30,9 @@ HRESULT CurrentType(IMFMediaType* current, IMFMediaType** type) {
 
 HRESULT VideoEffect::ApplyTypePair() {
   if (inputType_ == nullptr || outputType_ == nullptr) return S_OK;
-  if (solution_ == nullptr) {
-    solution_ = library_->Create();
-    if (solution_ == nullptr) return E_OUTOFMEMORY;
+  if (!solution_) {
+    solution_ = library_->MakeSolution();
+    if (!solution_) return E_OUTOFMEMORY;
     solutionFormat_ = FrameLayout{};
   }
   if (solutionFormat_ != inputLayout_) {

@@ -62,7 +62,7 @@ void ApplySettings(Filter& filter, obs_data_t* settings) {
   std::lock_guard<std::mutex> lock(filter.mutex);
   if (!filter.instance || filter.instance->libraryDir() != dir) {
     filter.instance.reset();  // One library at a time: the old one goes first.
-    filter.instance.reset(new FilterInstance(dir, VXA_OBS_FACE_CASCADE));
+    filter.instance = std::make_unique<FilterInstance>(dir, VXA_OBS_FACE_CASCADE);
   }
 }
 

@@ -29,12 +29,12 @@ class FaceFinder {
     const uint32_t count = static_cast<uint32_t>(std::min<size_t>(found_.size(), kVxaMaxFaces));
     for (uint32_t face = 0; face < count; ++face) {
       const faces::FaceBox& box = found_[face];
-      gst::PixelBox corner;
+      geometry::PixelBox corner;
       corner.x = static_cast<uint32_t>(std::max(0, box.x));
       corner.y = static_cast<uint32_t>(std::max(0, box.y));
       corner.width = static_cast<uint32_t>(std::max(0, box.width));
       corner.height = static_cast<uint32_t>(std::max(0, box.height));
-      faces[face] = gst::BoxToQ31(corner, width, height);
+      faces[face] = geometry::BoxToQ31(corner, width, height);
     }
     return count;
   }
@@ -62,7 +62,7 @@ FaceWorker::FaceWorker(const std::string& libraryDir, const std::string& cascade
 
 FaceWorker::~FaceWorker() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_one();
@@ -77,9 +77,9 @@ void FaceWorker::Submit(const FramePlanes& frame) {
   const uint32_t width = frame.width / step & ~1u;
   const uint32_t height = frame.height / step & ~1u;
   if (!finder_ || width == 0 || height == 0) return;
-  std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
   // The worker is reading the last copy; this frame's picture is not needed.
-  if (!lock.owns_lock()) return;
+  if (!mutex_.try_lock()) return;
+  MutexLock lock(mutex_, std::adopt_lock);
   const size_t lumaBytes = size_t{width} * height;
   if (reduced_.size() != lumaBytes * 3 / 2) reduced_.assign(lumaBytes * 3 / 2, 0);
   reducedWidth_ = width;
@@ -121,12 +121,11 @@ void FaceWorker::Submit(const FramePlanes& frame) {
     }
   }
   pending_ = true;
-  lock.unlock();
   wake_.notify_one();
 }
 
 uint32_t FaceWorker::Latest(FaceRect* faces) {
-  std::lock_guard<std::mutex> lock(facesMutex_);
+  MutexLock lock(facesMutex_);
   std::copy(faces_, faces_ + faceCount_, faces);
   return faceCount_;
 }
@@ -138,8 +137,8 @@ void FaceWorker::Run() {
     uint32_t width = 0;
     uint32_t height = 0;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || pending_; });
+      MutexLock lock(mutex_);
+      wake_.wait(lock, [this]() VXA_REQUIRES(mutex_) { return stopping_ || pending_; });
       if (stopping_) return;
       pending_ = false;
       picture = reduced_;
@@ -147,7 +146,7 @@ void FaceWorker::Run() {
       height = reducedHeight_;
     }
     const uint32_t count = finder_->Find(picture.data(), width, height, found);
-    std::lock_guard<std::mutex> lock(facesMutex_);
+    MutexLock lock(facesMutex_);
     std::copy(found, found + count, faces_);
     faceCount_ = count;
   }

@@ -12,12 +12,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "VXASolution.h"
+#include "platform/ThreadSafety.h"
 
 namespace vxa::obs {
 
@@ -59,19 +59,19 @@ class FaceWorker {
   void Run();
 
   std::unique_ptr<FaceFinder> finder_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stopping_ = false;
-  bool pending_ = false;
+  Mutex mutex_;
+  std::condition_variable_any wake_;
+  bool stopping_ VXA_GUARDED_BY(mutex_) = false;
+  bool pending_ VXA_GUARDED_BY(mutex_) = false;
   // The reduced picture in NV12, written by Submit and read by the worker.
-  std::vector<uint8_t> reduced_;
-  uint32_t reducedWidth_ = 0;
-  uint32_t reducedHeight_ = 0;
+  std::vector<uint8_t> reduced_ VXA_GUARDED_BY(mutex_);
+  uint32_t reducedWidth_ VXA_GUARDED_BY(mutex_) = 0;
+  uint32_t reducedHeight_ VXA_GUARDED_BY(mutex_) = 0;
   // The faces have a lock of their own, so a frame taking them never waits
   // for the worker's copy of a picture.
-  std::mutex facesMutex_;
-  FaceRect faces_[kVxaMaxFaces] = {};
-  uint32_t faceCount_ = 0;
+  Mutex facesMutex_;
+  FaceRect faces_[kVxaMaxFaces] VXA_GUARDED_BY(facesMutex_) = {};
+  uint32_t faceCount_ VXA_GUARDED_BY(facesMutex_) = 0;
   std::thread thread_;
 };
 

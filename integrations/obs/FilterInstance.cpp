@@ -22,15 +22,15 @@ FilterInstance::FilterInstance(const std::string& libraryDir, const std::string&
          libraryDir.c_str(), error.c_str());
     return;
   }
-  solution_ = library_.Create();
-  if (solution_ == nullptr) {
+  solution_ = library_.MakeSolution();
+  if (!solution_) {
     blog(LOG_WARNING,
          "[VXASolution effects] the library made no solution object; frames pass "
          "through");
     return;
   }
   std::string notice;
-  faces_.reset(new FaceWorker(libraryDir, cascadePath, &notice, &error));
+  faces_ = std::make_unique<FaceWorker>(libraryDir, cascadePath, &notice, &error);
   if (!error.empty()) {
     blog(LOG_WARNING, "[VXASolution effects] no face finding: %s", error.c_str());
   } else if (!notice.empty()) {
@@ -40,7 +40,7 @@ FilterInstance::FilterInstance(const std::string& libraryDir, const std::string&
 
 FilterInstance::~FilterInstance() {
   faces_.reset();
-  if (solution_ != nullptr) library_.Delete(solution_);
+  solution_.reset();
 }
 
 bool FilterInstance::Reformat(const obs_source_frame& frame) {
@@ -55,13 +55,13 @@ bool FilterInstance::Reformat(const obs_source_frame& frame) {
     return false;
   }
   rejectedFormat_ = VIDEO_FORMAT_NONE;
-  const gst::LibraryLayout& layout = bridge_.layout();
+  const geometry::LibraryLayout& layout = bridge_.layout();
   solution_->SetFormat(layout.width, layout.height, layout.stride(), layout.fourcc);
   return true;
 }
 
 bool FilterInstance::Run(const obs_source_frame& frame) {
-  if (solution_ == nullptr) return false;
+  if (!solution_) return false;
   if (!bridge_.IsConfiguredFor(frame.format, frame.width, frame.height) && !Reformat(frame))
     return false;
   if (faces_) {

@@ -27,9 +27,9 @@ class FilterInstance final : public Nv12Processor {
   FilterInstance(const FilterInstance&) = delete;
   FilterInstance& operator=(const FilterInstance&) = delete;
 
-  const std::string& libraryDir() const { return libraryDir_; }
+  [[nodiscard]] const std::string& libraryDir() const { return libraryDir_; }
   // False when the library is missing: frames pass untouched.
-  bool loaded() const override { return solution_ != nullptr; }
+  [[nodiscard]] bool loaded() const override { return static_cast<bool>(solution_); }
   // Runs the frame through the library in place; a frame the library cannot
   // take, or any frame while the library is missing, passes untouched.
   void Filter(obs_source_frame* frame);
@@ -46,7 +46,7 @@ class FilterInstance final : public Nv12Processor {
 
   std::string libraryDir_;
   tools::SolutionLibrary library_;
-  IVXA_Solution* solution_ = nullptr;
+  tools::UniqueSolution solution_;
   FrameBridge bridge_;
   video_format rejectedFormat_ = VIDEO_FORMAT_NONE;  // Logged once.
   std::unique_ptr<FaceWorker> faces_;

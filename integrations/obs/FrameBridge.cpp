@@ -29,13 +29,13 @@ bool IsSupportedFormat(video_format format) {
 
 bool FrameBridge::Configure(video_format format, uint32_t width, uint32_t height) {
   format_ = VIDEO_FORMAT_NONE;
-  layout_ = gst::LibraryLayout();
+  layout_ = geometry::LibraryLayout();
   if (!IsSupportedFormat(format) || width == 0 || height == 0) return false;
   const uint32_t fourcc = format == VIDEO_FORMAT_YUY2 ? kVxaFourccYuy2 : kVxaFourccNv12;
   // The library takes NV12 of even sizes only: its rows hold whole pairs.
   if (fourcc == kVxaFourccNv12 && (width % 2 != 0 || height % 2 != 0)) return false;
   const size_t yuy2Stride = (size_t{width} + 1) / 2 * 4;
-  layout_ = gst::MakeLibraryLayout(fourcc, width, height, yuy2Stride);
+  layout_ = geometry::MakeLibraryLayout(fourcc, width, height, yuy2Stride);
   source_.assign(layout_.frameBytes, 0);
   destination_.assign(layout_.frameBytes, 0);
   format_ = format;
@@ -51,9 +51,9 @@ void FrameBridge::Load(const obs_source_frame& frame) {
   switch (format_) {
     case VIDEO_FORMAT_NV12:
     case VIDEO_FORMAT_YUY2: {
-      gst::PlaneView planes[2] = {{frame.data[0], frame.linesize[0]},
-                                  {frame.data[1], frame.linesize[1]}};
-      gst::PackFrame(layout_, planes, source_.data());
+      geometry::PlaneView planes[2] = {{frame.data[0], frame.linesize[0]},
+                                       {frame.data[1], frame.linesize[1]}};
+      geometry::PackFrame(layout_, planes, source_.data());
       break;
     }
     case VIDEO_FORMAT_I420:
@@ -91,9 +91,9 @@ void FrameBridge::Store(obs_source_frame* frame) const {
   switch (format_) {
     case VIDEO_FORMAT_NV12:
     case VIDEO_FORMAT_YUY2: {
-      gst::PlaneView planes[2] = {{frame->data[0], frame->linesize[0]},
-                                  {frame->data[1], frame->linesize[1]}};
-      gst::UnpackFrame(layout_, destination_.data(), planes);
+      geometry::PlaneView planes[2] = {{frame->data[0], frame->linesize[0]},
+                                       {frame->data[1], frame->linesize[1]}};
+      geometry::UnpackFrame(layout_, destination_.data(), planes);
       break;
     }
     case VIDEO_FORMAT_I420:
@@ -117,8 +117,9 @@ void FrameBridge::Store(obs_source_frame* frame) const {
           uint8_t* top = data + row * stride;
           if (full) {
             for (int x = (width + 1) / 2 - 1; x >= 0; --x) {
-              if (2 * x + 1 < chromaWidth) top[2 * x + 1] = top[x];
-              top[2 * x] = top[x];
+              const ptrdiff_t pair = ptrdiff_t{2} * x;
+              if (pair + 1 < chromaWidth) top[pair + 1] = top[x];
+              top[pair] = top[x];
             }
           }
           if (row + 1 < height) std::memcpy(top + stride, top, static_cast<size_t>(chromaWidth));

@@ -20,10 +20,10 @@ class FrameBridge {
   // False when the library cannot take such frames (another format, NV12 or
   // planar YUV of odd sizes); they then pass through untouched.
   bool Configure(video_format format, uint32_t width, uint32_t height);
-  bool IsConfiguredFor(video_format format, uint32_t width, uint32_t height) const {
+  [[nodiscard]] bool IsConfiguredFor(video_format format, uint32_t width, uint32_t height) const {
     return format == format_ && width == layout_.width && height == layout_.height;
   }
-  const gst::LibraryLayout& layout() const { return layout_; }
+  [[nodiscard]] const geometry::LibraryLayout& layout() const { return layout_; }
 
   // Copies or converts |frame| into the library's source buffer and starts
   // the destination as a copy of it (the library leaves the destination alone
@@ -38,7 +38,7 @@ class FrameBridge {
 
  private:
   video_format format_ = VIDEO_FORMAT_NONE;
-  gst::LibraryLayout layout_;
+  geometry::LibraryLayout layout_;
   std::vector<uint8_t> source_;
   std::vector<uint8_t> destination_;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "settings/SettingsContract.h"
+#include "toolkit/geometry/SettingsWords.h"
 #include "toolkit/settings/SettingsCommands.h"
 #include "toolkit/settings/SettingsWriter.h"
 #include "toolkit/settings/StoredSettings.h"
@@ -14,20 +15,12 @@
 namespace vxa::obs {
 namespace {
 
-const char* const kBackgroundWords[] = {"off", "blur", "color", "image"};
-
 void Set(const char* name, const std::string& value) {
   std::string warning;
   const std::string refusal = tools::RunSet({name, value}, &warning);
   if (!refusal.empty())
     blog(LOG_WARNING, "[VXASolution effects] settings not changed: %s", refusal.c_str());
   if (!warning.empty()) blog(LOG_WARNING, "[VXASolution effects] %s", warning.c_str());
-}
-
-std::string ColorWord(uint32_t rgb) {
-  char text[8];
-  snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
-  return text;
 }
 
 }  // namespace
@@ -59,11 +52,11 @@ bool MayWriteMachineSettings() {
 
 void WriteMachineSettings(const EffectChoice& from, const EffectChoice& to) {
   if (to.framing != from.framing) Set("framing", to.framing ? "on" : "off");
-  if (to.color != from.color) Set("color", ColorWord(to.color));
+  if (to.color != from.color) Set("color", geometry::ColorText(to.color));
   if (to.image != from.image && !to.image.empty()) Set("image", to.image);
   if (to.background != from.background && to.background >= 0 &&
       to.background <= static_cast<int>(kBackgroundImage))
-    Set("background", kBackgroundWords[to.background]);
+    Set("background", geometry::BackgroundModeWord(static_cast<uint32_t>(to.background)));
 }
 
 void StoreChoice(const EffectChoice& choice, obs_data_t* settings) {
@@ -79,7 +72,7 @@ EffectChoice LoadChoice(obs_data_t* settings) {
   EffectChoice choice;
   choice.framing = obs_data_get_bool(settings, "framing");
   choice.background = static_cast<int>(obs_data_get_int(settings, "background"));
-  const uint32_t abgr = static_cast<uint32_t>(obs_data_get_int(settings, "color"));
+  const auto abgr = static_cast<uint32_t>(obs_data_get_int(settings, "color"));
   choice.color = ((abgr & 0xFF) << 16) | (abgr & 0xFF00) | ((abgr >> 16) & 0xFF);
   const char* image = obs_data_get_string(settings, "image");
   choice.image = image != nullptr ? image : "";

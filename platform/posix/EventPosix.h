@@ -2,17 +2,17 @@
 #define VXA_PLATFORM_POSIX_EVENTPOSIX_H_
 
 #include <condition_variable>
-#include <mutex>
 
 #include "platform/Platform.h"
+#include "platform/ThreadSafety.h"
 
 namespace vxa::platform {
 
 // A manual-reset event: once signalled it stays so until reset.
 struct EventObject {
-  std::mutex mutex;
-  std::condition_variable signalled;
-  bool isSignalled = false;
+  Mutex mutex;
+  std::condition_variable_any signalled;
+  bool isSignalled VXA_GUARDED_BY(mutex) = false;
 };
 
 }  // namespace vxa::platform

@@ -159,30 +159,31 @@ EventHandle CreateManualResetEvent(ErrorCode* error) noexcept {
 
 void SignalEvent(EventHandle event) noexcept {
   {
-    std::lock_guard<std::mutex> lock(event->mutex);
+    MutexLock lock(event->mutex);
     event->isSignalled = true;
   }
   event->signalled.notify_all();
 }
 
 void ResetEvent(EventHandle event) noexcept {
-  std::lock_guard<std::mutex> lock(event->mutex);
+  MutexLock lock(event->mutex);
   event->isSignalled = false;
 }
 
 bool WaitForEvent(EventHandle event, ErrorCode* error) noexcept {
   if (InjectedFailure(Operation::kWait, error)) return false;
-  std::unique_lock<std::mutex> lock(event->mutex);
-  event->signalled.wait(lock, [event] { return event->isSignalled; });
+  MutexLock lock(event->mutex);
+  event->signalled.wait(lock, [event]() VXA_REQUIRES(event->mutex) { return event->isSignalled; });
   *error = 0;
   return true;
 }
 
 WaitResult WaitForEventFor(EventHandle event, uint32_t milliseconds, ErrorCode* error) noexcept {
   if (InjectedFailure(Operation::kWait, error)) return WaitResult::kFailed;
-  std::unique_lock<std::mutex> lock(event->mutex);
-  const bool signalled = event->signalled.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                                                   [event] { return event->isSignalled; });
+  MutexLock lock(event->mutex);
+  const bool signalled = event->signalled.wait_for(
+      lock, std::chrono::milliseconds(milliseconds),
+      [event]() VXA_REQUIRES(event->mutex) { return event->isSignalled; });
   *error = 0;
   return signalled ? WaitResult::kSignalled : WaitResult::kTimedOut;
 }

@@ -28,11 +28,10 @@ class FaceDetectTest : public ::testing::Test {
     harness.SetCaps(format, photo.width, photo.height);
     std::vector<Face> faces;
     for (int frame = 0; frame < 2; ++frame) {
-      GstBuffer* output = harness.PushAndPull(gst_buffer_ref(photo.buffer));
+      g_autoptr(GstBuffer) output = harness.PushAndPull(gst_buffer_ref(photo.buffer));
       EXPECT_NE(output, nullptr);
       if (output == nullptr) break;
       faces = FacesOf(output);
-      gst_buffer_unref(output);
     }
     gst_buffer_unref(photo.buffer);
     return faces;
@@ -95,10 +94,9 @@ TEST_F(FaceDetectTest, FacesAreFollowedAcrossFrames) {
     for (char kind : c.frames) {
       GstBuffer* input = kind == 'p' ? gst_buffer_ref(photo.buffer)
                                      : MakeFrame(GST_VIDEO_FORMAT_NV12, photo.width, photo.height);
-      GstBuffer* output = harness.PushAndPull(input);
+      g_autoptr(GstBuffer) output = harness.PushAndPull(input);
       ASSERT_NE(output, nullptr);
       seen += static_cast<char>('0' + FacesOf(output).size());
-      gst_buffer_unref(output);
     }
     EXPECT_EQ(seen, c.faces);
   }
@@ -144,23 +142,19 @@ TEST(FaceDetectFallback, WithoutTheModelsAWarningNamesTheCascade) {
 
 TEST(FaceDetectErrors, AMissingCascadeFailsNamingTheFile) {
   const std::string cascade = "/nonexistent/cascade.xml";
-  GstElement* element = gst_element_factory_make("vxafacedetect", nullptr);
+  g_autoptr(GstElement) element = gst_element_factory_make("vxafacedetect", nullptr);
   ASSERT_NE(element, nullptr);
   g_object_set(element, "cascade", cascade.c_str(), nullptr);
-  GstBus* bus = gst_bus_new();
+  g_autoptr(GstBus) bus = gst_bus_new();
   gst_element_set_bus(element, bus);
   EXPECT_EQ(gst_element_set_state(element, GST_STATE_PAUSED), GST_STATE_CHANGE_FAILURE);
-  GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+  g_autoptr(GstMessage) message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
   ASSERT_NE(message, nullptr);
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   gst_message_parse_error(message, &error, nullptr);
   EXPECT_NE(std::string(error->message).find(cascade), std::string::npos) << error->message;
-  g_error_free(error);
-  gst_message_unref(message);
   gst_element_set_state(element, GST_STATE_NULL);
   gst_element_set_bus(element, nullptr);
-  gst_object_unref(bus);
-  gst_object_unref(element);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(FacesTest, WithNothingOnMetasPassUnchanged) {
   gst_video_region_of_interest_meta_add_param(
       hand, gst_structure_new("detection", "confidence", G_TYPE_DOUBLE, 0.5, nullptr));
 
-  GstBuffer* output = harness.PushAndPull(input);
+  g_autoptr(GstBuffer) output = harness.PushAndPull(input);
   ASSERT_NE(output, nullptr);
   EXPECT_EQ(FacesOf(output), faces);
   // Other regions pass once, as they came.
@@ -75,7 +75,6 @@ TEST_F(FacesTest, WithNothingOnMetasPassUnchanged) {
     EXPECT_NE(gst_video_region_of_interest_meta_get_param(roi, "detection"), nullptr);
   }
   EXPECT_EQ(hands, 1);
-  gst_buffer_unref(output);
 }
 
 TEST_F(FacesTest, WithFramingOnFacesFollowTheCrop) {
@@ -90,7 +89,7 @@ TEST_F(FacesTest, WithFramingOnFacesFollowTheCrop) {
   for (uint32_t frame = 0; frame < 30; ++frame) {
     GstBuffer* input = MakeFrame(GST_VIDEO_FORMAT_NV12, kWidth, kHeight, 0, frame);
     AddFaces(input, faces);
-    GstBuffer* output = harness.PushAndPull(input);
+    g_autoptr(GstBuffer) output = harness.PushAndPull(input);
     ASSERT_NE(output, nullptr);
     PixelRect crop{};
     ASSERT_TRUE(LastCrop(&crop));
@@ -110,7 +109,6 @@ TEST_F(FacesTest, WithFramingOnFacesFollowTheCrop) {
       EXPECT_NEAR(actual[i].width, expected[i].width, 1);
       EXPECT_NEAR(actual[i].height, expected[i].height, 1);
     }
-    gst_buffer_unref(output);
   }
   EXPECT_TRUE(cropSmallerThanFrame) << "the engine never framed the faces";
 }

@@ -41,10 +41,10 @@ TEST(FileTypes, AFifoInPlaceOfAFileFailsItsStateChangeWithoutWaiting) {
     ASSERT_NE(mkdtemp(scratch), nullptr);
     const std::string fifo = std::string(scratch) + "/" + c.fifoName;
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    GstElement* element = gst_element_factory_make(c.element, nullptr);
+    g_autoptr(GstElement) element = gst_element_factory_make(c.element, nullptr);
     ASSERT_NE(element, nullptr);
     g_object_set(element, c.property, c.propertyIsFolder ? scratch : fifo.c_str(), nullptr);
-    GstBus* bus = gst_bus_new();
+    g_autoptr(GstBus) bus = gst_bus_new();
     gst_element_set_bus(element, bus);
 
     std::future<GstStateChangeReturn> change = std::async(
@@ -56,21 +56,18 @@ TEST(FileTypes, AFifoInPlaceOfAFileFailsItsStateChangeWithoutWaiting) {
       if (writer >= 0) close(writer);
     }
     EXPECT_EQ(change.get(), GST_STATE_CHANGE_FAILURE);
-    GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+    g_autoptr(GstMessage) message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
     EXPECT_NE(message, nullptr);
-    if (message != nullptr) gst_message_unref(message);
 
     gst_element_set_state(element, GST_STATE_NULL);
     gst_element_set_bus(element, nullptr);
-    gst_object_unref(bus);
-    gst_object_unref(element);
     unlink(fifo.c_str());
     rmdir(scratch);
   }
 }
 
 TEST(FileTypes, AnEmptyLibraryFolderStandsForTheInstalledOne) {
-  GstElement* element = gst_element_factory_make("vxasolution", nullptr);
+  g_autoptr(GstElement) element = gst_element_factory_make("vxasolution", nullptr);
   ASSERT_NE(element, nullptr);
   GParamSpec* property = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "library-dir");
   ASSERT_NE(property, nullptr);
@@ -80,12 +77,10 @@ TEST(FileTypes, AnEmptyLibraryFolderStandsForTheInstalledOne) {
   for (const char* empty : {"", static_cast<const char*>(nullptr)}) {
     g_object_set(element, "library-dir", "/somewhere/else", nullptr);
     g_object_set(element, "library-dir", empty, nullptr);
-    gchar* folder = nullptr;
+    g_autofree gchar* folder = nullptr;
     g_object_get(element, "library-dir", &folder, nullptr);
     EXPECT_EQ(std::string(folder), installed);
-    g_free(folder);
   }
-  gst_object_unref(element);
 }
 
 }  // namespace

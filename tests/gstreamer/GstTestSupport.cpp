@@ -184,13 +184,12 @@ Picture DecodeJpeg(const std::string& path, GstVideoFormat format) {
   gst_harness_push(decoder.get(), gst_buffer_new_memdup(bytes.data(), bytes.size()));
   gst_harness_push_event(decoder.get(), gst_event_new_eos());
   picture.buffer = gst_harness_pull(decoder.get());
-  GstCaps* caps = gst_pad_get_current_caps(decoder.get()->sinkpad);
+  g_autoptr(GstCaps) caps = gst_pad_get_current_caps(decoder.get()->sinkpad);
   GstVideoInfo info;
   if (caps != nullptr && gst_video_info_from_caps(&info, caps)) {
     picture.width = GST_VIDEO_INFO_WIDTH(&info);
     picture.height = GST_VIDEO_INFO_HEIGHT(&info);
   }
-  if (caps != nullptr) gst_caps_unref(caps);
   return picture;
 }
 
@@ -201,12 +200,9 @@ bool PushUntil(Harness& harness, const std::function<GstBuffer*()>& makeFrame,
                double seconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
-    GstBuffer* input = makeFrame();
-    GstBuffer* output = harness.PushAndPull(gst_buffer_ref(input));
-    const bool reached = output != nullptr && done(input, output);
-    gst_buffer_unref(input);
-    if (output != nullptr) gst_buffer_unref(output);
-    if (reached) return true;
+    g_autoptr(GstBuffer) input = makeFrame();
+    g_autoptr(GstBuffer) output = harness.PushAndPull(gst_buffer_ref(input));
+    if (output != nullptr && done(input, output)) return true;
   }
   return false;
 }

@@ -134,9 +134,8 @@ TEST(StateCycles, LeaveNoThreadBehind) {
     gst_harness_push_event(harness.get(),
                            gst_event_new_stream_start(("cycle" + std::to_string(index)).c_str()));
     harness.SetCaps(GST_VIDEO_FORMAT_NV12, 64, 48);
-    GstBuffer* output = harness.PushAndPull(Frames(GST_VIDEO_FORMAT_NV12, 64, 48)());
+    g_autoptr(GstBuffer) output = harness.PushAndPull(Frames(GST_VIDEO_FORMAT_NV12, 64, 48)());
     ASSERT_NE(output, nullptr);
-    gst_buffer_unref(output);
     ASSERT_EQ(gst_element_set_state(element, GST_STATE_NULL), GST_STATE_CHANGE_SUCCESS);
   };
   cycle(0);  // GStreamer keeps some threads of its own from the first run on.

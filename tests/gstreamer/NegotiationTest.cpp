@@ -11,14 +11,11 @@ namespace vxa::testing {
 namespace {
 
 std::string FirstErrorText(GstBus* bus) {
-  GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+  g_autoptr(GstMessage) message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
   if (message == nullptr) return "";
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   gst_message_parse_error(message, &error, nullptr);
-  std::string text = error->message;
-  g_error_free(error);
-  gst_message_unref(message);
-  return text;
+  return error->message;
 }
 
 struct FormatCase {
@@ -45,13 +42,11 @@ TEST_P(FormatTest, WithNothingOnTheOutputIsTheInput) {
   Harness harness(SolutionElement());
   harness.SetCaps(c.format, c.width, c.height);
   for (uint32_t variant = 1; variant <= 3; ++variant) {
-    GstBuffer* input = MakeFrame(c.format, c.width, c.height, c.padding, variant);
-    GstBuffer* output = harness.PushAndPull(gst_buffer_ref(input));
+    g_autoptr(GstBuffer) input = MakeFrame(c.format, c.width, c.height, c.padding, variant);
+    g_autoptr(GstBuffer) output = harness.PushAndPull(gst_buffer_ref(input));
     ASSERT_NE(output, nullptr);
     EXPECT_EQ(PixelBytes(output, c.format, c.width, c.height),
               PixelBytes(input, c.format, c.width, c.height));
-    gst_buffer_unref(output);
-    gst_buffer_unref(input);
   }
 }
 
@@ -77,7 +72,6 @@ std::vector<std::vector<uint8_t>> Outputs(const FormatCase& c, int padding) {
     EXPECT_NE(output, nullptr);
     if (output == nullptr) break;
     pictures.push_back(PixelBytes(output, c.format, c.width, c.height));
-    gst_buffer_unref(output);
   }
   return pictures;
 }
@@ -103,14 +97,13 @@ TEST(NegotiationErrors, OtherFormatsAreRefusedWithTheReason) {
   for (const char* format : {"RGB", "I420", "NV21"}) {
     SCOPED_TRACE(format);
     Harness harness(SolutionElement());
-    GstBus* bus = gst_bus_new();
+    g_autoptr(GstBus) bus = gst_bus_new();
     gst_element_set_bus(harness.get()->element, bus);
     gst_harness_push_event(harness.get(), gst_event_new_stream_start("refused"));
-    GstCaps* caps = gst_caps_from_string(
+    g_autoptr(GstCaps) caps = gst_caps_from_string(
         (std::string("video/x-raw,format=") + format + ",width=64,height=48,framerate=30/1")
             .c_str());
     gst_harness_push_event(harness.get(), gst_event_new_caps(caps));
-    gst_caps_unref(caps);
     EXPECT_EQ(
         gst_harness_push(harness.get(), gst_buffer_new_allocate(nullptr, 64 * 48 * 4, nullptr)),
         GST_FLOW_NOT_NEGOTIATED);
@@ -118,7 +111,6 @@ TEST(NegotiationErrors, OtherFormatsAreRefusedWithTheReason) {
     EXPECT_NE(error.find("NV12 or YUY2"), std::string::npos) << error;
     EXPECT_NE(error.find(format), std::string::npos) << error;
     gst_element_set_bus(harness.get()->element, nullptr);
-    gst_object_unref(bus);
   }
 }
 
@@ -126,21 +118,18 @@ TEST(NegotiationErrors, OtherFormatsAreRefusedWithTheReason) {
 // they get. A running pipeline must not end on a question.
 TEST(NegotiationErrors, AQueryForOtherCapsIsAnsweredWithoutAnError) {
   Harness harness(SolutionElement());
-  GstBus* bus = gst_bus_new();
+  g_autoptr(GstBus) bus = gst_bus_new();
   gst_element_set_bus(harness.get()->element, bus);
-  GstPad* sink = gst_element_get_static_pad(harness.get()->element, "sink");
+  g_autoptr(GstPad) sink = gst_element_get_static_pad(harness.get()->element, "sink");
   for (const char* format : {"RGB", "NV12"}) {
     SCOPED_TRACE(format);
-    GstCaps* caps = gst_caps_from_string(
+    g_autoptr(GstCaps) caps = gst_caps_from_string(
         (std::string("video/x-raw,format=") + format + ",width=64,height=48,framerate=30/1")
             .c_str());
     EXPECT_EQ(gst_pad_query_accept_caps(sink, caps), std::string(format) == "NV12");
-    gst_caps_unref(caps);
   }
   EXPECT_EQ(FirstErrorText(bus), "");
-  gst_object_unref(sink);
   gst_element_set_bus(harness.get()->element, nullptr);
-  gst_object_unref(bus);
 }
 
 TEST(LibraryFolderErrors, AFolderWithoutTheLibraryFailsNamingTheFolder) {
@@ -148,18 +137,16 @@ TEST(LibraryFolderErrors, AFolderWithoutTheLibraryFailsNamingTheFolder) {
   ASSERT_NE(mkdtemp(scratch), nullptr);
   for (const std::string& folder : {std::string(scratch), std::string(scratch) + "/missing"}) {
     SCOPED_TRACE(folder);
-    GstElement* element = gst_element_factory_make("vxasolution", nullptr);
+    g_autoptr(GstElement) element = gst_element_factory_make("vxasolution", nullptr);
     ASSERT_NE(element, nullptr);
     g_object_set(element, "library-dir", folder.c_str(), nullptr);
-    GstBus* bus = gst_bus_new();
+    g_autoptr(GstBus) bus = gst_bus_new();
     gst_element_set_bus(element, bus);
     EXPECT_EQ(gst_element_set_state(element, GST_STATE_READY), GST_STATE_CHANGE_FAILURE);
     const std::string error = FirstErrorText(bus);
     EXPECT_NE(error.find("\"" + folder + "\""), std::string::npos) << error;
     gst_element_set_state(element, GST_STATE_NULL);
     gst_element_set_bus(element, nullptr);
-    gst_object_unref(bus);
-    gst_object_unref(element);
   }
   rmdir(scratch);
 }

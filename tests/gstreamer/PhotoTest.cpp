@@ -55,10 +55,10 @@ TEST(PhotoTest, FaceBoxLiesOnTheFramedFace) {
   Harness harness(std::string("vxafacedetect library-dir=") + VXA_GST_TEST_LIBRARY_DIR + " ! " +
                   SolutionElement());
   harness.SetCaps(GST_VIDEO_FORMAT_NV12, picture.width, picture.height);
-  GstBuffer* output = nullptr;
+  g_autoptr(GstBuffer) output = nullptr;
   // The sample engine glides towards the face over some frames.
   for (int frame = 0; frame < 60; ++frame) {
-    if (output != nullptr) gst_buffer_unref(output);
+    gst_clear_buffer(&output);
     output = harness.PushAndPull(gst_buffer_ref(picture.buffer));
     ASSERT_NE(output, nullptr);
   }
@@ -70,7 +70,6 @@ TEST(PhotoTest, FaceBoxLiesOnTheFramedFace) {
   for (const faces::FaceBox& face : found) best = std::max(best, Overlap(boxes[0], face));
   EXPECT_GT(best, 0.5) << "box at " << boxes[0].x << "," << boxes[0].y << " " << boxes[0].width
                        << "x" << boxes[0].height;
-  gst_buffer_unref(output);
   gst_buffer_unref(picture.buffer);
   ClearSettings();
 }

@@ -26,13 +26,13 @@ class EngineExceptionTest : public SolutionTest {
   void Open() {
     DeleteKeyTree(kSettingsKeyPath);
     DebugCapture capture;
-    solution_ = library_.Create();
-    ASSERT_NE(solution_, nullptr);
+    solution_ = library_.MakeSolution();
+    ASSERT_TRUE(solution_);
     ASSERT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Error in RegOpenKeyEx (2)")));
     EngineJournal::Reset();
   }
   void TearDown() override {
-    if (solution_ != nullptr) library_.Delete(solution_);
+    solution_.reset();
     SolutionTest::TearDown();
   }
   void Solution(uint32_t bits) { WriteDwordValue(kSettingsKeyPath, kSolutionValue, bits); }
@@ -51,7 +51,7 @@ class EngineExceptionTest : public SolutionTest {
   }
 
   SolutionLibrary library_{{"exceptions", EngineVariant::kFull, EngineVariant::kFull}};
-  IVXA_Solution* solution_ = nullptr;
+  tools::UniqueSolution solution_;
   FrameMetadata meta_{};
   char frame_ = 0;
 };
@@ -76,7 +76,7 @@ TEST_P(EngineThrowTest, IsCaughtAtTheEdgeAndLoggedOnce) {
   EngineJournal::SetThrowingCalls({c.throwingCall});
   SetNv12();
   Solution(kSolutionOff);  // What the Stop cases switch to.
-  c.hostCalls(solution_, &meta_);
+  c.hostCalls(solution_.get(), &meta_);
   EXPECT_EQ(CountOf(capture.Lines(), ErrorLine(c.line)), 1u);
 }
 

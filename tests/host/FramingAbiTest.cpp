@@ -24,15 +24,15 @@ class FramingThroughLibraryTest : public SolutionTest {
   void SetUp() override {
     SolutionTest::SetUp();
     WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
-    solution_ = library_.Create();
-    ASSERT_NE(solution_, nullptr);
+    solution_ = library_.MakeSolution();
+    ASSERT_TRUE(solution_);
     EngineJournal::SetFramingBehaviour({{160, 120, 479, 359}, nullptr});
     for (size_t i = 0; i < sizeof(record_); ++i) {
       reinterpret_cast<uint8_t*>(&record_)[i] = static_cast<uint8_t>(i * 13 + 5);
     }
   }
   void TearDown() override {
-    library_.Delete(solution_);
+    solution_.reset();
     SolutionTest::TearDown();
   }
   // The framing engine's Process calls since the last Reset.
@@ -45,7 +45,7 @@ class FramingThroughLibraryTest : public SolutionTest {
   }
 
   SolutionLibrary library_{{"framing", EngineVariant::kFull, EngineVariant::kFull}};
-  IVXA_Solution* solution_ = nullptr;
+  tools::UniqueSolution solution_;
   HostRecord record_;
 };
 

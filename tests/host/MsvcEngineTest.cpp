@@ -69,7 +69,7 @@ class MsvcEngineTest : public SolutionTest {
   void TearDown() override {
     orvex_.Misbehave(0);
     brevane_.Misbehave(0);
-    if (solution_ != nullptr) library_.Delete(solution_);
+    solution_.reset();
     SolutionTest::TearDown();
   }
   void Solution(uint32_t bits) { WriteDwordValue(kSettingsKeyPath, kSolutionValue, bits); }
@@ -85,7 +85,7 @@ class MsvcEngineTest : public SolutionTest {
   SolutionLibrary library_{{"msvc_engines", EngineVariant::kMsvc, EngineVariant::kMsvc}};
   MsvcEngineLibrary orvex_{library_.LibraryPath(), "Orvex"};
   MsvcEngineLibrary brevane_{library_.LibraryPath(), "Brevane"};
-  IVXA_Solution* solution_ = nullptr;
+  tools::UniqueSolution solution_;
   FrameMetadata meta_{};
   uint8_t frame_[640 * 480 * 2] = {};
 };
@@ -124,8 +124,8 @@ TEST_P(MsvcEngineRaiseTest, IsStoppedLoggedOnceAndTheWatcherGoesOn) {
   const RaiseCase& c = GetParam();
   MsvcEngineLibrary& engine = Engine(c.engine);
   Solution(c.solutionBefore);
-  solution_ = library_.Create();
-  ASSERT_NE(solution_, nullptr);
+  solution_ = library_.MakeSolution();
+  ASSERT_TRUE(solution_);
   ASSERT_EQ(solution_->SetFormat(640, 480, 640, kVxaFourccNv12), 0);
   const uint32_t destroyedBefore = engine.ObjectsDestroyed();
   const uint32_t callsBefore = engine.Calls(c.call);
@@ -190,8 +190,8 @@ TEST_P(MsvcEngineEntryTest, IsStoppedAndLoggedOnce) {
   if (c.call == kMsvcCreate) {
     EXPECT_EQ(library_.Create(), nullptr);
     engine.Misbehave(0);
-    solution_ = library_.Create();
-    EXPECT_NE(solution_, nullptr);
+    solution_ = library_.MakeSolution();
+    EXPECT_TRUE(solution_);
   } else {
     library_.Delete(library_.Create());
   }

@@ -53,6 +53,7 @@ class SolutionLibrary {
   SolutionLibrary(const SolutionLibrary&) = delete;
   SolutionLibrary& operator=(const SolutionLibrary&) = delete;
 
+  tools::UniqueSolution MakeSolution() const { return library_.MakeSolution(); }
   IVXA_Solution* Create() const { return library_.Create(); }
   void Delete(IVXA_Solution* solution) const { library_.Delete(solution); }
   const std::string& LibraryPath() const { return libraryPath_; }

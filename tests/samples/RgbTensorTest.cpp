@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "VXASolution.h"
-#include "samples/engines/common/Bt601.h"
+#include "toolkit/geometry/Bt601.h"
 #include "samples/engines/common/RgbTensor.h"
 
 namespace vxa::testing {
 namespace {
 
-using samples::RgbToYuvBt601;
-using samples::Yuv;
+using geometry::RgbToYuvBt601;
+using geometry::Yuv;
 
 constexpr int32_t kFrameWidth = 64, kFrameHeight = 36, kPadding = 12;
 

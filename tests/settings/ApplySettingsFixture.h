@@ -32,18 +32,18 @@ class ApplySettingsTest : public SolutionTest {
       library_ = std::make_unique<SolutionLibrary>(CaseLayout{"apply", orvex, brevane});
     DeleteKeyTree(kSettingsKeyPath);
     DebugCapture capture;
-    solution_ = library_->Create();
-    ASSERT_NE(solution_, nullptr);
+    solution_ = library_->MakeSolution();
+    ASSERT_TRUE(solution_);
     ASSERT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Error in RegOpenKeyEx (2)")));
   }
   void TearDown() override {
-    if (solution_ != nullptr) library_->Delete(solution_);
+    solution_.reset();
     SolutionTest::TearDown();
   }
   void SetNv12() { solution_->SetFormat(640, 480, 640, kVxaFourccNv12); }
 
   std::unique_ptr<SolutionLibrary> library_;
-  IVXA_Solution* solution_ = nullptr;
+  tools::UniqueSolution solution_;
 };
 
 }  // namespace vxa::testing

@@ -36,8 +36,7 @@ TEST_F(ApplySettingsTest, ProcessGoesToTheOneActiveEngineOnly) {
     } else {
       EXPECT_THAT(processed, ElementsAre(c.engine)) << c.bits;
     }
-    library_->Delete(solution_);
-    solution_ = nullptr;
+    solution_.reset();
   }
 }
 
@@ -89,8 +88,7 @@ TEST_F(ApplySettingsTest, AFeatureWhoseEngineIsMissingStaysOff) {
     SetNv12();
     // Only the remaining engine's create: nothing was started or stopped.
     EXPECT_EQ(EngineJournal::Calls().size(), 1u) << c.bits;
-    library_->Delete(solution_);
-    solution_ = nullptr;
+    solution_.reset();
   }
 }
 

@@ -1,7 +1,7 @@
-// How the stored settings bring the engines in line: ApplyFormat and
-// ApplySettings in the test process, against the in-memory store, with
-// recording engines. What needs the built library or the real store stays
-// in ApplySettingsTest.cpp.
+// How the stored settings bring the engines in line: a snapshot read from
+// the in-memory store, then ApplyFormat and ApplySettings deciding from it
+// alone, in the test process with recording engines. What needs the built
+// library or the real store stays in ApplySettingsTest.cpp.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "VXASolution.h"
 #include "settings/ApplySettings.h"
 #include "settings/SettingsContract.h"
+#include "settings/SettingsSnapshot.h"
 #include "tests/settings/CapturedLog.h"
 #include "tests/settings/FakeSettingsStore.h"
 #include "tests/settings/RecordingEngines.h"
@@ -46,7 +47,10 @@ class ApplySettingsUnitTest : public ::testing::Test {
     EXPECT_EQ(Store::OpenKeys(), 0u);
     EngineJournal::Reset();
   }
-  void Apply(const FrameFormat& format = kNv12) { ApplyFormat(state_, format); }
+  // As the library does: read, then decide.
+  void Apply(const FrameFormat& format = kNv12) {
+    ApplyFormat(state_, format, ReadSettingsSnapshot());
+  }
 
   RecordingFramingEngine framing_;
   RecordingBackgroundEngine background_;
@@ -123,6 +127,43 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SolutionCase>& param) {
       return std::string(param.param.name);
     });
+
+TEST_F(ApplySettingsUnitTest, DecidesFromTheSnapshotAloneWhateverTheStoreHolds) {
+  Store::RemoveTree(kSettingsKeyPath);
+  SettingsSnapshot settings;
+  settings.solution = kSolutionImage;
+  const std::u16string path = u"/srv/b.png";
+  std::copy(path.begin(), path.end(), settings.imagePath);
+  settings.imagePathBytes = static_cast<uint32_t>(path.size() * sizeof(char16_t));
+  ApplyFormat(state_, kNv12, settings);
+  EXPECT_THAT(EngineJournal::Texts(), ElementsAre("Brevane.Start(640,480,640,842094158,460800)",
+                                                  "Brevane.SetBackground(3,1,20)"));
+  EXPECT_EQ(std::u16string(state_.imagePath), path);  // Kept where the engine may read it.
+  EXPECT_EQ(Store::OpenKeys(), 0u);
+}
+
+TEST_F(ApplySettingsUnitTest, ASnapshotReadsOnlyTheDataItsModeUses) {
+  Store::SetDword(kBackgroundKeyPath, kColorValue, 0x00FF8000);
+  Store::SetText(kBackgroundKeyPath, kImagePathValue, u"/srv/b.png", true);
+  struct Case {
+    uint32_t solution;
+    uint32_t color;
+    uint32_t pathBytes;
+  };
+  const Case cases[] = {
+      {kSolutionFraming, 0, 0},
+      {kSolutionEffect, 0, 0},
+      {kSolutionColor, 0x00FF8000, 0},
+      {kSolutionImage | kSolutionFraming, 0, 22},  // With its terminator.
+  };
+  for (const Case& c : cases) {
+    Solution(c.solution);
+    const SettingsSnapshot read = ReadSettingsSnapshot();
+    EXPECT_EQ(read.solution, c.solution);
+    EXPECT_EQ(read.color, c.color) << c.solution;
+    EXPECT_EQ(read.imagePathBytes, c.pathBytes) << c.solution;
+  }
+}
 
 TEST_F(ApplySettingsUnitTest, ApplyingAgainRestartsNothingAndRereadsTheBackgroundData) {
   Solution(kSolutionFraming | kSolutionColor);  // Neither engine gets frames, both run.
@@ -288,7 +329,7 @@ TEST_F(ApplySettingsUnitTest, ANewFormatRestartsTheEnginesStartedWithAnother) {
     fresh.backgroundEngine = &background_;
     Solution(c.bits);
     EngineJournal::Reset();
-    for (const FrameFormat& format : c.formats) ApplyFormat(fresh, format);
+    for (const FrameFormat& format : c.formats) ApplyFormat(fresh, format, ReadSettingsSnapshot());
     EXPECT_THAT(EngineJournal::Texts(), ElementsAreArray(c.calls)) << c.name;
   }
 }
@@ -297,12 +338,12 @@ TEST_F(ApplySettingsUnitTest, ANewFormatRestartsTheEnginesStartedWithAnother) {
 // zeros; a feature whose engine is missing stays off without a call.
 TEST_F(ApplySettingsUnitTest, BeforeAnyFormatAndWithoutAnEngine) {
   Solution(kSolutionFraming | kSolutionEffect);
-  ApplySettings(state_);
+  ApplySettings(state_, ReadSettingsSnapshot());
   EXPECT_THAT(EngineJournal::Texts(), ElementsAre("Orvex.Start(0,0)", "Brevane.Start(0,0,0,0,0)",
                                                   "Brevane.SetBackground(1,0,0)"));
   SolutionState withoutEngines;
   EngineJournal::Reset();
-  ApplySettings(withoutEngines);
+  ApplySettings(withoutEngines, ReadSettingsSnapshot());
   EXPECT_EQ(withoutEngines.framingState, EngineState::kOff);
   EXPECT_EQ(withoutEngines.backgroundState, EngineState::kOff);
   EXPECT_THAT(EngineJournal::Texts(), IsEmpty());

@@ -59,8 +59,7 @@ TEST_P(RefusedFormatTest, StopsTheEnginesAndStartsNoneUntilAFormatThatFits) {
     Solution(feature.bits);
     SetNv12();
     EXPECT_THAT(ProcessedBy(), ElementsAre(feature.engine)) << feature.bits;
-    library_->Delete(solution_);
-    solution_ = nullptr;
+    solution_.reset();
   }
 }
 

@@ -45,12 +45,12 @@ class HostileValueTest : public SolutionTest, public ::testing::WithParamInterfa
     SolutionTest::SetUp();
     DeleteKeyTree(kSettingsKeyPath);  // No watcher: only SetFormat applies.
     DebugCapture capture;
-    solution_ = library_.Create();
-    ASSERT_NE(solution_, nullptr);
+    solution_ = library_.MakeSolution();
+    ASSERT_TRUE(solution_);
     ASSERT_TRUE(WaitForLine(capture, ErrorLine("[jxv] Error in RegOpenKeyEx (2)")));
   }
   void TearDown() override {
-    if (solution_ != nullptr) library_.Delete(solution_);
+    solution_.reset();
     SolutionTest::TearDown();
   }
 
@@ -73,7 +73,7 @@ class HostileValueTest : public SolutionTest, public ::testing::WithParamInterfa
   }
 
   SolutionLibrary library_{{"hostile", EngineVariant::kFull, EngineVariant::kFull}};
-  IVXA_Solution* solution_ = nullptr;
+  tools::UniqueSolution solution_;
 };
 
 TEST_P(HostileValueTest, ReachesTheEnginesOnlyAsTheReaderPromises) {

@@ -42,10 +42,10 @@ class LiveSettingsTest : public SolutionTest {
 
 TEST_F(LiveSettingsTest, EveryOneOfManyObjectsFollowsEveryChange) {
   constexpr size_t kObjects = 256;
-  std::vector<IVXA_Solution*> solutions;
+  std::vector<tools::UniqueSolution> solutions;
   for (size_t i = 0; i < kObjects; ++i) {
-    solutions.push_back(library_.Create());
-    ASSERT_NE(solutions.back(), nullptr);
+    solutions.push_back(library_.MakeSolution());
+    ASSERT_TRUE(solutions.back());
     solutions.back()->SetFormat(640, 480, 640, kVxaFourccNv12);
   }
 #ifndef _WIN32
@@ -66,7 +66,7 @@ TEST_F(LiveSettingsTest, EveryOneOfManyObjectsFollowsEveryChange) {
   EXPECT_TRUE(WaitUntil([] { return ColorCallsWith(ColorBytes(0, 0, 255)) == kObjects; }))
       << ColorCallsWith(ColorBytes(0, 0, 255)) << " objects took the new colour";
 
-  for (IVXA_Solution* solution : solutions) library_.Delete(solution);
+  solutions.clear();
 #ifndef _WIN32
   EXPECT_TRUE(InotifyDescriptors().empty());
 #endif

@@ -61,9 +61,13 @@ class SettingsWatcherUnitTest : public ::testing::Test {
   }
   void TearDown() override { EXPECT_EQ(Store::OpenKeys(), 0u); }
 
-  std::unique_ptr<SettingsWatcher> Watch() {
-    return std::make_unique<SettingsWatcher>([this] { applied_.Apply(); });
+  // Settling and looking for a missing key at a test's pace by default; an
+  // end while a long wait runs must still be prompt.
+  std::unique_ptr<SettingsWatcher> Watch(WatchTiming timing = kQuick) {
+    return std::make_unique<SettingsWatcher>([this] { applied_.Apply(); }, timing);
   }
+  static constexpr WatchTiming kQuick = {5, 10};
+  static constexpr WatchTiming kLong = {60'000, 60'000};
   // Destroys |watcher| and returns how long that took.
   static double TimedEnd(std::unique_ptr<SettingsWatcher>& watcher) {
     const auto start = Clock::now();
@@ -77,7 +81,7 @@ class SettingsWatcherUnitTest : public ::testing::Test {
 // Every write lands either before a round reads, and is taken by it, or
 // after, and wakes the next one: the last value always wins.
 TEST_F(SettingsWatcherUnitTest, NoChangeIsLostWhileItSettlesOrApplies) {
-  auto watcher = Watch();
+  auto watcher = Watch({100, 10});  // Writes 37 ms apart land in every phase of a round.
   const uint32_t values[] = {kSolutionFraming, kSolutionOff,     kSolutionFraming,
                              kSolutionOff,     kSolutionFraming, kSolutionEffect};
   for (uint32_t value : values) {
@@ -120,25 +124,27 @@ TEST_F(SettingsWatcherUnitTest, AKeyDeletedWhileFollowedIsWaitedForAndFollowedAg
 }
 
 TEST_F(SettingsWatcherUnitTest, EndsPromptlyWhateverItIsDoing) {
-  auto waiting = Watch();
+  auto waiting = Watch(kLong);
   EXPECT_LT(TimedEnd(waiting), 1000.0);
 
-  auto settling = Watch();
+  auto settling = Watch(kLong);
   Solution(kSolutionEffect);
   std::this_thread::sleep_for(std::chrono::milliseconds(25));
   EXPECT_LT(TimedEnd(settling), 1000.0);
 
   std::atomic<bool> inside{false};
-  auto applying = std::make_unique<SettingsWatcher>([&] {
-    inside = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  });
+  auto applying = std::make_unique<SettingsWatcher>(
+      [&] {
+        inside = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      },
+      kQuick);
   Solution(kSolutionFraming);
   ASSERT_TRUE(WaitUntil([&] { return inside.load(); }));
   EXPECT_LT(TimedEnd(applying), 1000.0);
 
   Store::RemoveTree(kSettingsKeyPath);
-  auto keyMissing = Watch();
+  auto keyMissing = Watch(kLong);
   EXPECT_LT(TimedEnd(keyMissing), 1000.0);
 }
 

@@ -69,28 +69,27 @@ class WatcherTest : public SolutionTest {
  protected:
   void SetUp() override {
     SolutionTest::SetUp();
-    solution_ = library_.Create();
-    ASSERT_NE(solution_, nullptr);
+    solution_ = library_.MakeSolution();
+    ASSERT_TRUE(solution_);
   }
   void TearDown() override {
-    if (solution_ != nullptr) library_.Delete(solution_);
+    solution_.reset();
     SolutionTest::TearDown();
   }
   // Deletes the object and returns how long that took.
   double TimedDelete() {
     const auto start = Clock::now();
-    library_.Delete(solution_);
-    solution_ = nullptr;
+    solution_.reset();
     return MillisecondsSince(start);
   }
 
   SolutionLibrary library_{{"watcher", EngineVariant::kFull, EngineVariant::kFull}};
-  IVXA_Solution* solution_ = nullptr;
+  tools::UniqueSolution solution_;
 };
 
 TEST_F(WatcherTest, FollowsEachChangeWhileFramesFlow) {
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
-  FrameFlow frames(solution_, std::chrono::milliseconds(2));  // About a camera's pace.
+  FrameFlow frames(solution_.get(), std::chrono::milliseconds(2));  // About a camera's pace.
   const auto written = Clock::now();
   WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   ASSERT_TRUE(WaitUntil([] { return ProcessCalls("Orvex") > 0; }));
@@ -165,7 +164,7 @@ TEST_F(WatcherTest, DeletionWaitsForTheWatcherInsideAnEngine) {
 TEST_F(WatcherTest, FramesAndSettingChangesNeverMeetInsideAnEngine) {
   EngineJournal::SetRecording(false);
   solution_->SetFormat(640, 480, 640, kVxaFourccNv12);
-  auto frames = std::make_unique<FrameFlow>(solution_, std::chrono::milliseconds(0));
+  auto frames = std::make_unique<FrameFlow>(solution_.get(), std::chrono::milliseconds(0));
   const uint32_t values[] = {kSolutionFraming,
                              kSolutionEffect,
                              kSolutionOff,

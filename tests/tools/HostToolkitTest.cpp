@@ -56,6 +56,22 @@ TEST(TextConversionTest, RoundTripsEveryPlane) {
   EXPECT_EQ(Utf8FromUtf16(text), "a\xC3\xA9\xD0\xA4\xE2\x82\xAC\xF0\x9F\x98\x80z");
 }
 
+TEST(TextConversionTest, EncodesEveryPlaneAndReplacesLoneSurrogates) {
+  struct Case {
+    std::u16string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {u"plain/path.png", "plain/path.png"},
+      {u"\u00e9", "\xC3\xA9"},
+      {u"\u65e5", "\xE6\x97\xA5"},
+      {u"\U0001F600", "\xF0\x9F\x98\x80"},
+      {std::u16string(1, char16_t(0xD83D)) + u"x", "\xEF\xBF\xBDx"},
+      {std::u16string(1, char16_t(0xDE00)), "\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8FromUtf16(c.in), c.out);
+}
+
 TEST(TextConversionTest, RefusesMalformedUtf8AndReplacesLoneSurrogates) {
   const char* const malformed[] = {
       "\x80",              // A continuation byte first.

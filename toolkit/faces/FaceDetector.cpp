@@ -24,8 +24,11 @@ bool FaceDetector::Detect(const LumaView& luma, const DetectionSettings& setting
   const double factor = scale ? double(settings.detectionWidth) / luma.width : 1.0;
   try {
     const int type = luma.sampleStep == 2 ? CV_8UC2 : CV_8UC1;
-    const cv::Mat frame(static_cast<int>(luma.height), static_cast<int>(luma.width), type,
-                        const_cast<uint8_t*>(luma.data), luma.stride);
+    // OpenCV's Mat takes only a writable pointer; this one is only read.
+    const cv::Mat frame(
+        static_cast<int>(luma.height), static_cast<int>(luma.width), type,
+        const_cast<uint8_t*>(luma.data),  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        luma.stride);
     const cv::Mat* source = &frame;
     if (scale) {
       const int height = std::max(1, static_cast<int>(std::lround(luma.height * factor)));
@@ -49,8 +52,8 @@ bool FaceDetector::Detect(const LumaView& luma, const DetectionSettings& setting
   }
   std::sort(found_.begin(), found_.end(),
             [](const cv::Rect& a, const cv::Rect& b) { return a.area() > b.area(); });
-  const int32_t width = static_cast<int32_t>(luma.width);
-  const int32_t height = static_cast<int32_t>(luma.height);
+  const auto width = static_cast<int32_t>(luma.width);
+  const auto height = static_cast<int32_t>(luma.height);
   for (const cv::Rect& rect : found_) {
     const auto toFrame = [factor](int value) {
       return static_cast<int32_t>(std::max(0L, std::lround(value / factor)));

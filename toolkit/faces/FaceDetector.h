@@ -34,7 +34,7 @@ class FaceDetector {
  public:
   // False with the reason in |error| when the cascade cannot be read.
   bool Load(const std::string& cascadePath, std::string* error);
-  bool IsLoaded() const { return !cascade_.empty(); }
+  [[nodiscard]] bool IsLoaded() const { return !cascade_.empty(); }
   // Replaces |faces| with the faces found, in pixels of the frame, largest
   // first. False with the reason in |error| when OpenCV fails.
   bool Detect(const LumaView& luma, const DetectionSettings& settings, std::vector<FaceBox>* faces,

@@ -43,7 +43,7 @@ class FaceTracks {
 
   // True while a face seen once waits for the detection that confirms it:
   // the caller detects on the next frame rather than waiting its interval.
-  bool AwaitsConfirmation() const;
+  [[nodiscard]] bool AwaitsConfirmation() const;
 
  private:
   struct Box {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace vxa::gst {
+namespace vxa::geometry {
 namespace {
 
 constexpr int64_t kQ31One = int64_t{1} << 31;
@@ -49,6 +49,16 @@ bool EdgesToPixels(int32_t first, int32_t last, uint32_t extent, uint32_t* start
 
 }  // namespace
 
+int32_t PixelOfQ31(int32_t q31, int32_t extent) {
+  return static_cast<int32_t>(int64_t{q31} * extent / kQ31One);
+}
+
+FaceEdges EdgesInPixels(const FaceRect& face, int width, int height) {
+  const double w = width / static_cast<double>(kQ31One);
+  const double h = height / static_cast<double>(kQ31One);
+  return {face.left * w, face.top * h, face.right * w, face.bottom * h};
+}
+
 FaceRect BoxToQ31(const PixelBox& box, uint32_t frameWidth, uint32_t frameHeight) {
   FaceRect rect{};
   EdgesToQ31(box.x, box.width, frameWidth, &rect.left, &rect.right);
@@ -66,4 +76,4 @@ bool Q31ToBox(const FaceRect& rect, uint32_t frameWidth, uint32_t frameHeight, P
   return true;
 }
 
-}  // namespace vxa::gst
+}  // namespace vxa::geometry

@@ -1,14 +1,15 @@
 #ifndef VXA_TOOLKIT_GEOMETRY_FACEBOXES_H_
 #define VXA_TOOLKIT_GEOMETRY_FACEBOXES_H_
 
-// Face boxes as GStreamer carries them (pixels: corner, width, height) and as
-// the library takes them (Q31 fractions of the frame, in FaceRect).
+// Face boxes in pixels (corner, width, height: as GStreamer and OpenCV carry
+// them) and as the library takes them (Q31 fractions, v / 2^31, of the
+// frame's width and height, in FaceRect), both ways.
 
 #include <cstdint>
 
 #include "VXASolution.h"
 
-namespace vxa::gst {
+namespace vxa::geometry {
 
 struct PixelBox {
   uint32_t x = 0;
@@ -26,6 +27,21 @@ FaceRect BoxToQ31(const PixelBox& box, uint32_t frameWidth, uint32_t frameHeight
 // the face is left inside the frame.
 bool Q31ToBox(const FaceRect& rect, uint32_t frameWidth, uint32_t frameHeight, PixelBox* box);
 
-}  // namespace vxa::gst
+// The pixel a Q31 fraction of |extent| falls in, truncated as the library
+// and the engines read an edge: BoxToQ31's edges give back the box's first
+// pixel and its end.
+int32_t PixelOfQ31(int32_t q31, int32_t extent);
+
+// Edges of |face| in (fractional) pixels of a |width| x |height| picture,
+// for drawing.
+struct FaceEdges {
+  double left;
+  double top;
+  double right;
+  double bottom;
+};
+FaceEdges EdgesInPixels(const FaceRect& face, int width, int height);
+
+}  // namespace vxa::geometry
 
 #endif  // VXA_TOOLKIT_GEOMETRY_FACEBOXES_H_

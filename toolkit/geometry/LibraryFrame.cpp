@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "VXASolution.h"
+#include "toolkit/geometry/FrameLayout.h"
 
-namespace vxa::gst {
+namespace vxa::geometry {
 namespace {
 
 void CopyRows(const uint8_t* from, size_t fromStride, uint8_t* to, size_t toStride, size_t rowBytes,
@@ -37,10 +38,10 @@ LibraryLayout MakeLibraryLayout(uint32_t fourcc, uint32_t width, uint32_t height
   if (fourcc == kVxaFourccNv12) {
     layout.planeCount = 2;
     layout.planes[0] = {0, width, width, height};
-    layout.planes[1] = {size_t{width} * height, width, width, (size_t{height} + 1) / 2};
+    layout.planes[1] = {size_t{width} * height, width, width, ChromaRows(height)};
   } else if (fourcc == kVxaFourccYuy2) {
     layout.planeCount = 1;
-    layout.planes[0] = {0, yuy2Stride, (size_t{width} + 1) / 2 * 4, height};
+    layout.planes[0] = {0, yuy2Stride, MinimumStride(fourcc, width), height};
   } else {
     return layout;
   }
@@ -76,4 +77,4 @@ void UnpackFrame(const LibraryLayout& layout, const uint8_t* packed, const Plane
   }
 }
 
-}  // namespace vxa::gst
+}  // namespace vxa::geometry

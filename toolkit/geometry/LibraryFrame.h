@@ -5,13 +5,15 @@
 // engine learns only the width and height, so NV12 goes to the library
 // tightly packed: rows of exactly |width| bytes, the interleaved UV plane
 // straight after the Y plane. YUY2 keeps the negotiated row stride, which the
-// library is told. A GStreamer frame laid out differently (padded rows, a gap
-// before the UV plane) is copied into this layout and the result copied back.
+// library is told. A frame laid out differently (padded rows, a gap before the
+// UV plane) is copied into this layout and the result copied back. Unlike
+// FrameLayout, an odd NV12 width keeps rows of |width| bytes: the framing
+// engine can be told no other stride.
 
 #include <cstddef>
 #include <cstdint>
 
-namespace vxa::gst {
+namespace vxa::geometry {
 
 struct PlaneShape {
   size_t offset = 0;    // From the start of the frame.
@@ -29,7 +31,7 @@ struct LibraryLayout {
   size_t frameBytes = 0;
 
   // The stride given to SetFormat.
-  uint32_t stride() const { return static_cast<uint32_t>(planes[0].stride); }
+  [[nodiscard]] uint32_t stride() const { return static_cast<uint32_t>(planes[0].stride); }
 };
 
 // |yuy2Stride| is the negotiated row stride, used for YUY2 only. An unknown
@@ -52,6 +54,6 @@ bool MatchesLayout(const LibraryLayout& layout, const PlaneView* planes);
 void PackFrame(const LibraryLayout& layout, const PlaneView* planes, uint8_t* packed);
 void UnpackFrame(const LibraryLayout& layout, const uint8_t* packed, const PlaneView* planes);
 
-}  // namespace vxa::gst
+}  // namespace vxa::geometry
 
 #endif  // VXA_TOOLKIT_GEOMETRY_LIBRARYFRAME_H_

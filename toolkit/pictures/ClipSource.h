@@ -19,7 +19,7 @@ class ClipSource {
   // Fills |frame| with the next picture at the clip's size; false at the end.
   virtual bool Next(ClipFrame* frame) = 0;
   // Frames the clip has, or 0 when it goes on for as long as it is asked.
-  virtual int Length() const { return 0; }
+  [[nodiscard]] virtual int Length() const { return 0; }
 };
 
 }  // namespace vxa::simulator

@@ -25,7 +25,7 @@ struct RgbImage {
   RgbImage(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h * 3) {}
 
   uint8_t* At(int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 3]; }
-  const uint8_t* At(int x, int y) const {
+  [[nodiscard]] const uint8_t* At(int x, int y) const {
     return &pixels[(static_cast<size_t>(y) * width + x) * 3];
   }
   void Set(int x, int y, Rgb c) {

@@ -34,12 +34,10 @@ void DrawLabel(RgbImage* image, int x, int y, const std::string& text, int scale
     // Each quad is an axis-aligned rectangle: corners 0 and 2 are opposite.
     const FontVertex& a = vertices[static_cast<size_t>(q) * 4];
     const FontVertex& c = vertices[static_cast<size_t>(q) * 4 + 2];
-    FillRect(image,
-             {x + static_cast<int>(std::lround(a.x * scale)),
-              y + static_cast<int>(std::lround(a.y * scale)),
-              x + static_cast<int>(std::lround(c.x * scale)),
-              y + static_cast<int>(std::lround(c.y * scale))},
-             colour);
+    const auto scaled = [scale](float at) {
+      return static_cast<int>(std::lround(at * static_cast<float>(scale)));
+    };
+    FillRect(image, {x + scaled(a.x), y + scaled(a.y), x + scaled(c.x), y + scaled(c.y)}, colour);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "settings/SettingsContract.h"
+#include "toolkit/geometry/SettingsWords.h"
 #include "toolkit/settings/SettingsWriter.h"
 #include "toolkit/settings/StoredSettings.h"
 #include "toolkit/settings/ToolPlatform.h"
@@ -13,34 +14,8 @@
 namespace vxa::tools {
 namespace {
 
-// Room for the terminator the path is stored with.
-constexpr size_t kMaxImagePathUnits = kImagePathUnits - 1;
-
-const char* const kBackgroundNames[] = {"off", "blur", "color", "image"};
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool ParseColor(const std::string& text, uint32_t* color) {
-  if (text.size() != 7 || text[0] != '#') return false;
-  *color = 0;
-  for (size_t i = 1; i < text.size(); ++i) {
-    const int digit = HexDigit(text[i]);
-    if (digit < 0) return false;
-    *color = (*color << 4) | static_cast<uint32_t>(digit);
-  }
-  return true;
-}
-
-std::string ColorText(uint32_t color) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(color & 0xFFFFFF));
-  return text;
-}
+using geometry::BackgroundModeWord;
+using geometry::ColorText;
 
 // The path as one line of text: control characters (a newline that would
 // forge a line, a terminal escape) are shown as \xNN.
@@ -86,14 +61,11 @@ bool SolutionWord(const std::string& name, const std::string& word, uint32_t* ma
     *bits = word == "on" ? kFramingBit : 0;
     return word == "on" || word == "off";
   }
-  for (uint32_t mode = kBackgroundOff; mode <= kBackgroundImage; ++mode) {
-    if (word == kBackgroundNames[mode]) {
-      *mask = kBackgroundModeMask;
-      *bits = EncodeSolutionBits({false, mode});
-      return true;
-    }
-  }
-  return false;
+  uint32_t mode = 0;
+  if (!geometry::BackgroundModeFromWord(word, &mode)) return false;
+  *mask = kBackgroundModeMask;
+  *bits = EncodeSolutionBits({false, mode});
+  return true;
 }
 
 bool IsAbsolutePath(const std::u16string& path) {
@@ -129,9 +101,9 @@ std::string ImagePathProblem(const std::u16string& path) {
   }
   if (path.front() == u' ' || path.back() == u' ')
     return "the image path starts or ends with a blank";
-  if (path.size() > kMaxImagePathUnits) {
+  if (path.size() > kImagePathLongest) {
     return "the image path is " + std::to_string(path.size()) + " UTF-16 units long; at most " +
-           std::to_string(kMaxImagePathUnits) + " fit";
+           std::to_string(kImagePathLongest) + " fit";
   }
   if (!IsAbsolutePath(path)) {
     return "the image path must be absolute (each host would read a relative one from its own "
@@ -145,8 +117,8 @@ std::string ImagePathProblem(const std::u16string& path) {
 std::string DescribeOnOneLine(const SettingsView& view) {
   const FeatureSelection wanted = DecodeSolutionBits(view.solution);
   return std::string("framing ") + (wanted.framingWanted ? "on" : "off") + ", background " +
-         kBackgroundNames[wanted.backgroundMode] + ", color " + ColorText(view.color) + ", image " +
-         ShownPath(view.imagePath);
+         BackgroundModeWord(wanted.backgroundMode) + ", color " + ColorText(view.color) +
+         ", image " + ShownPath(view.imagePath);
 }
 
 std::string DescribeOnLines(const SettingsView& view) {
@@ -155,7 +127,7 @@ std::string DescribeOnLines(const SettingsView& view) {
   std::snprintf(solution, sizeof solution, "0x%08X", static_cast<unsigned>(view.solution));
   return std::string("solution: ") + solution +
          "\nframing: " + (wanted.framingWanted ? "on" : "off") +
-         "\nbackground: " + kBackgroundNames[wanted.backgroundMode] +
+         "\nbackground: " + BackgroundModeWord(wanted.backgroundMode) +
          "\ncolor: " + ColorText(view.color) + "\nimage: " + ShownPath(view.imagePath) + "\n";
 }
 
@@ -176,11 +148,11 @@ std::string RunSet(const std::vector<std::string>& words, std::string* warning) 
                    : "background is 'off', 'blur', 'color' or 'image', not '" + value + "'";
       }
     } else if (name == "color") {
-      if (!ParseColor(value, &color))
+      if (!geometry::ColorFromText(value, &color))
         return "color is '#RRGGBB' in hexadecimal, not '" + value + "'";
     } else if (name == "image") {
       if (!ArgumentAsPath(value, &path)) return "the image path is not valid UTF-8";
-      const std::string problem = ImagePathProblem(path);
+      std::string problem = ImagePathProblem(path);
       if (!problem.empty()) return problem;
     } else {
       return "unknown setting '" + name + "': framing, background, color or image";

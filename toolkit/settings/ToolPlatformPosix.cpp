@@ -1,11 +1,11 @@
 #include <fcntl.h>
 #include <pthread.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -19,7 +19,7 @@
 namespace vxa::tools {
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
-  return std::vector<std::string>(argv + 1, argv + argc);
+  return {argv + 1, argv + argc};
 }
 
 void CallOnInterrupt(void (*callback)()) {

@@ -7,14 +7,14 @@
 //   vxa::tools::SolutionLibrary library;
 //   std::string error;
 //   if (!library.Open(folder, &error)) return Fail(error);
-//   IVXA_Solution* solution = library.Create();  // null when it cannot make one
+//   vxa::tools::UniqueSolution solution = library.MakeSolution();  // empty when none is made
 //   solution->SetFormat(640, 480, 640, kVxaFourccNv12);
-//   ...
-//   library.Delete(solution);
+//   ...  // Deleted through deleteSolution when |solution| goes.
 
 #include <string>
 
 #include "VXASolution.h"
+#include "toolkit/solution/UniqueSolution.h"
 #include "toolkit/system/HostLibrary.h"
 
 namespace vxa::tools {
@@ -30,17 +30,22 @@ class SolutionLibrary {
   bool Open(const std::string& folder, std::string* error);
   // The same for a library file of any name.
   bool OpenFile(const std::string& path, std::string* error);
-  bool IsOpen() const { return create_ != nullptr; }
+  [[nodiscard]] bool IsOpen() const { return create_ != nullptr; }
   // Objects made by this library must be deleted first.
   void Close();
 
-  // Null when nothing is loaded or the library cannot make an object.
-  IVXA_Solution* Create() const { return create_ != nullptr ? create_() : nullptr; }
+  // An object owned until it goes; empty when nothing is loaded or the
+  // library cannot make one.
+  [[nodiscard]] UniqueSolution MakeSolution() const { return {Create(), destroy_}; }
+
+  // The two exports as they are, for tests of them. Null when nothing is
+  // loaded or the library cannot make an object.
+  [[nodiscard]] IVXA_Solution* Create() const { return create_ != nullptr ? create_() : nullptr; }
   void Delete(IVXA_Solution* solution) const {
     if (destroy_ != nullptr) destroy_(solution);
   }
   // The loaded module, to find more exports in.
-  const HostLibrary& module() const { return module_; }
+  [[nodiscard]] const HostLibrary& module() const { return module_; }
 
  private:
   HostLibrary module_;

@@ -6,7 +6,7 @@
 // dynamic linker binds every library to, and forwards them to the C
 // library's own functions. Linux (glibc) only.
 
-#include <stdint.h>
+#include <stdint.h>  // NOLINT(modernize-deprecated-headers): C and C++ include it.
 
 #ifdef __cplusplus
 extern "C" {

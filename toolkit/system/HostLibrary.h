@@ -33,7 +33,7 @@ class HostLibrary {
   // Loads the library at |path| in place of any loaded before. On failure
   // returns false with a one-line reason in |error|: "cannot load PATH: ...".
   bool Open(const std::string& path, std::string* error);
-  bool IsOpen() const { return static_cast<bool>(module_); }
+  [[nodiscard]] bool IsOpen() const { return static_cast<bool>(module_); }
   // Unloads; nothing found through this library may be called afterwards.
   void Close();
 

@@ -1,4 +1,3 @@
-#define PSAPI_VERSION 2
 #include <windows.h>
 // After windows.h, which they need.
 #include <psapi.h>

@@ -22,7 +22,7 @@ class ContactSheet {
   void Add(int slot, const RgbImage& input, const std::vector<FaceRect>& facesIn,
            const RgbImage& output, const std::vector<FaceRect>& facesOut, Engine engine,
            const std::string& label);
-  const RgbImage& image() const { return sheet_; }
+  [[nodiscard]] const RgbImage& image() const { return sheet_; }
 
  private:
   void PlaceThumbnail(const RgbImage& frame, const std::vector<FaceRect>& faces, int x, int y);

@@ -27,7 +27,7 @@ class FrameDriver {
   // engines keep no counters.
   FrameRecord Process(int frame, const ClipFrame& clip, uint32_t storedSolution);
   // The output of the last Process.
-  const std::vector<uint8_t>& output() const { return dst_; }
+  [[nodiscard]] const std::vector<uint8_t>& output() const { return dst_; }
 
  private:
   IVXA_Solution* const solution_;
@@ -35,7 +35,7 @@ class FrameDriver {
   const PixelFormat format_;
   std::vector<uint8_t> src_;
   std::vector<uint8_t> dst_;
-  FrameMetadata meta_;
+  FrameMetadata meta_{};
   PersonMemory person_;
 };
 

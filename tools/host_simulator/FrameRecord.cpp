@@ -21,9 +21,9 @@ std::string Faces(const std::vector<FaceRect>& faces) {
 
 std::string JsonLine(const FrameRecord& record) {
   // Only numbers, fixed names and arrays: nothing that needs escaping.
-  return "{\"frame\":" + std::to_string(record.frame) +
-         ",\"solution\":" + std::to_string(record.solution) + ",\"engine\":\"" +
-         EngineName(record.engine) + "\",\"crop\":" +
+  return R"({"frame":)" + std::to_string(record.frame) + R"(,"solution":)" +
+         std::to_string(record.solution) + R"(,"engine":")" + EngineName(record.engine) +
+         R"(","crop":)" +
          (record.hasCrop ? Quad(record.crop[0], record.crop[1], record.crop[2], record.crop[3])
                          : std::string("null")) +
          ",\"faces_in\":" + Faces(record.facesIn) + ",\"faces_out\":" + Faces(record.facesOut) +

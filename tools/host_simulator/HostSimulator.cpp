@@ -140,7 +140,7 @@ bool PrepareBackgroundData(const Options& options, std::string* error) {
   std::filesystem::path absolute =
       std::filesystem::absolute(std::filesystem::u8path(picturePath), failure);
   const std::u16string storedPath = absolute.make_preferred().u16string();
-  if (failure || storedPath.size() + 1 > kImagePathUnits) {
+  if (failure || storedPath.size() > kImagePathLongest) {
     *error = "the picture's path " + picturePath + " is too long for the library";
     return false;
   }
@@ -161,6 +161,7 @@ void PrintSummary(std::FILE* out, const Options& options, const std::vector<Sche
                 std::to_string(records[i].frame);
   }
   std::vector<int64_t> times;
+  times.reserve(records.size());
   for (const FrameRecord& record : records) times.push_back(record.processMicroseconds);
   std::sort(times.begin(), times.end());
   const int64_t median = times.empty() ? 0 : times[times.size() / 2];
@@ -229,8 +230,8 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
     if (!StoreSolution(schedule.front().solution, &error)) return fail(error);
   }
 
-  IVXA_Solution* solution = library.Create();
-  if (solution == nullptr) return fail("createSolution returned null");
+  tools::UniqueSolution solution = library.MakeSolution();
+  if (!solution) return fail("createSolution returned null");
   EngineCounters counters;
   counters.Open(options.libraryDir);
 
@@ -238,7 +239,7 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   solution->SetFormat(static_cast<uint32_t>(options.width), static_cast<uint32_t>(options.height),
                       stride, FourccOf(options.format));
 
-  FrameDriver driver(solution, counters, options.format);
+  FrameDriver driver(solution.get(), counters, options.format);
   std::vector<FrameRecord> records;
   records.reserve(static_cast<size_t>(options.frames));
   ClipFrame clipFrame;
@@ -262,7 +263,7 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   }
   progress.Close();
   solution->Stop();
-  library.Delete(solution);
+  solution.reset();  // Before the stored settings are put back.
 
   if (storeFailed) return fail(error);
   if (saved && !saved->Restore(&error)) return fail(error);

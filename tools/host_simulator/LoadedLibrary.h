@@ -17,9 +17,11 @@ class EngineCounters {
  public:
   // Call after createSolution, so the engines' modules are the ones loaded.
   void Open(const std::string& folder);
-  bool available() const { return orvexFrames_ != nullptr && brevaneFrames_ != nullptr; }
-  int32_t FramingFrames() const { return orvexFrames_(); }
-  int32_t BackgroundFrames() const { return brevaneFrames_(); }
+  [[nodiscard]] bool available() const {
+    return orvexFrames_ != nullptr && brevaneFrames_ != nullptr;
+  }
+  [[nodiscard]] int32_t FramingFrames() const { return orvexFrames_(); }
+  [[nodiscard]] int32_t BackgroundFrames() const { return brevaneFrames_(); }
   // The crop the framing engine chose last, left-top-right-bottom inclusive.
   bool LastCrop(int32_t* leftTopRightBottom) const;
 

@@ -67,8 +67,8 @@ void OutputWriter::Add(FrameRecord record, const RgbImage& input,
                        const std::vector<uint8_t>& output) {
   const bool sampled = SlotOf(record.frame) >= 0;
   Item item{std::move(record), sampled ? input : RgbImage(), output};
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return queue_.size() < kMaxQueued; });
+  MutexLock lock(mutex_);
+  changed_.wait(lock, [this]() VXA_REQUIRES(mutex_) { return queue_.size() < kMaxQueued; });
   queue_.push_back(std::move(item));
   changed_.notify_all();
 }
@@ -77,8 +77,8 @@ void OutputWriter::Run() {
   for (;;) {
     Item item;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return !queue_.empty() || finishing_; });
+      MutexLock lock(mutex_);
+      changed_.wait(lock, [this]() VXA_REQUIRES(mutex_) { return !queue_.empty() || finishing_; });
       if (queue_.empty()) return;
       item = std::move(queue_.front());
       queue_.pop_front();
@@ -106,7 +106,7 @@ void OutputWriter::Write(const Item& item) {
                item.record.engine, label);
   }
   if (!pngWritten || !lineWritten) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (firstError_.empty()) {
       firstError_ = "cannot write " + (pngWritten ? folder_ + "/frames.jsonl" : pngPath);
     }
@@ -115,11 +115,12 @@ void OutputWriter::Write(const Item& item) {
 
 bool OutputWriter::Finish(std::string* error) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     finishing_ = true;
     changed_.notify_all();
   }
   if (worker_.joinable()) worker_.join();
+  MutexLock lock(mutex_);  // Uncontended: the worker has ended.
   if (jsonl_ != nullptr && std::fclose(jsonl_) != 0 && firstError_.empty()) {
     firstError_ = "cannot write " + folder_ + "/frames.jsonl";
   }

@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/ThreadSafety.h"
 #include "toolkit/pictures/YuvFrame.h"
 #include "tools/host_simulator/ContactSheet.h"
 #include "tools/host_simulator/FrameRecord.h"
@@ -26,6 +26,8 @@ class OutputWriter {
   OutputWriter(std::string folder, int width, int height, PixelFormat format,
                std::vector<int> sampleFrames);
   ~OutputWriter();
+  OutputWriter(const OutputWriter&) = delete;
+  OutputWriter& operator=(const OutputWriter&) = delete;
 
   // Makes the folders and opens frames.jsonl; false with a one-line |error|.
   bool Open(std::string* error);
@@ -36,7 +38,7 @@ class OutputWriter {
   // file could not be written.
   bool Finish(std::string* error);
 
-  std::string ContactSheetPath() const;
+  [[nodiscard]] std::string ContactSheetPath() const;
 
  private:
   struct Item {
@@ -46,7 +48,7 @@ class OutputWriter {
   };
   void Run();
   void Write(const Item& item);
-  int SlotOf(int frame) const;
+  [[nodiscard]] int SlotOf(int frame) const;
 
   const std::string folder_;
   const int width_;
@@ -56,11 +58,11 @@ class OutputWriter {
   ContactSheet sheet_;
   std::FILE* jsonl_ = nullptr;
 
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Item> queue_;
-  bool finishing_ = false;
-  std::string firstError_;
+  Mutex mutex_;
+  std::condition_variable_any changed_;
+  std::deque<Item> queue_ VXA_GUARDED_BY(mutex_);
+  bool finishing_ VXA_GUARDED_BY(mutex_) = false;
+  std::string firstError_ VXA_GUARDED_BY(mutex_);
   std::thread worker_;
 };
 

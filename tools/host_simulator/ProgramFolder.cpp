@@ -34,6 +34,7 @@ std::string ProgramFolder() {
 std::string ChooseLibraryFolder(const std::string& programFolder,
                                 const std::vector<std::string>& candidates) {
   std::vector<std::string> folders;
+  folders.reserve(candidates.size());
   for (const std::string& candidate : candidates) {
     folders.push_back(
         (fs::u8path(programFolder) / fs::u8path(candidate)).lexically_normal().u8string());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/geometry/SettingsWords.h"
+
 namespace vxa::simulator {
 
 const char* EngineName(Engine engine) {
@@ -17,8 +19,7 @@ const char* EngineName(Engine engine) {
 }
 
 const char* BackgroundModeName(uint32_t solution) {
-  static const char* const kNames[] = {"off", "blur", "colour", "image"};
-  return kNames[DecodeSolutionBits(solution).backgroundMode];
+  return geometry::BackgroundModeWord(DecodeSolutionBits(solution).backgroundMode);
 }
 
 Engine EngineForSolution(uint32_t solution) {

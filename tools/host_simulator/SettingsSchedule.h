@@ -14,7 +14,7 @@ namespace vxa::simulator {
 enum class Engine { kNone, kFraming, kBackground };
 const char* EngineName(Engine engine);
 
-// The background mode in a "Solution" value: "blur", "colour", "image" or
+// The background mode in a "Solution" value: "blur", "color", "image" or
 // "off".
 const char* BackgroundModeName(uint32_t solution);
 

@@ -7,6 +7,7 @@
 #include <random>
 #include <system_error>
 
+#include "settings/SettingsContract.h"
 #include "toolkit/pictures/Png.h"
 
 namespace vxa::enginecheck {
@@ -106,9 +107,9 @@ std::vector<BackgroundCase> EdgeCases(const BackgroundFiles& files) {
   empty.mode = 3;
   empty.hasData = true;
   cases.push_back(empty);
-  // The most the library passes: 260 units, no terminator.
-  cases.push_back(
-      {"mode 3, a path of 520 bytes", 3, true, BytesOf(std::u16string(260, u'x'), false), 520});
+  // The most the library passes: all its units, no terminator.
+  cases.push_back({"mode 3, a path of " + std::to_string(kImagePathBytes) + " bytes", 3, true,
+                   BytesOf(std::u16string(kImagePathUnits, u'x'), false), kImagePathBytes});
   return cases;
 }
 

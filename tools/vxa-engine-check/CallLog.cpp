@@ -13,7 +13,7 @@ std::string Position(int64_t offset, uint64_t bytes) {
   } else if (static_cast<uint64_t>(offset) >= bytes) {
     std::snprintf(text, sizeof text, "at offset %lld, %llu past its last byte",
                   static_cast<long long>(offset),
-                  static_cast<unsigned long long>(offset - static_cast<int64_t>(bytes) + 1));
+                  static_cast<unsigned long long>(offset) - bytes + 1);
   } else {
     std::snprintf(text, sizeof text, "at offset %lld of %llu", static_cast<long long>(offset),
                   static_cast<unsigned long long>(bytes));

@@ -25,7 +25,7 @@ struct CheckContext {
   std::function<void(const std::string&)> progress;
   CheckResults& results;
 
-  EngineKind kind() const { return harness.module.kind(); }
+  [[nodiscard]] EngineKind kind() const { return harness.module.kind(); }
   // A new result for this engine, passing until told otherwise.
   CheckResult& Add(const std::string& id, const std::string& title);
   // Sets |result| to fail when a call of check |result.id| faulted outside

@@ -28,14 +28,14 @@ class EngineModule {
   // False with a one-line |error| when the file does not load.
   bool Load(std::string* error);
 
-  EngineKind kind() const { return kind_; }
-  const std::string& path() const { return path_; }
+  [[nodiscard]] EngineKind kind() const { return kind_; }
+  [[nodiscard]] const std::string& path() const { return path_; }
   // The file name the library looks for beside itself, e.g. "Orvex.dll".
-  std::string ExpectedFileName() const;
-  std::string FileName() const;
+  [[nodiscard]] std::string ExpectedFileName() const;
+  [[nodiscard]] std::string FileName() const;
   // Null when the library does not export it.
-  CreateFunction create() const { return create_; }
-  DestroyFunction destroy() const { return destroy_; }
+  [[nodiscard]] CreateFunction create() const { return create_; }
+  [[nodiscard]] DestroyFunction destroy() const { return destroy_; }
 
  private:
   EngineKind kind_;

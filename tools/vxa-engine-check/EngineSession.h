@@ -40,10 +40,10 @@ class EngineSession {
   EngineSession& operator=(const EngineSession&) = delete;
 
   // Made, and not faulted since.
-  bool usable() const { return engine_ != nullptr && !faulted_; }
-  void* engine() const { return engine_; }
-  EngineKind kind() const { return harness_.module.kind(); }
-  const std::string& where() const { return where_; }
+  [[nodiscard]] bool usable() const { return engine_ != nullptr && !faulted_; }
+  [[nodiscard]] void* engine() const { return engine_; }
+  [[nodiscard]] EngineKind kind() const { return harness_.module.kind(); }
+  [[nodiscard]] const std::string& where() const { return where_; }
   void set_where(std::string where) { where_ = std::move(where); }
 
   // Each returns true when the call returned normally.
@@ -57,8 +57,8 @@ class EngineSession {
   bool ProcessBackground(FrameBuffers& buffers, FrameMetadata* meta, bool inPlace = false);
 
   // Of the last Process call.
-  double lastMilliseconds() const { return lastMilliseconds_; }
-  uint64_t lastAllocations() const { return lastAllocations_; }
+  [[nodiscard]] double lastMilliseconds() const { return lastMilliseconds_; }
+  [[nodiscard]] uint64_t lastAllocations() const { return lastAllocations_; }
 
  private:
   // Runs |body| trapped, timed and under the call lock, on the watcher

@@ -19,7 +19,7 @@ constexpr int kWarmUpCycles = 5;
 constexpr double kMemoryWarnBytes = 64 * 1024;
 constexpr double kMemoryFailBytes = 96 * 1024;
 constexpr double kCountWarn = 2;
-constexpr double kCountFail = kCycles / 2;
+constexpr double kCountFail = kCycles / 2.0;
 // A joined thread leaves the system's count a moment after the join.
 constexpr auto kThreadGrace = std::chrono::milliseconds(200);
 constexpr int kThreadCaseFrames = 5;
@@ -92,9 +92,9 @@ void CheckCycles(CheckContext& context) {
         return after.threads <= before.threads;
       },
       std::chrono::seconds(2));
-  const double memory = static_cast<double>(after.memoryBytes - before.memoryBytes);
-  const double handles = static_cast<double>(after.handles - before.handles);
-  const double threads = static_cast<double>(after.threads - before.threads);
+  const auto memory = static_cast<double>(after.memoryBytes - before.memoryBytes);
+  const auto handles = static_cast<double>(after.handles - before.handles);
+  const auto threads = static_cast<double>(after.threads - before.threads);
   result.verdict = Worse(AgainstLimits(memory, kMemoryWarnBytes, kMemoryFailBytes),
                          Worse(AgainstLimits(handles, kCountWarn, kCountFail),
                                AgainstLimits(threads, kCountWarn, kCountFail)));

@@ -37,7 +37,9 @@ template <typename Call>
 TrappedCall RunTrapped(Call&& call) {
   using Callable = std::remove_reference_t<Call>;
   return RunTrappedCall([](void* context) { (*static_cast<Callable*>(context))(); },
-                        const_cast<void*>(static_cast<const void*>(&call)));
+                        // The context parameter is untyped; |call| is only called.
+                        const_cast<void*>(  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+                            static_cast<const void*>(&call)));
 }
 
 }  // namespace vxa::enginecheck

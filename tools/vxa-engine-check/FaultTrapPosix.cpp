@@ -1,5 +1,6 @@
-#include <setjmp.h>
-#include <signal.h>
+// The POSIX headers: sigsetjmp and sigaction are not in <csetjmp> and <csignal>.
+#include <setjmp.h>  // NOLINT(modernize-deprecated-headers)
+#include <signal.h>  // NOLINT(modernize-deprecated-headers)
 #include <ucontext.h>
 
 #include "tools/vxa-engine-check/CallGuard.h"

@@ -24,12 +24,12 @@ class FrameBuffers {
   // With kWithSlack src stays writable; otherwise a write into it faults.
   FrameBuffers(const FrameFormat& format, Placement placement);
 
-  const FrameFormat& format() const { return format_; }
-  bool valid() const { return src_.valid() && dst_.valid(); }
+  [[nodiscard]] const FrameFormat& format() const { return format_; }
+  [[nodiscard]] bool valid() const { return src_.valid() && dst_.valid(); }
   GuardedFrame& src() { return src_; }
   GuardedFrame& dst() { return dst_; }
-  const GuardedFrame& dst() const { return dst_; }
-  const std::string& placementLabel() const { return placementLabel_; }
+  [[nodiscard]] const GuardedFrame& dst() const { return dst_; }
+  [[nodiscard]] const std::string& placementLabel() const { return placementLabel_; }
 
   // Copies |frame| into src.
   void LoadSource(const std::vector<uint8_t>& frame);
@@ -39,10 +39,10 @@ class FrameBuffers {
   // engine wrote shows.
   void ClearDestination();
   // The share of dst's pixel bytes (padding left out) that are no longer 0.
-  double WrittenShare() const;
+  [[nodiscard]] double WrittenShare() const;
   // The share of dst's pixel bytes that differ from |other|'s by more than
   // |tolerance|; both of one format.
-  double DifferentShare(const FrameBuffers& other, int tolerance) const;
+  [[nodiscard]] double DifferentShare(const FrameBuffers& other, int tolerance) const;
 
  private:
   FrameFormat format_;

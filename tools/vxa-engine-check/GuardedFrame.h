@@ -23,9 +23,9 @@ class GuardedFrame {
   GuardedFrame(const GuardedFrame&) = delete;
   GuardedFrame& operator=(const GuardedFrame&) = delete;
 
-  uint8_t* data() const { return data_; }
-  size_t size() const { return bytes_; }
-  bool valid() const { return data_ != nullptr; }
+  [[nodiscard]] uint8_t* data() const { return data_; }
+  [[nodiscard]] size_t size() const { return bytes_; }
+  [[nodiscard]] bool valid() const { return data_ != nullptr; }
   // Read-only makes a write into the buffer fault.
   void SetReadOnly(bool readOnly);
   // True when |address| lies in the pages around and in the buffer; *offset

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "toolkit/geometry/Bt601.h"
+#include "toolkit/geometry/FrameLayout.h"
+
 namespace vxa::enginecheck {
 namespace {
 
@@ -21,21 +24,16 @@ bool NearAFigure(const ClipFrame& frame, int x, int y) {
 }  // namespace
 
 Yuv PixelAt(const uint8_t* frame, const FrameFormat& format, int x, int y) {
-  const size_t stride = format.stride;
-  if (format.fourcc == kVxaFourccYuy2) {
-    const uint8_t* row = frame + static_cast<size_t>(y) * format.stride;
-    const uint8_t* pair = row + static_cast<size_t>(x & ~1) * 2;
-    return {row[static_cast<size_t>(x) * 2], pair[1], pair[3]};
-  }
-  const uint8_t* chroma =
-      frame + stride * format.height + static_cast<size_t>(y / 2) * stride + (x & ~1);
-  return {frame[static_cast<size_t>(y) * stride + x], chroma[0], chroma[1]};
+  geometry::FrameLayout layout;
+  geometry::MakeFrameLayout(format.fourcc, format.width, format.height, format.stride, &layout);
+  const geometry::PixelBytes at =
+      geometry::PixelOffsets(layout, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+  return {frame[at.y], frame[at.u], frame[at.v]};
 }
 
 Yuv YuvOfRgb(int r, int g, int b) {
-  return {16 + ((66 * r + 129 * g + 25 * b + 128) >> 8),
-          128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8),
-          128 + ((112 * r - 94 * g - 18 * b + 128) >> 8)};
+  const geometry::Yuv yuv = geometry::RgbToYuvBt601(r, g, b);
+  return {yuv.y, yuv.u, yuv.v};
 }
 
 bool Near(const Yuv& a, const Yuv& b, int tolerance) {

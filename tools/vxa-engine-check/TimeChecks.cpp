@@ -21,7 +21,8 @@ constexpr int kDistinctFrames = 30;
 double Percentile(std::vector<double> values, double fraction) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  const size_t index = std::min(values.size() - 1, static_cast<size_t>(fraction * values.size()));
+  const size_t index = std::min(values.size() - 1,
+                                static_cast<size_t>(fraction * static_cast<double>(values.size())));
   return values[index];
 }
 
@@ -68,7 +69,8 @@ void TimeFormat(CheckContext& context, const FrameFormat& format) {
   AddBudgetCheck(context, label, kBudget60Fps, "60fps", median, p99);
   if (!AllocationsCounted()) return;
   CheckResult& result = context.Add("time.allocations", "Process allocates nothing, " + label);
-  result.figure = FixedText(static_cast<double>(allocations) / times.size(), 2, " per Process");
+  result.figure = FixedText(static_cast<double>(allocations) / static_cast<double>(times.size()), 2,
+                            " per Process");
   result.verdict = allocations == 0 ? Verdict::kPass : Verdict::kWarn;
   result.advice = allocations == 0 ? "No heap allocation while frames flow."
                                    : "Allocate in Start and keep the buffers: the heap's lock "

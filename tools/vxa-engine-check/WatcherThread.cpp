@@ -6,7 +6,7 @@ WatcherThread::WatcherThread() : thread_([this] { Loop(); }) {}
 
 WatcherThread::~WatcherThread() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     quit_ = true;
   }
   changed_.notify_all();
@@ -23,22 +23,22 @@ void WatcherThread::Run(const std::function<void()>& work) {
 }
 
 void WatcherThread::Post(std::function<void()> work) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !busy_; });
+  MutexLock lock(mutex_);
+  changed_.wait(lock, [this]() VXA_REQUIRES(mutex_) { return !busy_; });
   work_ = std::move(work);
   busy_ = true;
   changed_.notify_all();
 }
 
 void WatcherThread::Wait() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !busy_; });
+  MutexLock lock(mutex_);
+  changed_.wait(lock, [this]() VXA_REQUIRES(mutex_) { return !busy_; });
 }
 
 void WatcherThread::Loop() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return busy_ || quit_; });
+    changed_.wait(lock, [this]() VXA_REQUIRES(mutex_) { return busy_ || quit_; });
     if (busy_) {
       std::function<void()> work = std::move(work_);
       lock.unlock();

@@ -6,8 +6,9 @@
 
 #include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <thread>
+
+#include "platform/ThreadSafety.h"
 
 namespace vxa::enginecheck {
 
@@ -28,11 +29,11 @@ class WatcherThread {
  private:
   void Loop();
 
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::function<void()> work_;
-  bool busy_ = false;
-  bool quit_ = false;
+  Mutex mutex_;
+  std::condition_variable_any changed_;
+  std::function<void()> work_ VXA_GUARDED_BY(mutex_);
+  bool busy_ VXA_GUARDED_BY(mutex_) = false;
+  bool quit_ VXA_GUARDED_BY(mutex_) = false;
   std::thread thread_;
 };
 

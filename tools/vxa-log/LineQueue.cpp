@@ -6,7 +6,7 @@ namespace vxa::logviewer {
 
 void LineQueue::Push(std::string line) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (entries_.size() >= capacity_) {
       ++dropped_;
       return;
@@ -19,7 +19,7 @@ void LineQueue::Push(std::string line) {
 
 void LineQueue::Close() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     closed_ = true;
   }
   changed_.notify_all();
@@ -27,8 +27,8 @@ void LineQueue::Close() {
 
 LineQueue::PopResult LineQueue::Pop(std::optional<std::chrono::steady_clock::time_point> deadline,
                                     Entry* entry) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  const auto ready = [this] { return !entries_.empty() || closed_; };
+  MutexLock lock(mutex_);
+  const auto ready = [this]() VXA_REQUIRES(mutex_) { return !entries_.empty() || closed_; };
   if (!deadline) {
     changed_.wait(lock, ready);
   } else if (!changed_.wait_until(lock, *deadline, ready)) {

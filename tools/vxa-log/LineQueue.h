@@ -6,9 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <mutex>
 #include <optional>
 #include <string>
+
+#include "platform/ThreadSafety.h"
 
 namespace vxa::logviewer {
 
@@ -33,19 +34,20 @@ class LineQueue {
 
   explicit LineQueue(size_t capacity) : capacity_(capacity) {}
 
-  void Push(std::string line);
+  void Push(std::string line) VXA_EXCLUDES(mutex_);
   // No more lines come; Pop gives what is left, then kClosed.
-  void Close();
+  void Close() VXA_EXCLUDES(mutex_);
   // Waits for the next entry, until |deadline| when there is one.
-  PopResult Pop(std::optional<std::chrono::steady_clock::time_point> deadline, Entry* entry);
+  PopResult Pop(std::optional<std::chrono::steady_clock::time_point> deadline, Entry* entry)
+      VXA_EXCLUDES(mutex_);
 
  private:
   const size_t capacity_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Entry> entries_;
-  uint64_t dropped_ = 0;  // Dropped since the last entry queued.
-  bool closed_ = false;
+  Mutex mutex_;
+  std::condition_variable_any changed_;
+  std::deque<Entry> entries_ VXA_GUARDED_BY(mutex_);
+  uint64_t dropped_ VXA_GUARDED_BY(mutex_) = 0;  // Dropped since the last entry queued.
+  bool closed_ VXA_GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace vxa::logviewer

@@ -1,12 +1,15 @@
 #include "tools/vxa-settings/WatchSettings.h"
 
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/ThreadSafety.h"
 #include "settings/SettingsContract.h"
+#include "settings/SettingsWatcher.h"
 #include "toolkit/settings/SettingsCommands.h"
 #include "toolkit/settings/StoredSettings.h"
 #include "toolkit/settings/ToolPlatform.h"
@@ -14,12 +17,22 @@
 namespace vxa::tools {
 namespace {
 
-std::atomic<bool> interrupted{false};
-std::atomic<platform::EventHandle> wakeUp{nullptr};
+// What the interrupt thread, the watcher's thread and the main thread share.
+struct WatchEnd {
+  Mutex mutex;
+  std::condition_variable_any changed;
+  bool interrupted VXA_GUARDED_BY(mutex) = false;
+  std::string failure VXA_GUARDED_BY(mutex);  // A read that failed ends the watch.
+};
+
+WatchEnd* g_end = nullptr;
 
 void OnInterrupt() {
-  interrupted = true;
-  if (platform::EventHandle event = wakeUp.load()) platform::SignalEvent(event);
+  {
+    MutexLock lock(g_end->mutex);
+    g_end->interrupted = true;
+  }
+  g_end->changed.notify_all();
 }
 
 int Fail(const std::string& what, uint32_t code) {
@@ -35,43 +48,61 @@ int Fail(const std::string& line) {
 }  // namespace
 
 int WatchSettings() {
+  // Never destroyed: the interrupt thread may still use it as the tool ends.
+  static auto* const shared = new WatchEnd;
+  WatchEnd& end = *shared;
+  g_end = shared;
   CallOnInterrupt(OnInterrupt);
-  platform::ErrorCode error = 0;
-  // Never closed: the interrupt thread may be signalling it as the tool ends.
-  platform::EventHandle event = platform::CreateManualResetEvent(&error);
-  if (event == nullptr) return Fail("cannot create an event", error);
-  wakeUp = event;
-  platform::SettingsKeyHandle opened = nullptr;
-  const platform::ErrorCode openStatus = platform::OpenSettingsKey(kSettingsKeyPath, &opened);
-  if (openStatus == platform::kErrorFileNotFound) {
-    return Fail("the settings key does not exist; 'set' creates it", openStatus);
-  }
-  if (openStatus != 0) return Fail("cannot open the settings key", openStatus);
-  platform::UniqueSettingsKey key(opened);
-
-  SettingsView shown;
-  std::string readError;
-  if (!ReadStoredSettings(&shown, &readError)) return Fail(readError);
-  PrintLine(DescribeOnOneLine(shown));
-  for (;;) {
-    // Arming clears the event, an interruption's signal included: look at
-    // the flag after every arming.
-    const platform::ErrorCode status = platform::ArmSettingsChangeNotification(key.get(), event);
-    if (status == platform::kErrorKeyDeleted) {
-      return Fail("the settings key was deleted", status);
+  {
+    platform::SettingsKeyHandle opened = nullptr;
+    const platform::ErrorCode openStatus = platform::OpenSettingsKey(kSettingsKeyPath, &opened);
+    if (openStatus == platform::kErrorFileNotFound) {
+      return Fail("the settings key does not exist; 'set' creates it", openStatus);
     }
-    if (status != 0) return Fail("cannot follow the settings", status);
-    if (interrupted) break;
-    if (!platform::WaitForEvent(event, &error)) return Fail("cannot wait for changes", error);
-    if (interrupted) break;
-    SettingsView now;
-    if (!ReadStoredSettings(&now, &readError)) return Fail(readError);
-    if (now != shown) {
+    if (openStatus != 0) return Fail("cannot open the settings key", openStatus);
+    platform::UniqueSettingsKey key(opened);
+  }
+
+  // The library's own watcher, so the tool shows the changes as the library
+  // sees them: settled, and a key deleted meanwhile waited for again. It is
+  // following before the first line is read, so no change goes unseen.
+  Mutex shownMutex;  // Guards |shown| and |started|.
+  SettingsView shown;
+  bool started = false;
+  const auto failWith = [&](const std::string& failure) {
+    {
+      MutexLock endLock(end.mutex);
+      if (end.failure.empty()) end.failure = failure;
+    }
+    end.changed.notify_all();
+  };
+  // Runs on the watcher's thread too, which takes no exception.
+  const auto showIfChanged = [&]() noexcept {
+    try {
+      SettingsView now;
+      std::string readError;
+      const bool read = ReadStoredSettings(&now, &readError);
+      MutexLock lock(shownMutex);
+      if (!read) return failWith(readError);
+      if (started && now == shown) return;
+      started = true;
       shown = now;
       PrintLine(DescribeOnOneLine(shown));
+    } catch (const std::exception& error) {
+      failWith(error.what());
     }
+  };
+  SettingsWatcher watcher([&] { showIfChanged(); });
+  showIfChanged();
+
+  std::string failure;
+  {
+    MutexLock lock(end.mutex);
+    end.changed.wait(
+        lock, [&]() VXA_REQUIRES(end.mutex) { return end.interrupted || !end.failure.empty(); });
+    failure = end.failure;
   }
-  return 0;
+  return failure.empty() ? 0 : Fail(failure);
 }
 
 }  // namespace vxa::tools

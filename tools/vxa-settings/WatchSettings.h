@@ -3,9 +3,10 @@
 
 namespace vxa::tools {
 
-// Prints the settings, then a line for each change, through the change
-// notification the library uses, until interrupted (exit code 0) or the key
-// cannot be followed (an error line, exit code 1).
+// Prints the settings, then a line for each change the library's settings
+// watcher sees, until interrupted (exit code 0) or the settings cannot be
+// read (an error line, exit code 1). A missing key at the start is an
+// error; one deleted later is waited for, as the library waits for it.
 int WatchSettings();
 
 }  // namespace vxa::tools

@@ -14,13 +14,16 @@
 #include <vector>
 
 #include "engines/PixelRect.h"
-#include "samples/engines/common/Bt601.h"
 #include "samples/engines/common/CoverScale.h"
 #include "samples/engines/common/PersonMask.h"
 #include "samples/engines/common/SegmentationMask.h"
 #include "samples/engines/common/Upsample.h"
+#include "toolkit/geometry/Bt601.h"
 
 namespace vxa::samples {
+
+using geometry::RgbToYuvBt601;
+using geometry::Yuv;
 
 // |image| scaled to cover a |width| x |height| frame in |fourcc| (NV12 or
 // YUY2), rows packed; empty for another format. Allocates: runs off the
@@ -35,7 +38,7 @@ class BackgroundCompositor {
   // (even width), empty frames, rows shorter than the width and sides over
   // 16384. Starts with the blur.
   bool Configure(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc);
-  bool configured() const { return fourcc_ != 0; }
+  [[nodiscard]] bool configured() const { return fourcc_ != 0; }
 
   void UseBlur() { backdrop_ = Backdrop::kBlur; }
   void UseColour(Yuv colour);
@@ -49,7 +52,7 @@ class BackgroundCompositor {
   // The picture last taken, again, without rendering it again; false when
   // there is none (a new format drops it).
   bool ShowImageAgain();
-  bool HoldsImage() const { return !imageFrame_.empty(); }
+  [[nodiscard]] bool HoldsImage() const { return !imageFrame_.empty(); }
 
   // Writes |src| with its background replaced into |dst|, which may be |src|.
   // The person is where |person|, the model's output for |src|, says; with

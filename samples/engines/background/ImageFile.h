@@ -14,9 +14,6 @@ namespace vxa::samples {
 // |size| bytes is read, and null data is an empty path.
 std::u16string PathFromSettingsData(const void* data, uint32_t size);
 
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string Utf8FromUtf16(const std::u16string& text);
-
 // The largest picture a background takes: beyond it no screen gains, and a
 // header claiming more is refused before anything is allocated for it.
 inline constexpr int32_t kMaxPictureSide = 8192;

@@ -7,6 +7,7 @@
 
 #include "samples/engines/background/ImageFile.h"
 #include "samples/engines/background/PictureFile.h"
+#include "toolkit/text/TextConversion.h"
 
 namespace vxa::samples {
 namespace {
@@ -30,7 +31,8 @@ class Descriptor {
 bool ReadPictureFile(const std::u16string& path, std::vector<uint8_t>* bytes,
                      FileIdentity* identity, std::string* error) {
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-  Descriptor file(open(Utf8FromUtf16(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  Descriptor file(
+      open(tools::Utf8FromUtf16(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) {
     *error = std::string("cannot open the file (") + std::strerror(errno) + ")";
     return false;

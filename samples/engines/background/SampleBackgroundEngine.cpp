@@ -36,17 +36,14 @@
 #include "samples/engines/background/PictureWorker.h"
 #include "samples/engines/common/SampleExport.h"
 #include "samples/engines/common/ThisModule.h"
+#include "toolkit/geometry/FaceBoxes.h"
+#include "toolkit/text/TextConversion.h"
 
 namespace vxa::samples {
 namespace {
 
 std::atomic<int32_t> processedFrames{0};
 std::atomic<int32_t> decodedPictures{0};
-
-// A Q31 fraction of |side| pixels, truncated towards zero.
-int32_t PixelsOf(int32_t q31, int32_t side) {
-  return static_cast<int32_t>(static_cast<int64_t>(q31) * side / (int64_t{1} << 31));
-}
 
 class SampleBackgroundEngine final : public BackgroundEngine {
  public:
@@ -89,8 +86,10 @@ class SampleBackgroundEngine final : public BackgroundEngine {
       count = std::min(meta->faceCount, kVxaMaxFaces);
       for (uint32_t i = 0; i < count; ++i) {
         const FaceRect& face = meta->faces[i];
-        faces[i] = PixelRect{PixelsOf(face.left, width_), PixelsOf(face.top, height_),
-                             PixelsOf(face.right, width_) - 1, PixelsOf(face.bottom, height_) - 1};
+        faces[i] = PixelRect{geometry::PixelOfQ31(face.left, width_),
+                             geometry::PixelOfQ31(face.top, height_),
+                             geometry::PixelOfQ31(face.right, width_) - 1,
+                             geometry::PixelOfQ31(face.bottom, height_) - 1};
       }
     }
     const auto* frame = static_cast<const uint8_t*>(src);
@@ -200,7 +199,7 @@ class SampleBackgroundEngine final : public BackgroundEngine {
     const bool failed = !result.unchanged && result.frame.empty();
     if (failed && request.ticket == ticket_.load(std::memory_order_relaxed)) {
       std::fprintf(stderr, "[Brevane sample] background picture \"%s\": %s; using the blur\n",
-                   Utf8FromUtf16(request.path).c_str(), result.error.c_str());
+                   tools::Utf8FromUtf16(request.path).c_str(), result.error.c_str());
     }
   }
 

@@ -3,10 +3,14 @@
 #include <algorithm>
 
 #include "samples/engines/common/BilinearTaps.h"
-#include "samples/engines/common/Bt601.h"
+#include "toolkit/geometry/Bt601.h"
 
 namespace vxa::samples {
 namespace {
+
+using geometry::MeanOf;
+using geometry::RgbToYuvBt601;
+using geometry::Yuv;
 
 RgbImage BoxShrink(const RgbImage& image, int32_t factor) {
   RgbImage small;
@@ -80,8 +84,7 @@ Yuv Average(const uint8_t* const* pixels, int count) {
   for (int i = 0; i < count; ++i) {
     for (int c = 0; c < 3; ++c) sums[c] += pixels[i][c];
   }
-  return RgbToYuvBt601((sums[0] + count / 2) / count, (sums[1] + count / 2) / count,
-                       (sums[2] + count / 2) / count);
+  return RgbToYuvBt601(MeanOf(sums[0], count), MeanOf(sums[1], count), MeanOf(sums[2], count));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class CropGlide {
 
   // No edge of the window moves further than this from one Step to the next,
   // unless a face lay outside the window (a cut).
-  int32_t MaxEdgeStep() const;
+  [[nodiscard]] int32_t MaxEdgeStep() const;
 
  private:
   // One quantity that moves with bounded speed and acceleration.
@@ -57,7 +57,7 @@ class CropGlide {
     void Advance(double goal, double maxSpeed, double maxAcceleration);
   };
 
-  PixelRect Window() const;
+  [[nodiscard]] PixelRect Window() const;
   // Whether the faces lie inside the window with part of their margin, at
   // about the zoom the target asks for: then the window need not move.
   bool Comfortable(const PixelRect& target, const PixelRect* faces, uint32_t count) const;

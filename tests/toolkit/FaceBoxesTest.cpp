@@ -4,7 +4,7 @@
 #include "framing/FaceMapping.h"
 #include "toolkit/geometry/FaceBoxes.h"
 
-namespace vxa::gst {
+namespace vxa::geometry {
 namespace {
 
 struct BoxCase {
@@ -37,6 +37,9 @@ TEST(FaceBoxes, TheLibrarySeesTheBoxItWasGiven) {
     EXPECT_EQ(pixels.top, c.pixels.top);
     EXPECT_EQ(pixels.right, c.pixels.right);
     EXPECT_EQ(pixels.bottom, c.pixels.bottom);
+    // An engine reads the edges as the library does.
+    EXPECT_EQ(PixelOfQ31(rect.left, static_cast<int32_t>(c.frameWidth)), pixels.left);
+    EXPECT_EQ(PixelOfQ31(rect.bottom, static_cast<int32_t>(c.frameHeight)) - 1, pixels.bottom);
   }
 }
 
@@ -74,4 +77,4 @@ TEST(FaceBoxes, MappedEdgesBecomeBoxesInsideTheFrame) {
 }
 
 }  // namespace
-}  // namespace vxa::gst
+}  // namespace vxa::geometry

@@ -6,7 +6,7 @@
 #include "VXASolution.h"
 #include "toolkit/geometry/LibraryFrame.h"
 
-namespace vxa::gst {
+namespace vxa::geometry {
 namespace {
 
 TEST(LibraryFrame, Nv12IsPackedAndYuy2KeepsItsStride) {
@@ -71,4 +71,4 @@ TEST(LibraryFrame, FramesInTheLibrarysLayoutAreUsedInPlace) {
 }
 
 }  // namespace
-}  // namespace vxa::gst
+}  // namespace vxa::geometry
