@@ -1,5 +1,5 @@
 // The machine-wide settings store on Windows: the registry under
-// HKEY_LOCAL_MACHINE, one Windows call per operation.
+// HKEY_LOCAL_MACHINE (SettingsRootKey), one Windows call per operation.
 #include <windows.h>
 
 #include <cwchar>
@@ -7,6 +7,7 @@
 
 #include "platform/FaultInjection.h"
 #include "platform/Platform.h"
+#include "platform/win32/SettingsRootKey.h"
 
 namespace vxa::platform {
 
@@ -45,7 +46,7 @@ ErrorCode OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept
   if (InjectedFailure(Operation::kOpenKey, &injected)) return injected;
   auto* opened = new (std::nothrow) SettingsKeyObject;
   if (opened == nullptr) return kErrorNotEnoughMemory;
-  const LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, AsWide(path), 0, KEY_READ, &opened->key);
+  const LONG status = RegOpenKeyExW(SettingsRootKey(), AsWide(path), 0, KEY_READ, &opened->key);
   if (status != ERROR_SUCCESS) {
     delete opened;
     return static_cast<ErrorCode>(status);
@@ -70,7 +71,7 @@ ErrorCode ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event
   auto* const signal = reinterpret_cast<HANDLE>(event);
   if (key->holder == nullptr && key->holderPath[0] != L'\0') {
     // A holder that cannot be opened leaves the key's own notification.
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key->holderPath, 0, KEY_NOTIFY, &key->holder) !=
+    if (RegOpenKeyExW(SettingsRootKey(), key->holderPath, 0, KEY_NOTIFY, &key->holder) !=
         ERROR_SUCCESS) {
       key->holder = nullptr;
     }

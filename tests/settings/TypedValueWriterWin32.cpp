@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/win32/SettingsRootKey.h"
 #include "tests/settings/TypedValueWriter.h"
 
 namespace vxa::testing {
@@ -11,8 +12,8 @@ void WriteTypedValue(const std::u16string& key, const std::u16string& name, uint
                      const std::vector<uint8_t>& bytes) {
   HKEY opened = nullptr;
   LONG status =
-      RegCreateKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<const wchar_t*>(key.c_str()), 0, nullptr,
-                      REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &opened, nullptr);
+      RegCreateKeyExW(platform::SettingsRootKey(), reinterpret_cast<const wchar_t*>(key.c_str()), 0,
+                      nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &opened, nullptr);
   if (status != ERROR_SUCCESS)
     throw std::runtime_error("RegCreateKeyExW " + std::to_string(status));
   status = RegSetValueExW(opened, reinterpret_cast<const wchar_t*>(name.c_str()), 0, type,

@@ -1,4 +1,5 @@
-// Writes the machine-wide settings into the registry under HKEY_LOCAL_MACHINE.
+// Writes the machine-wide settings into the registry under HKEY_LOCAL_MACHINE
+// (the library's SettingsRootKey, so both see one tree).
 #include <windows.h>
 
 #include <stdexcept>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "platform/UniqueHandle.h"
+#include "platform/win32/SettingsRootKey.h"
 #include "toolkit/settings/SettingsWriter.h"
 
 namespace vxa::tools {
@@ -32,7 +34,7 @@ std::string Printable(const std::u16string& text) {
 
 UniqueKey OpenOrCreateKey(const std::u16string& key) {
   HKEY created = nullptr;
-  LONG status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, AsWide(key), 0, nullptr,
+  LONG status = RegCreateKeyExW(platform::SettingsRootKey(), AsWide(key), 0, nullptr,
                                 REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &created, nullptr);
   if (status != ERROR_SUCCESS) Fail("RegCreateKeyExW", key, status);
   return UniqueKey(created);
@@ -72,7 +74,7 @@ void WriteStringValue(const std::u16string& key, const std::u16string& name,
 
 void DeleteValue(const std::u16string& key, const std::u16string& name) {
   HKEY opened = nullptr;
-  LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, AsWide(key), 0, KEY_SET_VALUE, &opened);
+  LONG status = RegOpenKeyExW(platform::SettingsRootKey(), AsWide(key), 0, KEY_SET_VALUE, &opened);
   if (status == ERROR_FILE_NOT_FOUND) return;
   if (status != ERROR_SUCCESS) Fail("RegOpenKeyExW", key, status);
   UniqueKey owned(opened);
@@ -85,11 +87,11 @@ void DeleteValue(const std::u16string& key, const std::u16string& name) {
 void DeleteKeyTree(const std::u16string& key) {
   // RegDeleteTreeW empties the key; RegDeleteKeyW then removes the key itself
   // where the first call left it.
-  LONG status = RegDeleteTreeW(HKEY_LOCAL_MACHINE, AsWide(key));
+  LONG status = RegDeleteTreeW(platform::SettingsRootKey(), AsWide(key));
   if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
     Fail("RegDeleteTreeW", key, status);
   }
-  status = RegDeleteKeyW(HKEY_LOCAL_MACHINE, AsWide(key));
+  status = RegDeleteKeyW(platform::SettingsRootKey(), AsWide(key));
   if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) Fail("RegDeleteKeyW", key, status);
 }
 
