@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset and runs every fuzzer it builds, one after the
-# other, each for a bounded time.
+# Builds the fuzz preset and runs every fuzzer it builds, each for a bounded
+# time, as many at once as there are jobs (VXA_JOBS, default every core).
 #
 #   tools/run-fuzz.sh            # 60 seconds each
 #   tools/run-fuzz.sh 600        # or VXA_FUZZ_SECONDS=600 tools/run-fuzz.sh
@@ -17,8 +17,9 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [[ "$seconds" -eq 0 ]]; then
 fi
 
 cd "$(dirname "$0")/.."
+jobs=${VXA_JOBS:-$(nproc)}
 cmake --preset fuzz
-cmake --build --preset fuzz -j 4
+cmake --build --preset fuzz -j "$jobs"
 
 findings=build/fuzz/findings
 mkdir -p "$findings"
@@ -29,17 +30,40 @@ if [[ ${#fuzzers[@]} -eq 0 ]]; then
   exit 1
 fi
 
+# Each fuzzer is one process on one core: as many run at once as there are
+# jobs, each its own full time; their output is shown fuzzer by fuzzer once
+# each ends.
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 failed=()
+pids=()
+names=()
+# Waits for the oldest running fuzzer, shows its output and notes a failure.
+reap_oldest() {
+  local pid=${pids[0]} name=${names[0]}
+  pids=("${pids[@]:1}")
+  names=("${names[@]:1}")
+  # libFuzzer exits non-zero on a crash, a sanitizer report or a failed check.
+  if ! wait "$pid"; then
+    failed+=("$name")
+  fi
+  echo "== $name for ${seconds}s"
+  cat "$logs/$name"
+}
 for fuzzer in "${fuzzers[@]}"; do
   name=$(basename "$fuzzer" _fuzzer)
   corpus=build/fuzz/corpus/$name
   mkdir -p "$corpus"
-  echo "== $name for ${seconds}s"
-  # libFuzzer exits non-zero on a crash, a sanitizer report or a failed check.
-  if ! "$fuzzer" -max_total_time="$seconds" -artifact_prefix="$findings/" \
-      -print_final_stats=1 "$corpus"; then
-    failed+=("$name")
+  if [[ ${#pids[@]} -ge $jobs ]]; then
+    reap_oldest
   fi
+  "$fuzzer" -max_total_time="$seconds" -artifact_prefix="$findings/" \
+    -print_final_stats=1 "$corpus" >"$logs/$name" 2>&1 &
+  pids+=($!)
+  names+=("$name")
+done
+while [[ ${#pids[@]} -gt 0 ]]; do
+  reap_oldest
 done
 
 if [[ ${#failed[@]} -ne 0 ]]; then

@@ -1,5 +1,5 @@
 // The machine-wide settings store on Windows: the registry under
-// HKEY_LOCAL_MACHINE, one Windows call per operation.
+// HKEY_LOCAL_MACHINE (MachineKeyPath), one Windows call per operation.
 #include <windows.h>
 
 #include <cwchar>
@@ -7,6 +7,7 @@
 
 #include "platform/FaultInjection.h"
 #include "platform/Platform.h"
+#include "platform/win32/MachineKeyPath.h"
 
 namespace vxa::platform {
 
@@ -43,14 +44,16 @@ ErrorCode OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept
   *key = nullptr;
   ErrorCode injected = 0;
   if (InjectedFailure(Operation::kOpenKey, &injected)) return injected;
+  const MachineKeyPath where(AsWide(path));
+  if (where.get() == nullptr) return kErrorFileNameTooLong;
   auto* opened = new (std::nothrow) SettingsKeyObject;
   if (opened == nullptr) return kErrorNotEnoughMemory;
-  const LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, AsWide(path), 0, KEY_READ, &opened->key);
+  const LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, where.get(), 0, KEY_READ, &opened->key);
   if (status != ERROR_SUCCESS) {
     delete opened;
     return static_cast<ErrorCode>(status);
   }
-  KeepHolderPath(AsWide(path), opened);
+  KeepHolderPath(where.get(), opened);
   *key = opened;
   return kErrorSuccess;
 }

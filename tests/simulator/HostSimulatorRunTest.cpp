@@ -26,9 +26,9 @@
 namespace vxa::simulator {
 namespace {
 
-constexpr int kFrames = 150;
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+constexpr int kFrames = VXA_SIMULATOR_CLIP_FRAMES;
+constexpr int kWidth = VXA_SIMULATOR_CLIP_WIDTH;
+constexpr int kHeight = VXA_SIMULATOR_CLIP_HEIGHT;
 // One clip run serves every test here (see testing::RunSimulatorOnce).
 const std::string kOut = testing::SharedOutFolder(std::string(VXA_SIMULATOR_TEST_OUT) + "/live");
 
@@ -102,7 +102,8 @@ class HostSimulatorRunTest : public ::testing::Test {
   static void SetUpTestSuite() {
     if (!testing::DemoFolderHasEngines()) return;
     run_ = new testing::RunResult(testing::RunSimulatorOnce(
-        {"--frames", std::to_string(kFrames), "--fps", "30", "--out", kOut}));
+        {"--frames", std::to_string(kFrames), "--fps", "30", "--size",
+         std::to_string(kWidth) + "x" + std::to_string(kHeight), "--out", kOut}));
     lines_ = new std::vector<FrameLine>;
     std::ifstream jsonl(kOut + "/frames.jsonl");
     for (std::string line; std::getline(jsonl, line);) lines_->push_back(ParseLine(line));

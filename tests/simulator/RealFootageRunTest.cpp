@@ -1,7 +1,9 @@
 // Real footage through the simulator as a new user would run it: the first
 // 240 frames of Megamind.avi (Debian's opencv-doc) at 640 x 480, with a
 // 12-megapixel JPEG as the image step's picture. The figures the simulator
-// prints must stay within what the samples promise.
+// prints must stay within what the samples promise. The sanitizer builds,
+// which judge no frame times, run a smaller picture (and TSan fewer, smaller
+// frames).
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -25,9 +27,19 @@ namespace {
 const char kFootage[] = "/usr/share/doc/opencv-doc/examples/data/Megamind.avi";
 const std::string kOut = std::string(VXA_SIMULATOR_TEST_OUT) + "/real-footage";
 
-// A 4000 x 3000 JPEG of a smooth gradient: as costly to decode as a photo.
-bool WriteTwelveMegapixels(const std::string& path) {
-  const int width = 4000, height = 3000;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The frame times are judged: a picture as large as a camera's.
+constexpr int kPictureWidth = 4000;
+constexpr int kPictureHeight = 3000;
+#else
+// The frame times are not judged: a smaller picture takes the same path.
+constexpr int kPictureWidth = 1000;
+constexpr int kPictureHeight = 750;
+#endif
+
+// A JPEG of a smooth gradient: as costly to decode as a photo of its size.
+bool WritePicture(const std::string& path) {
+  const int width = kPictureWidth, height = kPictureHeight;
   std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -81,11 +93,11 @@ TEST(RealFootageRunTest, MegamindStaysWithinTheTargets) {
   if (!testing::DemoFolderHasEngines()) GTEST_SKIP() << "the demo folder has no engines";
   if (!std::filesystem::exists(kFootage)) GTEST_SKIP() << kFootage << " is missing (opencv-doc)";
   std::filesystem::create_directories(kOut);
-  const std::string picture = kOut + "/twelve-megapixels.jpg";
-  ASSERT_TRUE(WriteTwelveMegapixels(picture));
-  const testing::RunResult run =
-      testing::RunSimulator({"--input", kFootage, "--frames", "240", "--size", "640x480", "--fps",
-                             "30", "--picture", picture, "--out", kOut});
+  const std::string picture = kOut + "/picture.jpg";
+  ASSERT_TRUE(WritePicture(picture));
+  const testing::RunResult run = testing::RunSimulator(
+      {"--input", kFootage, "--frames", std::to_string(VXA_SIMULATOR_FOOTAGE_FRAMES), "--size",
+       VXA_SIMULATOR_FOOTAGE_SIZE, "--fps", "30", "--picture", picture, "--out", kOut});
   if (run.err.find("without OpenCV") != std::string::npos) {
     GTEST_SKIP() << "this build reads no --input files";
   }

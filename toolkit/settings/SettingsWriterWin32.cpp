@@ -1,4 +1,5 @@
-// Writes the machine-wide settings into the registry under HKEY_LOCAL_MACHINE.
+// Writes the machine-wide settings into the registry under HKEY_LOCAL_MACHINE,
+// where the library reads them (platform::MachineKeyPath).
 #include <windows.h>
 
 #include <stdexcept>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "platform/UniqueHandle.h"
+#include "platform/win32/MachineKeyPath.h"
 #include "toolkit/settings/SettingsWriter.h"
 
 namespace vxa::tools {
@@ -17,6 +19,20 @@ using UniqueKey = platform::UniqueHandle<HKEY, &CloseKey>;
 const wchar_t* AsWide(const std::u16string& text) {
   return reinterpret_cast<const wchar_t*>(text.c_str());
 }
+
+[[noreturn]] void Fail(const char* call, const std::u16string& key, LONG status);
+
+// The key's path below HKEY_LOCAL_MACHINE.
+class KeyPath {
+ public:
+  explicit KeyPath(const std::u16string& key) : where_(AsWide(key)) {
+    if (where_.get() == nullptr) Fail("MachineKeyPath", key, ERROR_FILENAME_EXCED_RANGE);
+  }
+  const wchar_t* get() const { return where_.get(); }
+
+ private:
+  platform::MachineKeyPath where_;
+};
 
 // Key and value names are ASCII; other code units show as '?'.
 std::string Printable(const std::u16string& text) {
@@ -32,7 +48,7 @@ std::string Printable(const std::u16string& text) {
 
 UniqueKey OpenOrCreateKey(const std::u16string& key) {
   HKEY created = nullptr;
-  LONG status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, AsWide(key), 0, nullptr,
+  LONG status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, KeyPath(key).get(), 0, nullptr,
                                 REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &created, nullptr);
   if (status != ERROR_SUCCESS) Fail("RegCreateKeyExW", key, status);
   return UniqueKey(created);
@@ -72,7 +88,7 @@ void WriteStringValue(const std::u16string& key, const std::u16string& name,
 
 void DeleteValue(const std::u16string& key, const std::u16string& name) {
   HKEY opened = nullptr;
-  LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, AsWide(key), 0, KEY_SET_VALUE, &opened);
+  LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, KeyPath(key).get(), 0, KEY_SET_VALUE, &opened);
   if (status == ERROR_FILE_NOT_FOUND) return;
   if (status != ERROR_SUCCESS) Fail("RegOpenKeyExW", key, status);
   UniqueKey owned(opened);
@@ -85,11 +101,11 @@ void DeleteValue(const std::u16string& key, const std::u16string& name) {
 void DeleteKeyTree(const std::u16string& key) {
   // RegDeleteTreeW empties the key; RegDeleteKeyW then removes the key itself
   // where the first call left it.
-  LONG status = RegDeleteTreeW(HKEY_LOCAL_MACHINE, AsWide(key));
+  LONG status = RegDeleteTreeW(HKEY_LOCAL_MACHINE, KeyPath(key).get());
   if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
     Fail("RegDeleteTreeW", key, status);
   }
-  status = RegDeleteKeyW(HKEY_LOCAL_MACHINE, AsWide(key));
+  status = RegDeleteKeyW(HKEY_LOCAL_MACHINE, KeyPath(key).get());
   if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) Fail("RegDeleteKeyW", key, status);
 }
 
