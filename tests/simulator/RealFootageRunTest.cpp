@@ -58,6 +58,7 @@ TEST(RealFootageRunTest, MegamindStaysWithinTheTargets) {
   EXPECT_LE(FigureAfter(summary, "zoom reversals per 100 frames: "), 3.0) << summary;
   EXPECT_EQ(FigureAfter(summary, "faces cut by the crop: "), 0) << summary;
   EXPECT_EQ(FigureAfter(summary, "(colour: "), 0) << summary;
+  EXPECT_NE(summary.find("truth: none"), std::string::npos) << summary;
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   // The picture is decoded on the engine's own thread: no frame waits for it.
   EXPECT_LE(FigureAfter(summary, "worst with the picture: "), 5000) << summary;

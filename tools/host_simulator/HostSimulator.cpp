@@ -27,6 +27,7 @@
 #include "tools/host_simulator/StoreAccess.h"
 #include "tools/host_simulator/Terminal.h"
 #if defined(VXA_HAVE_OPENCV)
+#include "tools/host_simulator/FaceFindingClip.h"
 #include "tools/host_simulator/OpenCvClip.h"
 #endif
 
@@ -86,17 +87,76 @@ bool IsRegularFile(const std::string& path, const char* what, std::string* error
   return false;
 }
 
-std::unique_ptr<ClipSource> OpenClip(const Options& options, std::string* error) {
+// The clip with the faces a host would hand on: those the face finder finds
+// on its pictures, or on the built-in clip with --faces truth (or in a build
+// without a finder) the clip's own. |found| tells which.
+std::unique_ptr<ClipSource> OpenClip(const Options& options, bool* found, std::string* error) {
+  std::unique_ptr<ClipSource> clip;
   if (options.inputPath.empty()) {
-    return std::make_unique<SyntheticClip>(options.width, options.height);
-  }
-  if (!IsRegularFile(options.inputPath, "a picture or a video", error)) return nullptr;
+    clip = std::make_unique<SyntheticClip>(options.width, options.height);
 #if defined(VXA_HAVE_OPENCV)
-  return OpenOpenCvClip(options.inputPath, options.width, options.height, error);
+    *found = options.faces != FaceSource::kTruth;
 #else
-  *error = "this build cannot read --input files (it was built without OpenCV)";
+    *found = false;
+    if (options.faces == FaceSource::kFinder) {
+      *error = "this build has no face finder for --faces finder (it was built without OpenCV)";
+      return nullptr;
+    }
+#endif
+    if (!*found) return clip;
+  } else {
+    if (!IsRegularFile(options.inputPath, "a picture or a video", error)) return nullptr;
+#if defined(VXA_HAVE_OPENCV)
+    clip = OpenOpenCvClip(options.inputPath, options.width, options.height, error);
+    if (!clip) return nullptr;
+    *found = true;
+#else
+    *error = "this build cannot read --input files (it was built without OpenCV)";
+    return nullptr;
+#endif
+  }
+#if defined(VXA_HAVE_OPENCV)
+  return WithFoundFaces(std::move(clip), options.width, options.height, error);
+#else
   return nullptr;
 #endif
+}
+
+std::vector<ScheduleStep> ScheduleOf(const Options& options) {
+  switch (options.settings) {
+    case SettingsPlan::kKeep:
+      return {};
+    case SettingsPlan::kFraming:
+      return FixedSchedule("framing", kSolutionFraming);
+    case SettingsPlan::kColour:
+      return FixedSchedule("background colour", kSolutionColor);
+    case SettingsPlan::kDemo:
+      break;
+  }
+  return LiveSchedule(options.frames);
+}
+
+// The figures only the built-in clip's truth gives.
+void PrintTruth(std::FILE* out, const RunFigures& figures, bool facesFound) {
+  if (figures.truthFrames == 0) {
+    std::fprintf(out, "truth: none (only the built-in clip knows its figures)\n");
+    return;
+  }
+  std::fprintf(out,
+               "faces from the %s against the drawn heads: false faces %d (after the first %d "
+               "frames: %d), missed heads %d (after the first %d frames: %d)\n",
+               facesFound ? "face finder" : "clip itself", figures.falseFaces, kSettlingFrames,
+               figures.falseFacesSettled, figures.missedHeads, kSettlingFrames,
+               figures.missedHeadsSettled);
+  if (figures.maskFrames == 0) {
+    std::fprintf(out, "mask against the drawn figures: no colour frames\n");
+    return;
+  }
+  std::fprintf(out,
+               "mask against the drawn figures: %d colour frames, IoU median %.3f, worst %.3f "
+               "(frame %d), frames with a ghost: %d\n",
+               figures.maskFrames, figures.medianMaskIoU, figures.worstMaskIoU,
+               figures.worstMaskFrame, figures.ghostFrames);
 }
 
 // Writes the picture for the image mode and the background data, before any
@@ -126,7 +186,7 @@ bool PrepareBackgroundData(const Options& options, std::string* error) {
 // |engineSeen|: the engines told which of them did each frame; otherwise the
 // engine is the one the stored settings asked for, and the summary says so.
 void PrintSummary(std::FILE* out, const Options& options, const std::vector<ScheduleStep>& schedule,
-                  const std::vector<FrameRecord>& records, bool engineSeen,
+                  const std::vector<FrameRecord>& records, bool engineSeen, bool facesFound,
                   const std::string& sheetPath) {
   std::string switches;
   int switchCount = 0;
@@ -166,6 +226,7 @@ void PrintSummary(std::FILE* out, const Options& options, const std::vector<Sche
                "worst with the picture: %lld us\n",
                figures.backgroundFrames, figures.facesReplaced, figures.facesReplacedColour,
                static_cast<long long>(figures.worstImageProcessMicroseconds));
+  PrintTruth(out, figures, facesFound);
   std::fprintf(out, "contact sheet: %s\n", sheetPath.c_str());
 }
 
@@ -184,12 +245,12 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   }
   const Failure fail(err, 1);
 
-  std::unique_ptr<ClipSource> clip = OpenClip(options, &error);
+  bool facesFound = false;
+  std::unique_ptr<ClipSource> clip = OpenClip(options, &facesFound, &error);
   if (!clip) return fail(error);
   // A short video ends the run early; the switches are spread over what it has.
   if (clip->Length() > 0) options.frames = std::min(options.frames, clip->Length());
-  const std::vector<ScheduleStep> schedule =
-      options.keepSettings ? std::vector<ScheduleStep>() : LiveSchedule(options.frames);
+  const std::vector<ScheduleStep> schedule = ScheduleOf(options);
   OutputWriter writer(options.outDir, options.width, options.height, options.format,
                       SampleFrames(schedule, options.frames));
   tools::SolutionLibrary library;
@@ -197,7 +258,7 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   if (!writer.Open(&error)) return fail(error);
   // What the run changes goes back when it ends, whichever way it ends.
   std::optional<SavedSettings> saved;
-  if (!options.keepSettings) {
+  if (!schedule.empty()) {
     saved.emplace();
     if (!PrepareBackgroundData(options, &error)) return fail(error);
     if (!StoreSolution(schedule.front().solution, &error)) return fail(error);
@@ -229,7 +290,7 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
     if (storeFailed || !clip->Next(&clipFrame)) break;
     // Read back rather than taken from the schedule, so --settings keep and
     // changes made by someone else during the run show as well.
-    FrameRecord record = driver.Process(frame, clipFrame, ReadStoredSolution());
+    FrameRecord record = driver.Process(frame, clipFrame, ReadStoredSolution(), ReadStoredColour());
     records.push_back(record);
     writer.Add(std::move(record), clipFrame.picture, driver.output());
     progress.Update(frame + 1);
@@ -242,7 +303,8 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   if (saved && !saved->Restore(&error)) return fail(error);
   if (records.empty()) return fail("no frame could be read from " + options.inputPath);
   if (!writer.Finish(&error)) return fail(error);
-  PrintSummary(out, options, schedule, records, counters.available(), writer.ContactSheetPath());
+  PrintSummary(out, options, schedule, records, counters.available(), facesFound,
+               writer.ContactSheetPath());
   return 0;
 }
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "toolkit/faces/FaceDetector.h"
-#include "toolkit/faces/FaceTracker.h"
 
 namespace vxa::simulator {
 namespace {
@@ -51,13 +50,6 @@ class OpenCvClip : public ClipSource {
   bool Init(const std::string& path, std::string* error) {
     // A file OpenCV cannot read gets this tool's one-line error, not its log.
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
-    if (!tracker_.Load(VXA_FACE_CASCADE, error)) {
-      *error = std::string("cannot load the face cascade ") + VXA_FACE_CASCADE + ": " + *error;
-      return false;
-    }
-    settings_.minFaceSize = static_cast<uint32_t>(std::max(24, std::min(width_, height_) / 12));
-    settings_.detectionWidth = 0;
-    settings_.minNeighbours = 8;  // Real footage: hands, glasses and hair fool a looser vote.
     still_ = cv::imread(path, cv::IMREAD_COLOR);
     if (!still_.empty()) return FindPhotoFaces(error);
     if (video_.open(path) && video_.isOpened()) return true;
@@ -90,15 +82,8 @@ class OpenCvClip : public ClipSource {
     for (int y = 0; y < height_; ++y) {
       std::copy_n(rgb.ptr<uint8_t>(y), static_cast<size_t>(width_) * 3, frame->picture.At(0, y));
     }
-    cv::Mat gray;
-    cv::cvtColor(scaled, gray, cv::COLOR_BGR2GRAY);
-    std::string ignored;  // A failed detection is a frame without one.
-    tracker_.Track(gray.data, gray.step, 1, static_cast<uint32_t>(width_),
-                   static_cast<uint32_t>(height_), settings_, &tracked_, &ignored);
-    frame->faces.clear();
-    for (const faces::FaceBox& face : tracked_) {
-      frame->faces.push_back({face.x, face.y, face.x + face.width, face.y + face.height});
-    }
+    frame->faces.clear();  // Footage knows no faces: the host finds them.
+    frame->hasTruth = false;
     return true;
   }
 
@@ -106,7 +91,10 @@ class OpenCvClip : public ClipSource {
   // The faces of the photo, once, so the camera's motion can keep them in.
   bool FindPhotoFaces(std::string* error) {
     faces::FaceDetector detector;
-    if (!detector.Load(VXA_FACE_CASCADE, error)) return false;
+    if (!detector.Load(VXA_FACE_CASCADE, error)) {
+      *error = std::string("cannot load the face cascade ") + VXA_FACE_CASCADE + ": " + *error;
+      return false;
+    }
     cv::Mat gray;
     cv::cvtColor(still_, gray, cv::COLOR_BGR2GRAY);
     std::vector<faces::FaceBox> found;
@@ -153,9 +141,6 @@ class OpenCvClip : public ClipSource {
   const int width_;
   const int height_;
   int index_ = 0;
-  faces::FaceTracker tracker_;
-  faces::TrackerSettings settings_;
-  std::vector<faces::FaceBox> tracked_;
   cv::Mat still_;
   cv::Rect2d photoFaces_;
   cv::VideoCapture video_;

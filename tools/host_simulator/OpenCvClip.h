@@ -4,8 +4,8 @@
 // A clip made from a file with OpenCV: a still photo is filmed as by a
 // hand-held camera that sways and zooms but keeps the photo's faces in view,
 // a video is read frame by frame; either is cropped to the clip's aspect and
-// scaled to its size. The faces are those a host's face tracker hands on
-// (toolkit/faces/FaceTracker.h).
+// scaled to its size. Its frames carry no faces: those come from the face
+// finder a host runs on them (FaceFindingClip.h).
 
 #include <memory>
 #include <string>
