@@ -25,35 +25,53 @@ constexpr int kHeight = 2;
 struct MaskCase {
   const char* what;
   Rgb input[kColumns];
-  double keptShare[kColumns];  // What the output blends of the input; the rest is the colour.
+  double inputShare[kColumns];  // What the output blends of the input; the rest is the colour.
   bool figure[kColumns];
   double iou;
+  double keptShare;
 };
 
 uint8_t Blend(uint8_t in, uint8_t colour, double share) {
   return static_cast<uint8_t>(in * share + colour * (1 - share) + 0.5);
 }
 
-TEST(MaskTruthTest, KeptPixelsAgainstTheFigures) {
+TEST(MaskTruthTest, KeptPixelsAgainstTheInputAndTheFigures) {
   const Rgb b = kBrick;
   const Rgb s = kShirt;
   const MaskCase cases[] = {
-      {"kept exactly the figure", {s, s, b, b}, {1, 1, 0, 0}, {true, true, false, false}, 1.0},
+      {"kept exactly the figure", {s, s, b, b}, {1, 1, 0, 0}, {true, true, false, false}, 1.0, 0.5},
       {"a soft edge counts where more than half is kept",
        {s, s, b, b},
        {1, 0.6, 0.4, 0},
        {true, true, false, false},
-       1.0},
-      {"a halo of wall kept", {s, s, b, b}, {1, 1, 1, 0}, {true, true, false, false}, 2.0 / 3},
-      {"half the figure replaced", {s, s, b, b}, {1, 0, 0, 0}, {true, true, false, false}, 0.5},
-      {"the figure replaced", {s, s, b, b}, {0, 0, 0, 0}, {true, true, false, false}, 0.0},
-      {"everything kept", {s, b, b, b}, {1, 1, 1, 1}, {true, false, false, false}, 0.25},
-      {"no figure and nothing kept", {b, b, b, b}, {0, 0, 0, 0}, {false, false, false, false}, 1.0},
+       1.0,
+       0.5},
+      {"a halo of wall kept",
+       {s, s, b, b},
+       {1, 1, 1, 0},
+       {true, true, false, false},
+       2.0 / 3,
+       0.75},
+      {"half the figure replaced",
+       {s, s, b, b},
+       {1, 0, 0, 0},
+       {true, true, false, false},
+       0.5,
+       0.25},
+      {"the figure replaced", {s, s, b, b}, {0, 0, 0, 0}, {true, true, false, false}, 0.0, 0.0},
+      {"everything kept", {s, b, b, b}, {1, 1, 1, 1}, {true, false, false, false}, 0.25, 1.0},
+      {"no figure and nothing kept",
+       {b, b, b, b},
+       {0, 0, 0, 0},
+       {false, false, false, false},
+       1.0,
+       0.0},
       {"wall in the colour itself counts for neither",
        {s, s, kColourRgb, b},
        {1, 1, 1, 0},
        {true, true, false, false},
-       1.0},
+       1.0,
+       2.0 / 3},
   };
   for (const PixelFormat format : {PixelFormat::kNv12, PixelFormat::kYuy2}) {
     for (const MaskCase& c : cases) {
@@ -65,7 +83,7 @@ TEST(MaskTruthTest, KeptPixelsAgainstTheFigures) {
         for (int x = 0; x < kWidth; ++x) {
           const int column = x / 2;
           const Rgb in = c.input[column];
-          const double share = c.keptShare[column];
+          const double share = c.inputShare[column];
           input.Set(x, y, in);
           output.Set(x, y,
                      {Blend(in.r, kColourRgb.r, share), Blend(in.g, kColourRgb.g, share),
@@ -81,6 +99,7 @@ TEST(MaskTruthTest, KeptPixelsAgainstTheFigures) {
       ClassifyPixels(inFrame.data(), outFrame.data(), format, kWidth, kHeight,
                      FrameColour(kColour, format), &fates);
       EXPECT_NEAR(MaskIoU(fates, figures), c.iou, 1e-9);
+      EXPECT_NEAR(KeptShare(fates), c.keptShare, 1e-9);
     }
   }
 }

@@ -1,4 +1,4 @@
-// The run's truth figures summed from the frames' records.
+// The run's colour and truth figures summed from the frames' records.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -15,14 +15,20 @@ struct TruthFrame {
   int missedHeads;
   std::optional<double> maskIoU;  // A colour frame.
   bool ghost;
+  double keptShare;
 };
 
 TEST(RunFiguresTest, TruthFiguresOverTheRun) {
+  // clang-format off
   const TruthFrame frames[] = {
-      {1, 2, std::nullopt, false},                       // Frames 0 and 1: the finder starting.
-      {0, 1, std::nullopt, false}, {2, 0, 0.80, false},  // Counted from here on.
-      {0, 1, 0.95, true},          {0, 0, 0.90, false}, {1, 0, 0.97, true},
+      {1, 2, std::nullopt, false, 0},  // Frames 0 and 1: the finder starting.
+      {0, 1, std::nullopt, false, 0},
+      {2, 0, 0.80, false, 0.009},      // Counted from here on; next to nothing kept.
+      {0, 1, 0.95, true, 0.3},
+      {0, 0, 0.90, false, 0.01},
+      {1, 0, 0.97, true, 0.3},
   };
+  // clang-format on
   std::vector<FrameRecord> records;
   for (const TruthFrame& f : frames) {
     FrameRecord record;
@@ -32,7 +38,10 @@ TEST(RunFiguresTest, TruthFiguresOverTheRun) {
     record.falseFaces = f.falseFaces;
     record.missedHeads = f.missedHeads;
     record.maskIoU = f.maskIoU;
-    if (f.maskIoU) record.ghost = f.ghost;
+    if (f.maskIoU) {
+      record.ghost = f.ghost;
+      record.keptShare = f.keptShare;
+    }
     records.push_back(record);
   }
   FrameRecord footage;  // No truth: counts for none of them.
@@ -50,6 +59,8 @@ TEST(RunFiguresTest, TruthFiguresOverTheRun) {
   EXPECT_DOUBLE_EQ(figures.worstMaskIoU, 0.80);
   EXPECT_EQ(figures.worstMaskFrame, 2);
   EXPECT_EQ(figures.ghostFrames, 2);
+  EXPECT_EQ(figures.colourFrames, 4);
+  EXPECT_EQ(figures.onlyColourFrames, 1);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ TEST(TruthSummaryTest, ColourModeJudgedAgainstTheDrawnFigures) {
     if (iou < 0) continue;
     ++measured;
     EXPECT_LE(iou, 1.0);
+    EXPECT_GT(NumberAfter(line, "\"kept_share\":"), 0.0);
     EXPECT_NE(line.find("\"ghost\":false}"), std::string::npos);  // Nobody leaves this early.
   }
   EXPECT_EQ(measured, kFrames);  // Colour was stored before the first frame.
@@ -57,6 +58,10 @@ TEST(TruthSummaryTest, ColourModeJudgedAgainstTheDrawnFigures) {
   EXPECT_GT(worst, 0) << run.out;
   EXPECT_LE(worst, median) << run.out;
   EXPECT_NE(run.out.find("frames with a ghost: 0\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("colour mode: " + std::to_string(kFrames) +
+                         " frames, with only the colour (under 1% kept): 0\n"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST(TruthSummaryTest, FramingForTheWholeClipHasNoMaskToJudge) {

@@ -57,11 +57,18 @@ FrameRecord FrameDriver::Process(int frame, const ClipFrame& clip, uint32_t stor
   }
   const uint32_t facesOut = std::min(meta_.faceCount, kVxaMaxFaces);
   record.facesOut.assign(meta_.faces, meta_.faces + facesOut);
-  if (clip.hasTruth) JudgeByTruth(clip, storedColour, &record);
+  const bool colour = record.engine == Engine::kBackground &&
+                      DecodeSolutionBits(record.solution).backgroundMode == kBackgroundColor;
+  if (colour) {
+    ClassifyPixels(src_.data(), dst_.data(), format_, width, height,
+                   FrameColour(storedColour, format_), &fates_);
+    record.keptShare = KeptShare(fates_);
+  }
+  if (clip.hasTruth) JudgeByTruth(clip, colour, &record);
   return record;
 }
 
-void FrameDriver::JudgeByTruth(const ClipFrame& clip, uint32_t storedColour, FrameRecord* record) {
+void FrameDriver::JudgeByTruth(const ClipFrame& clip, bool colour, FrameRecord* record) {
   const int width = clip.picture.width;
   const int height = clip.picture.height;
   std::vector<PixelBox> heads;
@@ -71,13 +78,7 @@ void FrameDriver::JudgeByTruth(const ClipFrame& clip, uint32_t storedColour, Fra
   const FaceTally tally = TallyFaces(handedOn, heads, width, height);
   record->falseFaces = tally.falseFaces;
   record->missedHeads = tally.missedHeads;
-  const bool colour = record->engine == Engine::kBackground &&
-                      DecodeSolutionBits(record->solution).backgroundMode == kBackgroundColor;
-  if (colour) {
-    ClassifyPixels(src_.data(), dst_.data(), format_, width, height,
-                   FrameColour(storedColour, format_), &fates_);
-    record->maskIoU = MaskIoU(fates_, clip.truth.figures);
-  }
+  if (colour) record->maskIoU = MaskIoU(fates_, clip.truth.figures);
   const bool ghost = ghosts_.Update(record->frame, clip.truth.figures, colour ? &fates_ : nullptr);
   if (colour) record->ghost = ghost;
 }

@@ -25,15 +25,16 @@ class FrameDriver {
 
   // Sends |clip| through the library; |storedSolution| is "Solution" as the
   // store holds it now, for the record and for telling the engine where the
-  // engines keep no counters. A clip with truth is judged by it, the output
-  // of colour mode against |storedColour|.
+  // engines keep no counters. The output of colour mode is read against
+  // |storedColour|, and a clip with truth is judged by it.
   FrameRecord Process(int frame, const ClipFrame& clip, uint32_t storedSolution,
                       uint32_t storedColour);
   // The output of the last Process.
   const std::vector<uint8_t>& output() const { return dst_; }
 
  private:
-  void JudgeByTruth(const ClipFrame& clip, uint32_t storedColour, FrameRecord* record);
+  // |colour|: the output is in colour mode, its pixels' fates in fates_.
+  void JudgeByTruth(const ClipFrame& clip, bool colour, FrameRecord* record);
 
   IVXA_Solution* const solution_;
   const EngineCounters& counters_;

@@ -86,6 +86,10 @@ RunFigures FiguresOf(const std::vector<FrameRecord>& records) {
       figures.facesReplaced += record.faceReplaced;
       figures.facesReplacedColour += record.faceReplaced && mode == kBackgroundColor;
     }
+    if (record.keptShare) {
+      ++figures.colourFrames;
+      figures.onlyColourFrames += *record.keptShare < kOnlyColourShare;
+    }
     if (record.falseFaces && record.missedHeads) {
       const bool settled = record.frame >= kSettlingFrames;
       ++figures.truthFrames;

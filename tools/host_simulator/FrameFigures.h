@@ -47,6 +47,8 @@ struct RunFigures {
   int facesReplacedColour = 0;
   int64_t worstProcessMicroseconds = 0;
   int64_t worstImageProcessMicroseconds = 0;  // While the picture backdrop is set.
+  int colourFrames = 0;                       // Background frames in colour mode.
+  int onlyColourFrames = 0;                   // Of those, the frames that kept next to nothing.
 
   // Against the clip's truth; all 0 on footage.
   int truthFrames = 0;
@@ -60,6 +62,10 @@ struct RunFigures {
   int worstMaskFrame = -1;
   int ghostFrames = 0;
 };
+
+// A colour frame that keeps less than this share of its pixels shows only
+// the colour: nobody is there to see.
+constexpr double kOnlyColourShare = 0.01;
 
 // Frames a face finder has to start on: it confirms a face once seen twice.
 constexpr int kSettlingFrames = 2;

@@ -47,6 +47,7 @@ std::string JsonLine(const FrameRecord& record) {
          ",\"process_us\":" + std::to_string(record.processMicroseconds) +
          ",\"face_cut\":" + (record.faceCut ? "true" : "false") +
          ",\"face_replaced\":" + (record.faceReplaced ? "true" : "false") +
+         ",\"kept_share\":" + Share(record.keptShare) +
          ",\"false_faces\":" + Count(record.falseFaces) +
          ",\"missed_heads\":" + Count(record.missedHeads) +
          ",\"mask_iou\":" + Share(record.maskIoU) + ",\"ghost\":" + Flag(record.ghost) + "}";

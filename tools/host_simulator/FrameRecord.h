@@ -23,6 +23,8 @@ struct FrameRecord {
   int64_t processMicroseconds = 0;
   bool faceCut = false;       // Framing: a face lies partly outside the crop.
   bool faceReplaced = false;  // Background: a face's place shows the background.
+  // Colour mode: the share of the pixels the output kept (MaskTruth.h).
+  std::optional<double> keptShare;
   // Against the clip's truth, where it has one: the faces handed on against
   // the drawn heads, and in colour mode the kept pixels against the figures.
   std::optional<int> falseFaces;

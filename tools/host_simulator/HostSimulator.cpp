@@ -226,6 +226,8 @@ void PrintSummary(std::FILE* out, const Options& options, const std::vector<Sche
                "worst with the picture: %lld us\n",
                figures.backgroundFrames, figures.facesReplaced, figures.facesReplacedColour,
                static_cast<long long>(figures.worstImageProcessMicroseconds));
+  std::fprintf(out, "colour mode: %d frames, with only the colour (under %.0f%% kept): %d\n",
+               figures.colourFrames, 100 * kOnlyColourShare, figures.onlyColourFrames);
   PrintTruth(out, figures, facesFound);
   std::fprintf(out, "contact sheet: %s\n", sheetPath.c_str());
 }

@@ -58,6 +58,16 @@ void ClassifyPixels(const uint8_t* input, const uint8_t* output, PixelFormat for
   }
 }
 
+double KeptShare(const std::vector<uint8_t>& fates) {
+  size_t kept = 0;
+  size_t decided = 0;
+  for (uint8_t fate : fates) {
+    kept += fate == kKept;
+    decided += fate != kUndecided;
+  }
+  return decided == 0 ? 0.0 : static_cast<double>(kept) / static_cast<double>(decided);
+}
+
 double MaskIoU(const std::vector<uint8_t>& fates, const std::vector<uint8_t>& figures) {
   size_t both = 0;
   size_t either = 0;

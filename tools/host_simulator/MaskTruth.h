@@ -1,8 +1,9 @@
 #ifndef VXA_TOOLS_HOST_SIMULATOR_MASKTRUTH_H_
 #define VXA_TOOLS_HOST_SIMULATOR_MASKTRUTH_H_
 
-// How a background frame in colour mode compares with the figures the clip
-// drew: which pixels the output kept, how well they match the figures
+// How a background frame in colour mode compares with its input and the
+// figures the clip drew: which pixels the output kept, how well they match
+// the figures
 // (intersection over union), and whether the output still keeps the place
 // a figure has left (a ghost).
 
@@ -35,6 +36,9 @@ constexpr int kUndecidedDistance = 24;
 // this keeps exactly the pixels more than half kept, whatever their colours.
 void ClassifyPixels(const uint8_t* input, const uint8_t* output, PixelFormat format, int width,
                     int height, Yuv colour, std::vector<uint8_t>* fates);
+
+// The share of the decided pixels that were kept; 0 when none is decided.
+double KeptShare(const std::vector<uint8_t>& fates);
 
 // Intersection over union of the kept pixels and the figures' (non-zero in
 // |figures|), over the decided pixels; 1 when there are neither.
