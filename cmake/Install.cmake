@@ -3,6 +3,7 @@
 # and every installed host runs with them as installed:
 #
 #   include/VXASolution.h                              the host's header
+#   include/VXAVideoEffect.h                           (Windows: the effect's class identifier)
 #   include/VXASolution/engines/                       the engine interfaces, for vendors
 #   bin/VXASolution.dll, Orvex.dll, Brevane.dll        (Windows, beside the tools)
 #   bin/VXAVideoEffect.dll                             (Windows: the Media Foundation effect,
@@ -68,6 +69,9 @@ endforeach()
 
 if(TARGET VXAVideoEffect)
   install(TARGETS VXAVideoEffect RUNTIME DESTINATION ${VXA_INSTALL_LIBRARYDIR})
+  # Hosts create the effect by its class identifier.
+  install(FILES ${PROJECT_SOURCE_DIR}/include/VXAVideoEffect.h
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endif()
 
 # ONNX Runtime, the models and their notices, beside the library that loads

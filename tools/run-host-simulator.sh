@@ -7,6 +7,10 @@
 #
 #   tools/run-host-simulator.sh [--windows] [host_simulator arguments]
 #
+# Each --input gets an output folder of its own (demo-out/<file name>), so
+# one run's contact sheet stays when the next input is run; --out overrides.
+# VXA_JOBS=N: build jobs at once (default: every core).
+#
 # --windows runs the Windows build instead, under Wine in the build's private
 # prefix, writing the settings to that prefix's registry.
 set -eu
@@ -46,8 +50,16 @@ cmake --preset "$preset" >/dev/null
 # The tools too, so that the README's next steps work right after this one.
 cmake --build --preset "$preset" -j "$jobs" --target host_simulator vxa-settings vxa-engine-check >/dev/null
 
+# The output folder: demo-out, or demo-out/<input's file name> for --input.
+out=demo-out
+previous=
+for argument in "$@"; do
+  [ "$previous" = --input ] && out="demo-out/$(basename "$argument")"
+  previous=$argument
+done
+
 if [ "$preset" = native ]; then
-  exec build/native/tools/host_simulator --out build/native/demo-out "$@"
+  exec build/native/tools/host_simulator --out "build/native/$out" "$@"
 fi
 
 # One wine server for the run; the first start makes the private prefix.
@@ -57,7 +69,7 @@ wineboot -i >/dev/null 2>&1 || true
 summary=$(mktemp)
 trap 'rm -f "$summary"; wineserver -k 2>/dev/null || true' EXIT
 status=0
-wine build/windows/tools/host_simulator.exe --out build/windows/demo-out "$@" >"$summary" || status=$?
+wine build/windows/tools/host_simulator.exe --out "build/windows/$out" "$@" >"$summary" || status=$?
 # Wine shows this file system as drive Z:.
 sed 's|^contact sheet: Z:|contact sheet: |' "$summary"
 exit "$status"

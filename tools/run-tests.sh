@@ -4,10 +4,11 @@
 # in what administrators install), the framing fuzzer for a bounded time, and the
 # static checks (lint: clang-tidy, clang-format and the include layering, tools/run-lint.sh).
 # tools/run-tests.sh [preset ...]   (default: all of them)
+# VXA_JOBS=N: build and test jobs at once (default: every core).
 set -eu
 cd "$(dirname "$0")/.."
 presets=${*:-native asan tsan windows release fuzz lint}
-jobs=$(nproc)
+jobs=${VXA_JOBS:-$(nproc)}
 log=$(mktemp)
 failures=$(mktemp)
 timings=$(mktemp)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "integrations/gstreamer/GuardedVfunc.h"
+#include "integrations/gstreamer/ObjectLock.h"
 #include "integrations/gstreamer/VideoPads.h"
 #include "toolkit/faces/FaceTracker.h"
 #include "toolkit/system/RegularFile.h"
@@ -63,13 +65,17 @@ VxaFaceDetect* Self(gpointer object) {
 void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* property) {
   VxaFaceDetect* self = Self(object);
   DetectState& state = *self->state;
+  // Made before the lock: nothing that can throw runs while it is held.
+  std::string cascade;
+  if (id == kPropCascade) {
+    const gchar* path = g_value_get_string(value);
+    cascade = path != nullptr ? path : "";
+  }
   GST_OBJECT_LOCK(self);
   switch (id) {
-    case kPropCascade: {
-      const gchar* path = g_value_get_string(value);
-      state.cascadePath = path != nullptr ? path : "";
+    case kPropCascade:
+      state.cascadePath.swap(cascade);
       break;
-    }
     case kPropMinFaceSize:
       state.settings.minFaceSize = g_value_get_uint(value);
       break;
@@ -114,9 +120,11 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property)
 gboolean Start(GstBaseTransform* transform) {
   VxaFaceDetect* self = Self(transform);
   DetectState& state = *self->state;
-  GST_OBJECT_LOCK(self);
-  const std::string path = state.cascadePath;
-  GST_OBJECT_UNLOCK(self);
+  std::string path;
+  {
+    vxa::gst::ObjectLock lock(self);
+    path = state.cascadePath;
+  }
   std::string reason;
   // OpenCV would open a FIFO there and wait for a writer with streaming held.
   if (!vxa::tools::IsRegularFile(path, &reason) || !state.tracker.Load(path, &reason)) {
@@ -164,10 +172,15 @@ GstFlowReturn TransformInPlace(GstBaseTransform* transform, GstBuffer* buffer) {
   return GST_FLOW_OK;
 }
 
-void Finalize(GObject* object) {
+void ReleaseState(GObject* object) {
   VxaFaceDetect* self = Self(object);
   delete self->state;
   self->state = nullptr;
+}
+
+// The parent's finalize runs whatever releasing the state did.
+void Finalize(GObject* object) {
+  vxa::gst::Vfunc<&ReleaseState>::Run(object);
   G_OBJECT_CLASS(vxa_face_detect_parent_class)->finalize(object);
 }
 
@@ -182,8 +195,8 @@ GParamFlags ReadWrite(int whenRead) {
 static void vxa_face_detect_class_init(VxaFaceDetectClass* klass) {
   GST_DEBUG_CATEGORY_INIT(vxa_face_detect_debug, "vxafacedetect", 0, "VXASolution face detector");
   GObjectClass* objectClass = G_OBJECT_CLASS(klass);
-  objectClass->set_property = SetProperty;
-  objectClass->get_property = GetProperty;
+  objectClass->set_property = vxa::gst::Vfunc<&SetProperty>::Run;
+  objectClass->get_property = vxa::gst::Vfunc<&GetProperty>::Run;
   objectClass->finalize = Finalize;
   g_object_class_install_property(
       objectClass, kPropCascade,
@@ -216,8 +229,8 @@ static void vxa_face_detect_class_init(VxaFaceDetectClass* klass) {
   vxa::gst::AddNv12Yuy2PadTemplates(elementClass);
 
   GstBaseTransformClass* transformClass = GST_BASE_TRANSFORM_CLASS(klass);
-  transformClass->start = Start;
-  transformClass->transform_ip = TransformInPlace;
+  transformClass->start = vxa::gst::Vfunc<&Start>::OrElse<FALSE>;
+  transformClass->transform_ip = vxa::gst::Vfunc<&TransformInPlace>::OrElse<GST_FLOW_ERROR>;
   transformClass->transform_ip_on_passthrough = FALSE;
 }
 

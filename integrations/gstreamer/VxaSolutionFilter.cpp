@@ -8,6 +8,8 @@
 #include <new>
 
 #include "integrations/gstreamer/FilterState.h"
+#include "integrations/gstreamer/GuardedVfunc.h"
+#include "integrations/gstreamer/ObjectLock.h"
 #include "integrations/gstreamer/VideoPads.h"
 #include "toolkit/system/ModuleFolder.h"
 
@@ -17,6 +19,7 @@ GST_DEBUG_CATEGORY_STATIC(vxa_solution_debug);
 using vxa::gst::FilterState;
 using vxa::gst::LibraryLayout;
 using vxa::gst::PlaneView;
+using vxa::gst::Vfunc;
 
 struct VxaSolution {
   GstVideoFilter parent;
@@ -60,9 +63,10 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pro
     return;
   }
   const gchar* folder = g_value_get_string(value);
+  // Made before the lock: nothing that can throw runs while it is held.
+  std::string chosen = folder != nullptr && folder[0] != '\0' ? folder : DefaultLibraryFolder();
   GST_OBJECT_LOCK(self);
-  self->state->libraryDir =
-      folder != nullptr && folder[0] != '\0' ? std::string(folder) : DefaultLibraryFolder();
+  self->state->libraryDir.swap(chosen);
   GST_OBJECT_UNLOCK(self);
 }
 
@@ -79,9 +83,11 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property)
 
 bool OpenSolution(VxaSolution* self) {
   FilterState& state = *self->state;
-  GST_OBJECT_LOCK(self);
-  const std::string folder = state.libraryDir;
-  GST_OBJECT_UNLOCK(self);
+  std::string folder;
+  {
+    vxa::gst::ObjectLock lock(self);
+    folder = state.libraryDir;
+  }
   std::string reason;
   if (!state.library.Open(folder, &reason)) {
     GST_ELEMENT_ERROR(self, RESOURCE, NOT_FOUND,
@@ -271,11 +277,17 @@ gboolean TransformMeta(GstBaseTransform* transform, GstBuffer* output, GstMeta* 
       ->transform_meta(transform, output, meta, input);
 }
 
-void Finalize(GObject* object) {
+void ReleaseState(GObject* object) {
   VxaSolution* self = Self(object);
+  if (self->state == nullptr) return;
   CloseSolution(self);
   delete self->state;
   self->state = nullptr;
+}
+
+// The parent's finalize runs whatever releasing the state did.
+void Finalize(GObject* object) {
+  Vfunc<&ReleaseState>::Run(object);
   G_OBJECT_CLASS(vxa_solution_parent_class)->finalize(object);
 }
 
@@ -284,8 +296,8 @@ void Finalize(GObject* object) {
 static void vxa_solution_class_init(VxaSolutionClass* klass) {
   GST_DEBUG_CATEGORY_INIT(vxa_solution_debug, "vxasolution", 0, "VXASolution host element");
   GObjectClass* objectClass = G_OBJECT_CLASS(klass);
-  objectClass->set_property = SetProperty;
-  objectClass->get_property = GetProperty;
+  objectClass->set_property = Vfunc<&SetProperty>::Run;
+  objectClass->get_property = Vfunc<&GetProperty>::Run;
   objectClass->finalize = Finalize;
   g_object_class_install_property(
       objectClass, kPropLibraryDir,
@@ -298,7 +310,7 @@ static void vxa_solution_class_init(VxaSolutionClass* klass) {
                                    G_PARAM_STATIC_STRINGS)));
 
   GstElementClass* elementClass = GST_ELEMENT_CLASS(klass);
-  elementClass->change_state = ChangeState;
+  elementClass->change_state = Vfunc<&ChangeState>::OrElse<GST_STATE_CHANGE_FAILURE>;
   gst_element_class_set_static_metadata(
       elementClass, "VXASolution framing and background", "Filter/Effect/Video",
       "Runs each frame through the VXASolution library: automatic framing or background "
@@ -307,16 +319,23 @@ static void vxa_solution_class_init(VxaSolutionClass* klass) {
   vxa::gst::AddNv12Yuy2PadTemplates(elementClass);
 
   GstBaseTransformClass* transformClass = GST_BASE_TRANSFORM_CLASS(klass);
-  transformClass->accept_caps = AcceptCaps;
-  transformClass->transform_meta = TransformMeta;
+  transformClass->accept_caps = Vfunc<&AcceptCaps>::OrElse<FALSE>;
+  transformClass->transform_meta = Vfunc<&TransformMeta>::OrElse<FALSE>;
   GstVideoFilterClass* filterClass = GST_VIDEO_FILTER_CLASS(klass);
-  filterClass->set_info = SetInfo;
-  filterClass->transform_frame = TransformFrame;
+  filterClass->set_info = Vfunc<&SetInfo>::OrElse<FALSE>;
+  filterClass->transform_frame = Vfunc<&TransformFrame>::OrElse<GST_FLOW_ERROR>;
 }
+
+namespace {
+
+void StartWithDefaultFolder(VxaSolution* self) { self->state->libraryDir = DefaultLibraryFolder(); }
+
+}  // namespace
 
 static void vxa_solution_init(VxaSolution* self) {
   // Out of memory here is as fatal as it is for GLib's own allocations.
   self->state = new (std::nothrow) FilterState();
   if (self->state == nullptr) g_error("vxasolution: out of memory");
-  self->state->libraryDir = DefaultLibraryFolder();
+  // Without it the element opens the empty folder and says so when started.
+  Vfunc<&StartWithDefaultFolder>::Run(self);
 }

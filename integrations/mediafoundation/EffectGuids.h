@@ -1,18 +1,18 @@
 #ifndef VXA_INTEGRATIONS_MEDIAFOUNDATION_EFFECTGUIDS_H_
 #define VXA_INTEGRATIONS_MEDIAFOUNDATION_EFFECTGUIDS_H_
 
-// The effect's class identifier, and the two capture-metadata identifiers
-// that MinGW's headers lack: the sample attribute that carries a camera's
-// per-frame metadata as an IMFAttributes store, and the face regions in it.
-// EffectGuids.cpp defines them; everyone else sees declarations.
+// The effect's class identifier (include/VXAVideoEffect.h), and the two
+// capture-metadata identifiers that MinGW's headers lack: the sample
+// attribute that carries a camera's per-frame metadata as an IMFAttributes
+// store, and the face regions in it. EffectGuids.cpp defines them; everyone
+// else sees declarations.
 
 #include <windows.h>
 // guiddef.h's DEFINE_GUID needs windows.h first.
 #include <guiddef.h>
 
-// {1EB18CDD-ACF1-4D86-89E1-3EE4B4A8FFB8}
-DEFINE_GUID(CLSID_VXAVideoEffect, 0x1eb18cdd, 0xacf1, 0x4d86, 0x89, 0xe1, 0x3e, 0xe4, 0xb4, 0xa8,
-            0xff, 0xb8);
+// The class identifier, in the header installed for hosts.
+#include "VXAVideoEffect.h"
 // An IUnknown on the sample that is an IMFAttributes store.
 DEFINE_GUID(MFSampleExtension_CaptureMetadata, 0x2ebe23a8, 0xfaf5, 0x444a, 0xa6, 0xa2, 0xeb, 0x81,
             0x08, 0x80, 0xab, 0x5d);

@@ -8,6 +8,7 @@
 
 #include "integrations/obs/FilterInstance.h"
 #include "integrations/obs/MachineSettings.h"
+#include "toolkit/system/CallbackBarrier.h"
 #include "toolkit/system/ModuleFolder.h"
 
 namespace vxa::obs {
@@ -22,6 +23,20 @@ struct Filter {
   EffectChoice shown;  // The machine settings as last put into the properties.
 };
 
+// OBS is C: whatever a callback's body throws stops at its edge, with a line
+// in OBS's log, and the callback answers as if it had nothing to do.
+void ReportStopped(const char* line) { blog(LOG_ERROR, "[VXASolution effects] %s", line); }
+
+template <typename Result, typename Body>
+Result Guarded(const char* callback, Result fallback, Body&& body) noexcept {
+  return integrations::GuardCallback(callback, fallback, body, ReportStopped);
+}
+
+template <typename Body>
+void Guarded(const char* callback, Body&& body) noexcept {
+  integrations::GuardCallback(callback, body, ReportStopped);
+}
+
 // The installed library folder beside the module, the default and what an
 // empty property stands for.
 const std::string& DefaultLibraryDir() {
@@ -34,10 +49,7 @@ std::string LibraryDir(obs_data_t* settings) {
   return dir != nullptr && *dir != '\0' ? dir : DefaultLibraryDir();
 }
 
-const char* Name(void*) { return obs_module_text("VXASolutionEffects"); }
-
-void Update(void* data, obs_data_t* settings) {
-  Filter& filter = *static_cast<Filter*>(data);
+void ApplySettings(Filter& filter, obs_data_t* settings) {
   const EffectChoice wanted = LoadChoice(settings);
   if (!(wanted == filter.shown) && MayWriteMachineSettings()) {
     WriteMachineSettings(filter.shown, wanted);
@@ -45,36 +57,53 @@ void Update(void* data, obs_data_t* settings) {
   }
   const std::string dir = LibraryDir(settings);
   std::lock_guard<std::mutex> lock(filter.mutex);
-  if (!filter.instance || filter.instance->libraryDir() != dir)
+  if (!filter.instance || filter.instance->libraryDir() != dir) {
+    filter.instance.reset();  // One library at a time: the old one goes first.
     filter.instance.reset(new FilterInstance(dir, VXA_OBS_FACE_CASCADE));
+  }
+}
+
+const char* Name(void*) {
+  return Guarded("get_name", static_cast<const char*>("VXASolution effects"),
+                 [] { return obs_module_text("VXASolutionEffects"); });
+}
+
+void Update(void* data, obs_data_t* settings) {
+  Guarded("update", [&] { ApplySettings(*static_cast<Filter*>(data), settings); });
 }
 
 void* Create(obs_data_t* settings, obs_source_t* source) {
-  auto* filter = new Filter;
-  filter->source = source;
-  // The store decides, not what a scene collection saved last time.
-  filter->shown = ReadMachineSettings();
-  StoreChoice(filter->shown, settings);
-  Update(filter, settings);
-  return filter;
+  return Guarded("create", static_cast<void*>(nullptr), [&]() -> void* {
+    std::unique_ptr<Filter> filter(new Filter);
+    filter->source = source;
+    // The store decides, not what a scene collection saved last time.
+    filter->shown = ReadMachineSettings();
+    StoreChoice(filter->shown, settings);
+    ApplySettings(*filter, settings);
+    return filter.release();
+  });
 }
 
-void Destroy(void* data) { delete static_cast<Filter*>(data); }
+void Destroy(void* data) {
+  Guarded("destroy", [&] { delete static_cast<Filter*>(data); });
+}
 
 obs_source_frame* FilterVideo(void* data, obs_source_frame* frame) {
-  Filter& filter = *static_cast<Filter*>(data);
-  std::lock_guard<std::mutex> lock(filter.mutex);
-  if (filter.instance) filter.instance->Filter(frame);
-  return frame;
+  return Guarded("filter_video", frame, [&] {
+    Filter& filter = *static_cast<Filter*>(data);
+    std::lock_guard<std::mutex> lock(filter.mutex);
+    if (filter.instance) filter.instance->Filter(frame);
+    return frame;
+  });
 }
 
 void Defaults(obs_data_t* settings) {
-  obs_data_set_default_string(settings, "library_dir", DefaultLibraryDir().c_str());
+  Guarded("get_defaults", [&] {
+    obs_data_set_default_string(settings, "library_dir", DefaultLibraryDir().c_str());
+  });
 }
 
-obs_properties_t* Properties(void* data) {
-  auto* filter = static_cast<Filter*>(data);
-  obs_properties_t* props = obs_properties_create();
+void AddProperties(Filter* filter, obs_properties_t* props) {
   obs_properties_add_path(props, "library_dir", obs_module_text("LibraryDir"), OBS_PATH_DIRECTORY,
                           nullptr, DefaultLibraryDir().c_str());
   if (filter != nullptr) {
@@ -101,7 +130,18 @@ obs_properties_t* Properties(void* data) {
       obs_property_set_enabled(property, false);
     obs_properties_add_text(props, "read_only", obs_module_text("ReadOnly"), OBS_TEXT_INFO);
   }
-  return props;
+}
+
+obs_properties_t* Properties(void* data) {
+  obs_properties_t* props = obs_properties_create();
+  const bool complete = Guarded("get_properties", false, [&] {
+    AddProperties(static_cast<Filter*>(data), props);
+    return true;
+  });
+  if (complete) return props;
+  // No half-made dialog: one without properties.
+  obs_properties_destroy(props);
+  return obs_properties_create();
 }
 
 }  // namespace

@@ -2,10 +2,18 @@
 
 #include <util/base.h>
 
+#include "integrations/obs/LibraryStore.h"
+
 namespace vxa::obs {
 
 FilterInstance::FilterInstance(const std::string& libraryDir, const std::string& cascadePath)
     : libraryDir_(libraryDir) {
+  const std::string mismatch = StoreMismatch(libraryDir);
+  if (!mismatch.empty()) {
+    blog(LOG_WARNING, "[VXASolution effects] the library is not loaded: %s; frames pass through",
+         mismatch.c_str());
+    return;
+  }
   std::string error;
   if (!library_.Open(libraryDir, &error)) {
     blog(LOG_WARNING,

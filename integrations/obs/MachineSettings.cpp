@@ -18,7 +18,7 @@ const char* const kBackgroundWords[] = {"off", "blur", "color", "image"};
 
 void Set(const char* name, const std::string& value) {
   std::string warning;
-  const std::string refusal = tools::RunSet({"set", name, value}, &warning);
+  const std::string refusal = tools::RunSet({name, value}, &warning);
   if (!refusal.empty())
     blog(LOG_WARNING, "[VXASolution effects] settings not changed: %s", refusal.c_str());
   if (!warning.empty()) blog(LOG_WARNING, "[VXASolution effects] %s", warning.c_str());

@@ -43,6 +43,11 @@ bool IsPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
+// The default root behind its label; the root handed out points past the
+// label, so the labelled text is what the file holds.
+constexpr char kLabelledDefaultRoot[] = VXA_SETTINGS_ROOT_LABEL VXA_SETTINGS_ROOT;
+constexpr const char* kDefaultRoot = kLabelledDefaultRoot + sizeof kSettingsRootLabel - 1;
+
 // Copied rather than kept as getenv's pointer, which a later setenv by the
 // host may free. A set-user-ID or otherwise elevated host ignores the
 // variable (secure_getenv), so its caller cannot point it at settings of
@@ -50,7 +55,7 @@ bool IsPlainName(const std::string& name) {
 const char* ChooseRoot() noexcept {
   static char fromEnvironment[PATH_MAX];
   const char* chosen = secure_getenv("VXA_SETTINGS_ROOT");
-  if (chosen == nullptr || chosen[0] == '\0') return VXA_SETTINGS_ROOT;
+  if (chosen == nullptr || chosen[0] == '\0') return kDefaultRoot;
   const size_t length = std::strlen(chosen);
   if (length >= sizeof fromEnvironment) return nullptr;
   std::memcpy(fromEnvironment, chosen, length + 1);

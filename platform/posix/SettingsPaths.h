@@ -8,6 +8,12 @@
 
 namespace vxa::platform {
 
+// The build's default root is kept in the library file right after this
+// label, so that a host loading the library can read from the file which
+// store it uses (the OBS filter loads only a library whose store it writes).
+#define VXA_SETTINGS_ROOT_LABEL "VXASolution settings root: "
+inline constexpr char kSettingsRootLabel[] = VXA_SETTINGS_ROOT_LABEL;
+
 // The folder that stands for HKEY_LOCAL_MACHINE: the VXA_SETTINGS_ROOT
 // environment variable when it is set and not empty, else the build's
 // default. Read once per process, so a running host never changes stores.

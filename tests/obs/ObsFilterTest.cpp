@@ -10,20 +10,16 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
-#include <random>
 #include <string>
 #include <thread>
 
 #include "settings/SettingsContract.h"
+#include "tests/obs/ObsTestFrames.h"
 #include "tests/obs/ObsTestHost.h"
 #include "tests/support/SettingsWriter.h"
 
 namespace vxa::obs_test {
 namespace {
-
-void WriteSolution(uint32_t bits) {
-  vxa::testing::WriteDwordValue(kSettingsKeyPath, kSolutionValue, bits);
-}
 
 class ObsEnvironment : public ::testing::Environment {
  public:
@@ -41,25 +37,6 @@ class ObsEnvironment : public ::testing::Environment {
   // An empty libobs start and shutdown leaves this many of its own.
   static constexpr long kAllocationsLeftByLibobsItself = 2;
 };
-
-Picture NoisePicture(video_format format, uint32_t width, uint32_t height, uint32_t seed) {
-  Picture picture = Picture::Make(format, width, height);
-  std::mt19937 random(seed);
-  for (int plane = 0; plane < picture.planeCount; ++plane)
-    for (uint8_t& byte : picture.planes[plane]) byte = static_cast<uint8_t>(16 + random() % 220);
-  return picture;
-}
-
-// Pushes |picture| until the check filter has seen |frames| frames of it.
-Picture PushAndRead(FilteredSource& filtered, const Picture& picture, int frames) {
-  Picture out;
-  for (int frame = 0; frame < frames; ++frame) {
-    const uint64_t seen = filtered.tap().count();
-    filtered.Output(picture);
-    EXPECT_TRUE(filtered.tap().WaitForFrameAfter(seen, &out)) << "no frame came out";
-  }
-  return out;
-}
 
 // The luma and chroma of the pixel at (x, y).
 void PixelAt(const Picture& picture, uint32_t x, uint32_t y, int* luma, int* u, int* v) {

@@ -2,8 +2,13 @@
 
 #include <X11/Xlib.h>
 #include <obs-nix-platform.h>
+#include <util/base.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+
+#include "tests/support/FailingAllocations.h"
 
 namespace vxa::obs_test {
 namespace {
@@ -48,6 +53,31 @@ obs_source_frame* CheckFrame(void* data, obs_source_frame* frame) {
 }
 
 Display* display = nullptr;
+
+// Every line libobs's blog takes, kept for the tests and printed on
+// standard output (standard error belongs to the module under test).
+struct LogLines {
+  std::mutex mutex;
+  std::condition_variable added;
+  std::vector<std::string> lines;
+};
+LogLines& Log() {
+  static LogLines* const log = new LogLines;
+  return *log;
+}
+
+void KeepLogLine(int level, const char* format, va_list arguments, void*) {
+  // Lines logged while a test starves the filter of memory are kept too.
+  vxa::testing::AllocationsAllowed allowed;
+  char line[4096];
+  vsnprintf(line, sizeof line, format, arguments);
+  std::printf("obs[%d]: %s\n", level, line);
+  {
+    std::lock_guard<std::mutex> lock(Log().mutex);
+    Log().lines.emplace_back(line);
+  }
+  Log().added.notify_all();
+}
 
 }  // namespace
 
@@ -153,6 +183,7 @@ bool StartObs(std::string* error) {
     *error = "no X display (run under xvfb-run)";
     return false;
   }
+  base_set_log_handler(KeepLogLine, nullptr);
   obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
   obs_set_nix_platform_display(display);
   if (!obs_startup("en-US", nullptr, nullptr)) {
@@ -221,5 +252,14 @@ bool OpenSystemModule(const char* name) {
 }
 
 long ObsAllocations() { return bnum_allocs(); }
+
+bool WaitForLogLine(const std::string& part, std::chrono::milliseconds deadline) {
+  std::unique_lock<std::mutex> lock(Log().mutex);
+  return Log().added.wait_for(lock, deadline, [&] {
+    for (const std::string& line : Log().lines)
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  });
+}
 
 }  // namespace vxa::obs_test

@@ -80,6 +80,11 @@ bool OpenSystemModule(const char* name);
 // Allocations libobs counts as not freed.
 long ObsAllocations();
 
+// OBS's log as its log file would hold it: true once a line holding |part|
+// has been logged since the process started.
+bool WaitForLogLine(const std::string& part,
+                    std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
 }  // namespace vxa::obs_test
 
 #endif  // VXA_TESTS_OBS_OBSTESTHOST_H_

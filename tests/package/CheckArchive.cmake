@@ -11,6 +11,7 @@
 #   cmake -DBUILD=<build folder> -DSCRATCH=<folder> -DVERSION=<a.b.c.d>
 #         -DWINDOWS=ON|OFF -DTOOLS=<names> -DENGINES=<names> -DINTEGRATIONS=<files>
 #         -DTHIRD_PARTY=<name=file|...>
+#         -DLIBDIR=<lib folder> -DLIBRARYDIR=<library folder> -DGSTPLUGINDIR=<plugin folder>
 #         -DGSTREAMER_PLUGIN=1|0
 #         -DSOURCE_TREE=<folder> -DBUILD_TREE=<folder> [-DBUILD_SETTINGS_ROOT=<folder>]
 #         [-DOBJDUMP=... -DSTRINGS=... -DCHECK_DLL=<CheckDll.cmake>] -P CheckArchive.cmake
@@ -47,19 +48,19 @@ set(expected include/VXASolution.h
     include/VXASolution/engines/FramingEngine.h
     include/VXASolution/engines/BackgroundEngine.h
     include/VXASolution/engines/PixelRect.h
-    lib/cmake/VXASolution/VXASolutionConfig.cmake
-    lib/cmake/VXASolution/VXASolutionConfigVersion.cmake
-    lib/cmake/VXASolution/VXASolutionTargets.cmake)
+    ${LIBDIR}/cmake/VXASolution/VXASolutionConfig.cmake
+    ${LIBDIR}/cmake/VXASolution/VXASolutionConfigVersion.cmake
+    ${LIBDIR}/cmake/VXASolution/VXASolutionTargets.cmake)
 if(WINDOWS)
   list(APPEND expected bin/VXASolution.dll lib/libVXASolution.dll.a lib/VXASolution.lib)
   set(program_suffix .exe)
   set(engine_suffix .dll)
   set(library_dir bin)
 else()
-  list(APPEND expected lib/vxasolution/VXASolution.so)
+  list(APPEND expected ${LIBRARYDIR}/VXASolution.so)
   set(program_suffix "")
   set(engine_suffix .so)
-  set(library_dir lib/vxasolution)
+  set(library_dir ${LIBRARYDIR})
 endif()
 # TOOLS, ENGINES and INTEGRATIONS (files below the top folder) come as "a|b|".
 string(REGEX REPLACE "\\|$" "" INTEGRATIONS "${INTEGRATIONS}")
@@ -73,7 +74,7 @@ foreach(tool IN LISTS TOOLS)
   list(APPEND expected bin/${tool}${program_suffix})
 endforeach()
 if(GSTREAMER_PLUGIN)
-  list(APPEND expected lib/gstreamer-1.0/libgstvxasolution.so)
+  list(APPEND expected ${GSTPLUGINDIR}/libgstvxasolution.so)
 endif()
 foreach(engine IN LISTS ENGINES)
   list(APPEND expected ${library_dir}/${engine}${engine_suffix})
@@ -96,7 +97,7 @@ foreach(entry IN LISTS entries)
   if(file STREQUAL entry AND NOT entry STREQUAL "")
     list(APPEND problems "outside the top folder: ${entry}")
   elseif(NOT file STREQUAL "" AND NOT file MATCHES "/$" AND NOT file IN_LIST expected
-         AND NOT file MATCHES "^lib/cmake/VXASolution/VXASolutionTargets-[a-z]+\\.cmake$"
+         AND NOT file MATCHES "^${LIBDIR}/cmake/VXASolution/VXASolutionTargets-[a-z]+\\.cmake$"
          AND NOT file MATCHES "^share/doc/VXASolution/(README|docs/[A-Za-z]+)\\.md$"
          AND NOT file MATCHES "^share/doc/VXASolution/docs/images/[a-z-]+\\.png$")
     list(APPEND problems "unexpected ${file}")

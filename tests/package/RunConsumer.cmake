@@ -29,20 +29,32 @@ if(NOT output MATCHES "Found VXASolution ${VERSION}\n")
 endif()
 vxa_package_run("building the consumer and the vendor engine" ${CMAKE_COMMAND} --build "${BUILD}")
 
+# run_consumer(<program>): runs it with framing on; the installed sample
+# engines must do its frame.
+function(run_consumer program)
+  vxa_package_settings(set framing on)
+  execute_process(COMMAND ${RUNNER} "${program}" OUTPUT_VARIABLE output ERROR_VARIABLE errors
+                  RESULT_VARIABLE status)
+  vxa_package_settings(set framing off)
+  if(NOT status EQUAL 0 OR NOT output MATCHES "consumer: the framing engine made the frame")
+    message(FATAL_ERROR "${program} exited with ${status} and printed:\n${output}\n${errors}")
+  endif()
+  message(STATUS "${output}")
+endfunction()
+
 vxa_package_settings(set background off)
-vxa_package_settings(set framing on)
 if(WINDOWS)
   # The installed folder is on the search path, as an installer puts it; the
   # library found there loads the engines beside it.
   set(ENV{WINEPATH} "${PREFIX}/bin")
-  set(program "${BUILD}/consumer.exe")
+  run_consumer("${BUILD}/consumer.exe")
+  # Without CMake: the plain MinGW command line that docs/hosts.md gives, the
+  # release's include folder and its MinGW import library.
+  set(plain "${BUILD}/consumer-plain.exe")
+  vxa_package_run("the consumer built on the MinGW command line"
+                  x86_64-w64-mingw32-g++-posix -std=c++17 -O2 "${SOURCE}/Consumer.cpp"
+                  -I${PREFIX}/include -L${PREFIX}/lib -lVXASolution -static -o "${plain}")
+  run_consumer("${plain}")
 else()
-  set(program "${BUILD}/consumer")
+  run_consumer("${BUILD}/consumer")
 endif()
-execute_process(COMMAND ${RUNNER} "${program}" OUTPUT_VARIABLE output ERROR_VARIABLE errors
-                RESULT_VARIABLE status)
-vxa_package_settings(set framing off)
-if(NOT status EQUAL 0 OR NOT output MATCHES "consumer: the framing engine made the frame")
-  message(FATAL_ERROR "the consumer exited with ${status} and printed:\n${output}\n${errors}")
-endif()
-message(STATUS "${output}")

@@ -4,7 +4,8 @@
 # beside it. The engine check runs on the installed sample engines.
 #
 #   cmake -DPREFIX=<install prefix> -DSCRATCH=<folder> -DWINDOWS=0|1
-#         -DRUNNER=<emulator or empty> -DGSTREAMER_PLUGIN=0|1 -P RunInstalledPrograms.cmake
+#         -DRUNNER=<emulator or empty> -DGSTREAMER_PLUGIN=0|1 -DLIBRARYDIR=<library folder>
+#         -DGSTPLUGINDIR=<plugin folder> -P RunInstalledPrograms.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/PackageRun.cmake)
 
@@ -35,9 +36,7 @@ vxa_package_settings(set background off)
 if(WINDOWS)
   set(engines ${PREFIX}/bin/Orvex.dll ${PREFIX}/bin/Brevane.dll)
 else()
-  file(GLOB engines ${PREFIX}/lib*/vxasolution/Orvex.so ${PREFIX}/lib*/vxasolution/Brevane.so)
-  list(SORT engines)
-  list(REVERSE engines)  # Orvex first.
+  set(engines ${PREFIX}/${LIBRARYDIR}/Orvex.so ${PREFIX}/${LIBRARYDIR}/Brevane.so)
 endif()
 list(GET engines 0 framing_engine)
 list(GET engines 1 background_engine)
@@ -50,11 +49,11 @@ if(NOT output MATCHES " 0 failed")
 endif()
 
 if(GSTREAMER_PLUGIN)
-  file(GLOB plugin_dir LIST_DIRECTORIES true "${PREFIX}/lib*/gstreamer-1.0")
+  set(plugin_dir "${PREFIX}/${GSTPLUGINDIR}")
   set(ENV{GST_PLUGIN_PATH} "${plugin_dir}")
   set(ENV{GST_REGISTRY} "${SCRATCH}/gstreamer-registry.bin")
   vxa_package_run("gst-inspect-1.0 vxasolution" gst-inspect-1.0 vxasolution)
-  file(GLOB library_dir LIST_DIRECTORIES true "${PREFIX}/lib*/vxasolution")
+  set(library_dir "${PREFIX}/${LIBRARYDIR}")
   if(NOT output MATCHES "library-dir[^\n]*\n[^\n]*\n[^\n]*Default: \"${library_dir}\"")
     message(FATAL_ERROR "library-dir does not default to ${library_dir}:\n${output}")
   endif()

@@ -35,9 +35,13 @@ TEST(InputFileTest, WhatIsNotAPictureOrAVideoFailsWithOneAccurateLine) {
     file << "BM";
     file << std::string(60, '\0');
   }
+  const std::string gifHeader = (folder / "header.gif").u8string();
+  // The six bytes a decoder's probe spun on for ever.
+  std::ofstream(gifHeader, std::ios::binary) << "GIF89a";
   std::vector<InputCase> cases = {
       {(folder / "missing.png").u8string(), "no such file"},
       {folder.u8string(), "is a folder"},
+      {gifHeader, "is a GIF cut short: 6 bytes"},
   };
 #if !defined(_WIN32)
   const std::string fifo = (folder / "clip.avi").u8string();

@@ -102,8 +102,9 @@ TEST_F(SettingsToolTest, ShowAndWatchQuoteControlCharactersOfAStoredPath) {
   const ToolResult shown = RunTool({"show"});
   EXPECT_EQ(shown.exitCode, 0) << shown.errors;
   EXPECT_EQ(WithoutCarriageReturns(shown.output),
-            "solution: 0x00000000\nframing: off\nbackground: off\ncolor: #123456\n"
-            "image: /a\\x0Aframing: on\\x1B[2J.png\n");
+            StoreLine() +
+                "solution: 0x00000000\nframing: off\nbackground: off\ncolor: #123456\n"
+                "image: /a\\x0Aframing: on\\x1B[2J.png\n");
 
   ToolProcess watch({"watch"});
   ASSERT_TRUE(WaitUntil([&] { return LineCount(watch.Output()) >= 1; })) << watch.Errors();

@@ -107,8 +107,36 @@ TEST_F(SettingsToolTest, ShowsTheSettingsByName) {
   const ToolResult result = RunTool({"show"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(WithoutCarriageReturns(result.output),
-            "solution: 0x0000001A\nframing: on\nbackground: color\ncolor: #123456\n"
-            "image: C:\\old\\image.png\n");
+            StoreLine() +
+                "solution: 0x0000001A\nframing: on\nbackground: color\ncolor: #123456\n"
+                "image: C:\\old\\image.png\n");
+}
+
+TEST_F(SettingsToolTest, ShowSaysWhenTheKeyIsMissing) {
+  const ToolResult result = RunTool({"show"});
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  const std::string missing = StoreLine().substr(0, StoreLine().size() - 1) +
+                              " (missing: the library reads every value as 0";
+  EXPECT_EQ(result.output.rfind(missing, 0), 0u) << result.output;
+}
+
+// The image mode without a picture is written, but told: the user meant one.
+TEST_F(SettingsToolTest, ImageBackgroundWithoutAPictureWarns) {
+  struct PictureCase {
+    const char* name;
+    bool pictureStored;
+    bool warned;
+  };
+  for (const PictureCase& c :
+       {PictureCase{"no picture", false, true}, PictureCase{"a picture", true, false}}) {
+    SCOPED_TRACE(c.name);
+    DeleteKeyTree(kSettingsKeyPath);
+    if (c.pictureStored) Store(0x00);
+    const ToolResult result = RunTool({"set", "background", "image"});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.errors.find("warning: no picture is set") != std::string::npos, c.warned)
+        << result.errors;
+  }
 }
 
 TEST_F(SettingsToolTest, WatchPrintsEachChangeUntilInterrupted) {

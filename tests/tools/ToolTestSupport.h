@@ -59,6 +59,15 @@ inline std::string WithoutCarriageReturns(std::string text) {
 
 using tools::WaitUntil;
 
+// The first line of "show": where the tool read the settings.
+inline std::string StoreLine() {
+#if defined(_WIN32)
+  return "store: HKEY_LOCAL_MACHINE\\SOFTWARE\\Vellmar\\VXASolution\n";
+#else
+  return "store: " + KeyFolder(kSettingsKeyPath) + "\n";
+#endif
+}
+
 class SettingsToolTest : public ::testing::Test {
  protected:
   void SetUp() override { DeleteKeyTree(kSettingsKeyPath); }

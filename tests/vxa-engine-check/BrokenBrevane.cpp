@@ -2,6 +2,7 @@
 // behind the host's face boxes) that keeps the contract but for the one rule
 // its build breaks:
 //   VXA_SLOW_SET_BACKGROUND  SetBackground takes 200 ms
+//   VXA_PACKED_ROWS          NV12 rows taken as width bytes whatever the stride
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -39,33 +40,27 @@ class BrokenBackgroundEngine final : public vxa::BackgroundEngine {
                 uint64_t /*frameBytes*/) override {
     width_ = width;
     height_ = height;
-    stride_ = stride;
     yuy2_ = fourcc == kVxaFourccYuy2;
+    stride_ = stride;
+#if defined(VXA_PACKED_ROWS)
+    if (!yuy2_) stride_ = width;
+#endif
     return 0;
   }
 
   int32_t Stop() override { return 0; }
 
+  // Each pixel is the colour or, inside a face, the source's own: src may be dst.
   int32_t Process(void* src, void* dst, FrameMetadata* meta) override {
     auto* out = static_cast<uint8_t*>(dst);
     const auto* in = static_cast<const uint8_t*>(src);
-    for (uint32_t y = 0; y < height_; ++y) {
-      for (uint32_t x = 0; x < width_; ++x) Put(out, x, y, colour_);
-    }
     const uint32_t faces = meta == nullptr ? 0 : std::min(meta->faceCount, kVxaMaxFaces);
-    for (uint32_t i = 0; i < faces; ++i) {
-      const FaceRect& face = meta->faces[i];
-      for (int32_t y = PixelsOf(face.top, height_); y < PixelsOf(face.bottom, height_); ++y) {
-        const size_t row = static_cast<size_t>(y) * stride_;
-        const size_t from =
-            row + static_cast<size_t>(PixelsOf(face.left, width_)) * (yuy2_ ? 2 : 1);
-        const size_t to = row + static_cast<size_t>(PixelsOf(face.right, width_)) * (yuy2_ ? 2 : 1);
-        std::memcpy(out + from, in + from, to - from);
-        if (!yuy2_ && y % 2 == 0) {  // The chroma row these luma rows share.
-          const size_t chroma =
-              static_cast<size_t>(width_) * height_ + static_cast<size_t>(y / 2) * width_;
-          const size_t left = static_cast<size_t>(PixelsOf(face.left, width_)) & ~size_t{1};
-          std::memcpy(out + chroma + left, in + chroma + left, to - row - left);
+    for (uint32_t y = 0; y < height_; ++y) {
+      for (uint32_t x = 0; x < width_; ++x) {
+        if (InAFace(meta, faces, x, y)) {
+          Copy(in, out, x, y);
+        } else {
+          Put(out, x, y, colour_);
         }
       }
     }
@@ -87,6 +82,37 @@ class BrokenBackgroundEngine final : public vxa::BackgroundEngine {
   }
 
  private:
+  bool InAFace(const FrameMetadata* meta, uint32_t faces, uint32_t x, uint32_t y) const {
+    for (uint32_t i = 0; i < faces; ++i) {
+      const FaceRect& face = meta->faces[i];
+      if (static_cast<int32_t>(x) >= PixelsOf(face.left, width_) &&
+          static_cast<int32_t>(x) < PixelsOf(face.right, width_) &&
+          static_cast<int32_t>(y) >= PixelsOf(face.top, height_) &&
+          static_cast<int32_t>(y) < PixelsOf(face.bottom, height_)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The bytes Put writes for pixel (x, y), from |in|.
+  void Copy(const uint8_t* in, uint8_t* out, uint32_t x, uint32_t y) const {
+    if (yuy2_) {
+      const size_t at = static_cast<size_t>(y) * stride_ + static_cast<size_t>(x) * 2;
+      out[at] = in[at];
+      out[at + 1] = in[at + 1];
+      return;
+    }
+    const size_t luma = static_cast<size_t>(y) * stride_ + x;
+    out[luma] = in[luma];
+    if (y % 2 == 0 && x % 2 == 0) {
+      const size_t chroma =
+          static_cast<size_t>(stride_) * height_ + static_cast<size_t>(y / 2) * stride_ + x;
+      out[chroma] = in[chroma];
+      out[chroma + 1] = in[chroma + 1];
+    }
+  }
+
   void Put(uint8_t* frame, uint32_t x, uint32_t y, Yuv value) const {
     if (yuy2_) {
       uint8_t* pixel = frame + static_cast<size_t>(y) * stride_ + static_cast<size_t>(x) * 2;
@@ -94,10 +120,10 @@ class BrokenBackgroundEngine final : public vxa::BackgroundEngine {
       pixel[1] = x % 2 == 0 ? value.u : value.v;
       return;
     }
-    frame[static_cast<size_t>(y) * width_ + x] = value.y;
+    frame[static_cast<size_t>(y) * stride_ + x] = value.y;
     if (y % 2 == 0 && x % 2 == 0) {
       uint8_t* chroma =
-          frame + static_cast<size_t>(width_) * height_ + static_cast<size_t>(y / 2) * width_ + x;
+          frame + static_cast<size_t>(stride_) * height_ + static_cast<size_t>(y / 2) * stride_ + x;
       chroma[0] = value.u;
       chroma[1] = value.v;
     }

@@ -70,6 +70,10 @@ std::string WriteSolutionBits(uint32_t mask, uint32_t bits, std::string* warning
   const FeatureSelection wanted = DecodeSolutionBits(next);
   if (wanted.framingWanted && wanted.backgroundMode != kBackgroundOff) {
     *warning = "framing and background are both on now; the library does neither until one is off";
+  } else if (wanted.backgroundMode == kBackgroundImage) {
+    SettingsView stored;
+    if (ReadStoredSettings(&stored, &error) && stored.imagePath.empty())
+      *warning = "no picture is set for the background; 'set image PATH' names one";
   }
   return "";
 }

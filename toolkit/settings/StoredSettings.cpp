@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "settings/SettingsContract.h"
+#include "toolkit/settings/SettingsWriter.h"
 #include "toolkit/text/TextConversion.h"
 
 namespace vxa::tools {
@@ -67,6 +68,20 @@ class KeyReader {
 bool ReadStoredSolution(uint32_t* solution, std::string* error) {
   KeyReader key;
   return key.Open(kSettingsKeyPath, error) && key.ReadDword(kSolutionValue, solution, error);
+}
+
+std::string DescribeStore() {
+#if defined(_WIN32)
+  std::string where = "HKEY_LOCAL_MACHINE\\" + Utf8FromUtf16(kSettingsKeyPath);
+#else
+  std::string where = KeyFolder(kSettingsKeyPath);
+#endif
+  platform::SettingsKeyHandle opened = nullptr;
+  const platform::ErrorCode status = platform::OpenSettingsKey(kSettingsKeyPath, &opened);
+  platform::UniqueSettingsKey key(opened);
+  if (status == platform::kErrorFileNotFound)
+    where += " (missing: the library reads every value as 0; 'set' creates it)";
+  return "store: " + where;
 }
 
 bool ReadStoredSettings(SettingsView* view, std::string* error) {

@@ -17,6 +17,10 @@ namespace vxa::tools {
 bool ReadStoredSettings(SettingsView* view, std::string* error);
 bool ReadStoredSolution(uint32_t* solution, std::string* error);
 
+// "store: <where the settings key is>", and " (missing: ...)" when it is not
+// there: the library then reads every value as 0.
+std::string DescribeStore();
+
 }  // namespace vxa::tools
 
 #endif  // VXA_TOOLKIT_SETTINGS_STOREDSETTINGS_H_

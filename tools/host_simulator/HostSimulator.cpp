@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -87,6 +89,21 @@ bool IsRegularFile(const std::string& path, const char* what, std::string* error
   return false;
 }
 
+// A GIF without its logical screen descriptor (the 13 bytes after which its
+// blocks start) sends the video decoder's probe spinning without end, so it
+// is refused before any decoder sees it.
+bool IsCutShortGif(const std::string& path, std::string* error) {
+  constexpr size_t kGifHeaderBytes = 13;
+  char start[kGifHeaderBytes] = {};
+  std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
+  file.read(start, sizeof start);
+  const auto got = static_cast<size_t>(file.gcount());
+  if (got < 4 || std::memcmp(start, "GIF8", 4) != 0 || got == kGifHeaderBytes) return false;
+  *error = path + " is a GIF cut short: " + std::to_string(got) + " bytes, less than its " +
+           std::to_string(kGifHeaderBytes) + "-byte header";
+  return true;
+}
+
 // The clip with the faces a host would hand on: those the face finder finds
 // on its pictures, or on the built-in clip with --faces truth (or in a build
 // without a finder) the clip's own. |found| tells which.
@@ -105,7 +122,9 @@ std::unique_ptr<ClipSource> OpenClip(const Options& options, bool* found, std::s
 #endif
     if (!*found) return clip;
   } else {
-    if (!IsRegularFile(options.inputPath, "a picture or a video", error)) return nullptr;
+    if (!IsRegularFile(options.inputPath, "a picture or a video", error) ||
+        IsCutShortGif(options.inputPath, error))
+      return nullptr;
 #if defined(VXA_HAVE_OPENCV)
     clip = OpenOpenCvClip(options.inputPath, options.width, options.height, error);
     if (!clip) return nullptr;

@@ -95,7 +95,10 @@ void CheckColour(CheckContext& context, const FrameFormat& format) {
     colour.advice = "Far from the faces only " + Percent(share) + " became R,G,B " +
                     std::to_string(kCheckColour[0]) + "," + std::to_string(kCheckColour[1]) + "," +
                     std::to_string(kCheckColour[2]) +
-                    ": mode 2's three values are the colour's components, each 0 to 255.";
+                    ": mode 2's three values are the colour's components, each 0 to 255" +
+                    (format.stride != PixelRowBytes(format)
+                         ? "; and rows are the stride apart, these padded past the width."
+                         : ".");
   } else {
     colour.advice = "The background became the colour (BT.601, within " +
                     std::to_string(kColourTolerance) + ").";

@@ -31,7 +31,18 @@ std::string DescribeFault(const FaultRecord& fault) {
       : fault.region == FaultRegion::kOutsideDestination ? "dst"
                                                          : "its data";
   std::string text = fault.call + " " + access + " ";
-  if (fault.region == FaultRegion::kElsewhere) {
+  if (fault.region == FaultRegion::kHeapBlock) {
+    const std::string block =
+        "a " + std::to_string(fault.bufferBytes) + "-byte heap block of its own";
+    if (fault.heap == HeapFault::kFreedBlock) {
+      text += block + " after freeing it";
+    } else if (fault.heap == HeapFault::kFoundWhenFreed) {
+      text = fault.call + " freed " + block + " written past its end (" +
+             Position(fault.offset, fault.bufferBytes) + ")";
+    } else {
+      text += block + " " + Position(fault.offset, fault.bufferBytes);
+    }
+  } else if (fault.region == FaultRegion::kElsewhere) {
     char address[48];
     std::snprintf(address, sizeof address, "address 0x%llx",
                   static_cast<unsigned long long>(fault.address));

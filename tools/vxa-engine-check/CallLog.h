@@ -16,7 +16,14 @@ enum class FaultRegion {
   kIntoSource,          // A write into the read-only src.
   kOutsideDestination,  // Before or after dst.
   kOutsideData,         // Past the data SetBackground was given.
+  kHeapBlock,           // A block of the engine's own heap: see HeapFault.
   kElsewhere,           // No buffer of ours.
+};
+
+enum class HeapFault {
+  kPastItsEnd,      // Faulted on the guard page after the block.
+  kFreedBlock,      // Faulted on a block freed already.
+  kFoundWhenFreed,  // Bytes after the block found changed when it was freed.
 };
 
 struct FaultRecord {
@@ -28,6 +35,7 @@ struct FaultRecord {
   uint64_t bufferBytes = 0;
   uintptr_t address = 0;
   bool write = false;
+  HeapFault heap = HeapFault::kPastItsEnd;  // With kHeapBlock.
 };
 
 struct ExceptionRecord {
@@ -45,6 +53,7 @@ struct CallLog {
   std::vector<double> startHolds;
   std::vector<double> stopHolds;
   std::vector<double> setBackgroundHolds;
+  uint64_t heapOverrunsSeen = 0;
 };
 
 // "wrote 1 byte past the end of dst (offset 460800 of 460800 bytes)"-like

@@ -21,7 +21,8 @@ struct CheckContext {
   std::vector<FrameFormat> formats;  // The formats this engine gets from the library.
   int timedFrames;
   const BackgroundFiles& files;
-  std::function<void(const std::string&)> progress;  // Told before each step.
+  // Told before each step; every result added before it is final then.
+  std::function<void(const std::string&)> progress;
   CheckResults& results;
 
   EngineKind kind() const { return harness.module.kind(); }

@@ -28,6 +28,17 @@ std::vector<EngineRun> RunChecks(const Options& options, const ProgressFunction&
 
 bool AnyFailed(const std::vector<EngineRun>& runs);
 
+// How many checks of all runs got each verdict.
+struct VerdictCounts {
+  int passed = 0;
+  int warned = 0;
+  int failed = 0;
+  int skipped = 0;
+};
+VerdictCounts CountVerdicts(const std::vector<EngineRun>& runs);
+// "19 passed, 0 warned, 1 failed, 0 skipped"
+std::string CountsText(const VerdictCounts& counts);
+
 }  // namespace vxa::enginecheck
 
 #endif  // VXA_TOOLS_VXA_ENGINE_CHECK_CHECKRUN_H_

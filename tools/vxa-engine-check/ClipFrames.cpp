@@ -17,6 +17,33 @@ FrameFormat PackedFormat(uint32_t width, uint32_t height, uint32_t fourcc) {
   return format;
 }
 
+FrameFormat PaddedNv12Format(uint32_t width, uint32_t height) {
+  FrameFormat format = PackedFormat(width, height, kVxaFourccNv12);
+  constexpr uint32_t kRowAlignment = 64;
+  format.stride = (width + kRowAlignment + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+  return format;
+}
+
+uint32_t PixelRowBytes(const FrameFormat& format) {
+  return format.fourcc == kVxaFourccYuy2 ? format.width * 2 : format.width;
+}
+
+namespace {
+
+// |packed| rows laid out at the format's stride.
+std::vector<uint8_t> WithStride(const std::vector<uint8_t>& packed, const FrameFormat& format) {
+  const size_t row = PixelRowBytes(format);
+  if (format.stride == row) return packed;
+  std::vector<uint8_t> padded(static_cast<size_t>(BufferBytes(format)), 0);
+  const size_t rows = packed.size() / row;
+  for (size_t y = 0; y < rows; ++y)
+    std::copy_n(packed.begin() + static_cast<std::ptrdiff_t>(y * row), row,
+                padded.begin() + static_cast<std::ptrdiff_t>(y * format.stride));
+  return padded;
+}
+
+}  // namespace
+
 std::vector<ClipFrame> MakeClipFrames(const FrameFormat& format, int count, int step) {
   const int width = static_cast<int>(format.width);
   const int height = static_cast<int>(format.height);
@@ -29,7 +56,9 @@ std::vector<ClipFrame> MakeClipFrames(const FrameFormat& format, int count, int 
     clip.Next(&picture);
     if (index % step != 0) continue;
     ClipFrame& frame = frames[static_cast<size_t>(index / step)];
-    simulator::RgbToFrame(picture.picture, pixelFormat, &frame.bytes);
+    std::vector<uint8_t> packed;
+    simulator::RgbToFrame(picture.picture, pixelFormat, &packed);
+    frame.bytes = WithStride(packed, format);
     frame.picture = picture.picture;
     for (const simulator::PixelBox& box : picture.faces) {
       if (frame.faceCount == kVxaMaxFaces) break;

@@ -16,7 +16,7 @@
 namespace vxa::enginecheck {
 
 struct ClipFrame {
-  std::vector<uint8_t> bytes;  // Packed rows, as FrameBytesOf counts them.
+  std::vector<uint8_t> bytes;  // Rows of the format's stride, the padding zero.
   simulator::RgbImage picture;
   uint32_t faceCount = 0;
   PixelRect faces[kVxaMaxFaces] = {};  // The rest zero, as the library leaves them.
@@ -28,6 +28,11 @@ std::vector<ClipFrame> MakeClipFrames(const FrameFormat& format, int count, int 
 
 // The format of packed frames of |width| x |height| in |fourcc|.
 FrameFormat PackedFormat(uint32_t width, uint32_t height, uint32_t fourcc);
+// NV12 with rows padded past the width, as cameras with aligned rows give.
+FrameFormat PaddedNv12Format(uint32_t width, uint32_t height);
+
+// The bytes of pixels in each row of |format|, without the padding.
+uint32_t PixelRowBytes(const FrameFormat& format);
 
 }  // namespace vxa::enginecheck
 

@@ -5,6 +5,8 @@
 #include "engines/BackgroundEngine.h"
 #include "engines/FramingEngine.h"
 #include "tools/vxa-engine-check/AllocationCount.h"
+#include "tools/vxa-engine-check/HeapGuard.h"
+#include "tools/vxa-engine-check/ProcessIntegrity.h"
 
 namespace vxa::enginecheck {
 namespace {
@@ -24,8 +26,9 @@ EngineSession::EngineSession(Harness& harness, std::string checkId, std::string 
   const EngineModule::CreateFunction create = harness_.module.create();
   if (create == nullptr) return;
   void* made = nullptr;
-  const TrappedCall outcome = RunTrapped([&] { made = create(); });
-  if (Note(LibraryInfoOf(harness_.module.kind()).createEntry, outcome, nullptr, nullptr)) {
+  const char* name = LibraryInfoOf(harness_.module.kind()).createEntry;
+  const TrappedCall outcome = Watched(name, [&] { made = create(); });
+  if (Note(name, outcome, nullptr, nullptr)) {
     engine_ = made;
   }
 }
@@ -34,8 +37,46 @@ EngineSession::~EngineSession() {
   const EngineModule::DestroyFunction destroy = harness_.module.destroy();
   if (engine_ == nullptr || faulted_ || destroy == nullptr) return;
   void* engine = engine_;
-  const TrappedCall outcome = RunTrapped([&] { destroy(engine); });
-  Note(LibraryInfoOf(harness_.module.kind()).destroyEntry, outcome, nullptr, nullptr);
+  const char* name = LibraryInfoOf(harness_.module.kind()).destroyEntry;
+  const TrappedCall outcome = Watched(name, [&] { destroy(engine); });
+  Note(name, outcome, nullptr, nullptr);
+}
+
+template <typename Body>
+TrappedCall EngineSession::Watched(const char* name, Body&& body) {
+  if (harness_.watch != nullptr) harness_.watch->Entering(name, checkId_, where_);
+  GuardHeapBlocks(true);
+  const TrappedCall outcome = RunTrapped(body);
+  GuardHeapBlocks(false);
+  if (harness_.watch != nullptr) harness_.watch->Returned();
+  const ProcessChanges changes = LookAfterCall();
+  auto found = [&](bool seen, ProcessFinding finding) {
+    if (seen && harness_.watch != nullptr) harness_.watch->Found(finding, name, checkId_, where_);
+  };
+  found(changes.startedProcess, ProcessFinding::kStartedProcess);
+  found(changes.outputChanged, ProcessFinding::kOutputChanged);
+  found(changes.faultHandlerReplaced, ProcessFinding::kFaultHandlerReplaced);
+  NoteHeapOverruns(name);
+  return outcome;
+}
+
+void EngineSession::NoteHeapOverruns(const char* name) {
+  HeapBlock block;
+  uint64_t pastEnd = 0;
+  const uint64_t overruns = HeapOverruns(&block, &pastEnd);
+  if (overruns == harness_.log.heapOverrunsSeen) return;
+  harness_.log.heapOverrunsSeen = overruns;
+  FaultRecord fault;
+  fault.checkId = checkId_;
+  fault.call = name;
+  fault.where = where_;
+  fault.region = FaultRegion::kHeapBlock;
+  fault.heap = HeapFault::kFoundWhenFreed;
+  fault.address = block.start + block.bytes + pastEnd;
+  fault.offset = static_cast<int64_t>(block.bytes + pastEnd);
+  fault.bufferBytes = block.bytes;
+  fault.write = true;
+  harness_.log.faults.push_back(fault);
 }
 
 bool EngineSession::Note(const char* name, const TrappedCall& outcome, FrameBuffers* buffers,
@@ -63,6 +104,11 @@ bool EngineSession::Note(const char* name, const TrappedCall& outcome, FrameBuff
   } else if (data != nullptr && data->Locate(outcome.faultAddress, &offset)) {
     fault.region = FaultRegion::kOutsideData;
     fault.bufferBytes = data->size();
+  } else if (HeapBlock block; LocateHeapBlock(outcome.faultAddress, &block)) {
+    fault.region = FaultRegion::kHeapBlock;
+    fault.heap = block.freed ? HeapFault::kFreedBlock : HeapFault::kPastItsEnd;
+    offset = static_cast<int64_t>(outcome.faultAddress - block.start);
+    fault.bufferBytes = block.bytes;
   }
   fault.offset = offset;
   harness_.log.faults.push_back(fault);
@@ -72,27 +118,32 @@ bool EngineSession::Note(const char* name, const TrappedCall& outcome, FrameBuff
 template <typename Body>
 bool EngineSession::Call(const char* name, bool onWatcher, FrameBuffers* buffers,
                          const GuardedFrame* data, std::vector<double>* holds, Body&& body) {
-  if (!usable()) return false;
-  TrappedCall outcome;
-  double milliseconds = 0;
-  uint64_t allocations = 0;
+  bool returned = false;
+  // All of it under the lock: the watcher's calls and this thread's may
+  // come on one session at once.
   auto timed = [&] {
     std::lock_guard<std::mutex> lock(harness_.callLock);
-    const uint64_t allocationsBefore = AllocationsSoFar();
-    const auto start = std::chrono::steady_clock::now();
-    outcome = RunTrapped(body);
-    milliseconds = MillisecondsSince(start);
-    allocations = AllocationsSoFar() - allocationsBefore;
+    if (!usable()) return;
+    double milliseconds = 0;
+    uint64_t allocations = 0;
+    const TrappedCall outcome = Watched(name, [&] {
+      const uint64_t allocationsBefore = AllocationsSoFar();
+      const auto start = std::chrono::steady_clock::now();
+      body();
+      milliseconds = MillisecondsSince(start);
+      allocations = AllocationsSoFar() - allocationsBefore;
+    });
+    lastMilliseconds_ = milliseconds;
+    lastAllocations_ = allocations;
+    if (holds != nullptr) holds->push_back(milliseconds);
+    returned = Note(name, outcome, buffers, data);
   };
   if (onWatcher) {
     harness_.watcher.Run(timed);
   } else {
     timed();
   }
-  lastMilliseconds_ = milliseconds;
-  lastAllocations_ = allocations;
-  if (holds != nullptr) holds->push_back(milliseconds);
-  return Note(name, outcome, buffers, data);
+  return returned;
 }
 
 bool EngineSession::Start(const FrameFormat& format) {
@@ -127,17 +178,17 @@ bool EngineSession::SetBackground(uint32_t mode, const GuardedFrame* data, uint3
 }
 
 bool EngineSession::ProcessFraming(PixelRect* crop, FrameBuffers& buffers, uint32_t faceCount,
-                                   PixelRect* faces) {
+                                   PixelRect* faces, bool inPlace) {
   void* engine = engine_;
-  void* src = buffers.src().data();
+  void* src = inPlace ? buffers.dst().data() : buffers.src().data();
   void* dst = buffers.dst().data();
   return Call("Process", false, &buffers, nullptr, nullptr,
               [&] { AsFraming(engine)->Process(crop, src, dst, faceCount, faces); });
 }
 
-bool EngineSession::ProcessBackground(FrameBuffers& buffers, FrameMetadata* meta) {
+bool EngineSession::ProcessBackground(FrameBuffers& buffers, FrameMetadata* meta, bool inPlace) {
   void* engine = engine_;
-  void* src = buffers.src().data();
+  void* src = inPlace ? buffers.dst().data() : buffers.src().data();
   void* dst = buffers.dst().data();
   return Call("Process", false, &buffers, nullptr, nullptr,
               [&] { AsBackground(engine)->Process(src, dst, meta); });

@@ -15,6 +15,7 @@
 #include "engines/FrameFormat.h"
 #include "engines/PixelRect.h"
 #include "tools/vxa-engine-check/CallLog.h"
+#include "tools/vxa-engine-check/CallWatch.h"
 #include "tools/vxa-engine-check/EngineModule.h"
 #include "tools/vxa-engine-check/FaultTrap.h"
 #include "tools/vxa-engine-check/FrameBuffers.h"
@@ -28,6 +29,7 @@ struct Harness {
   CallLog& log;
   WatcherThread& watcher;
   std::mutex callLock;  // The library's lock around its engine calls.
+  CallWatch* watch = nullptr;
 };
 
 class EngineSession {
@@ -49,8 +51,10 @@ class EngineSession {
   bool Stop(bool onWatcher = true);
   // |data| holds |bytes| bytes (null for none); |size| is what the engine is told.
   bool SetBackground(uint32_t mode, const GuardedFrame* data, uint32_t size);
-  bool ProcessFraming(PixelRect* crop, FrameBuffers& buffers, uint32_t faceCount, PixelRect* faces);
-  bool ProcessBackground(FrameBuffers& buffers, FrameMetadata* meta);
+  // |inPlace| hands dst over as src too.
+  bool ProcessFraming(PixelRect* crop, FrameBuffers& buffers, uint32_t faceCount, PixelRect* faces,
+                      bool inPlace = false);
+  bool ProcessBackground(FrameBuffers& buffers, FrameMetadata* meta, bool inPlace = false);
 
   // Of the last Process call.
   double lastMilliseconds() const { return lastMilliseconds_; }
@@ -62,8 +66,14 @@ class EngineSession {
   template <typename Body>
   bool Call(const char* name, bool onWatcher, FrameBuffers* buffers, const GuardedFrame* data,
             std::vector<double>* holds, Body&& body);
+  // Runs |body| trapped, the watch told and the engine's heap blocks
+  // guarded; then looks at what it did to the process.
+  template <typename Body>
+  TrappedCall Watched(const char* name, Body&& body);
   bool Note(const char* name, const TrappedCall& outcome, FrameBuffers* buffers,
             const GuardedFrame* data);
+  // Logs a block of the engine's heap found overrun when it was freed.
+  void NoteHeapOverruns(const char* name);
 
   Harness& harness_;
   std::string checkId_;

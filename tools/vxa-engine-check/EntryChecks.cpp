@@ -2,8 +2,11 @@
 
 #include <chrono>
 
+#include "toolkit/system/ProcessResources.h"
 #include "toolkit/system/WaitUntil.h"
+#include "tools/vxa-engine-check/BackgroundData.h"
 #include "tools/vxa-engine-check/FigureText.h"
+#include "tools/vxa-engine-check/FrameProbe.h"
 #include "tools/vxa-engine-check/ResourceFigures.h"
 
 namespace vxa::enginecheck {
@@ -17,6 +20,9 @@ constexpr double kMemoryWarnBytes = 64 * 1024;
 constexpr double kMemoryFailBytes = 96 * 1024;
 constexpr double kCountWarn = 2;
 constexpr double kCountFail = kCycles / 2;
+// A joined thread leaves the system's count a moment after the join.
+constexpr auto kThreadGrace = std::chrono::milliseconds(200);
+constexpr int kThreadCaseFrames = 5;
 
 void CheckExports(CheckContext& context) {
   const EngineModule& module = context.harness.module;
@@ -64,6 +70,7 @@ bool CheckCreate(CheckContext& context) {
 std::string PerCycle(double total) { return FixedText(total / kCycles, 1); }
 
 void CheckCycles(CheckContext& context) {
+  context.progress("100 create/destroy cycles");
   CheckResult& result =
       context.Add("entry.cycles", "100 create/destroy cycles give everything back");
   if (context.harness.module.destroy() == nullptr) {
@@ -71,7 +78,6 @@ void CheckCycles(CheckContext& context) {
     result.advice = "No destroy entry point.";
     return;
   }
-  context.progress("100 create/destroy cycles");
   auto cycles = [&](int count) {
     for (int i = 0; i < count; ++i) EngineSession session(context.harness, result.id, "cycle");
   };
@@ -101,12 +107,60 @@ void CheckCycles(CheckContext& context) {
                             std::string(HandleWord()) + ", threads (join them).";
 }
 
+size_t ThreadCount() { return tools::CountResources().threads; }
+
+// An engine used as the library uses one, then destroyed: the library may
+// unload its library right after, under any thread still running its code.
+void CheckThreadsAfterDestroy(CheckContext& context, size_t baseline) {
+  CheckResult& result = context.Add("entry.threads", "No thread of the engine outlives destroy");
+  if (context.harness.module.destroy() == nullptr) {
+    result.verdict = Verdict::kSkip;
+    result.advice = "No destroy entry point.";
+    return;
+  }
+  const FrameFormat& format = context.formats.front();
+  // Threads of earlier engines still going would hide this one's.
+  tools::WaitUntil([&] { return ThreadCount() <= baseline; }, std::chrono::seconds(2));
+  const size_t before = ThreadCount();
+  {
+    EngineSession session(context.harness, result.id, FormatLabel(format) + ", then destroyed");
+    FrameBuffers buffers(format, Placement::kWithSlack);
+    session.Start(format);
+    if (context.kind() == EngineKind::kBackground)
+      SetBackgroundCase(session, PictureCase("a picture", context.files.picture));
+    for (const ClipFrame& frame : MakeClipFrames(format, kThreadCaseFrames))
+      ProcessClipFrame(session, buffers, frame);
+    session.Stop();
+  }
+  size_t after = ThreadCount();
+  tools::WaitUntil(
+      [&] {
+        after = ThreadCount();
+        return after <= before;
+      },
+      kThreadGrace);
+  if (context.FailOnWildFault(result)) return;
+  const size_t left = after > before ? after - before : 0;
+  result.figure = std::to_string(left) + " left";
+  if (left == 0) {
+    result.advice = "Every thread the engine started had ended when destroy returned.";
+    return;
+  }
+  result.verdict = Verdict::kFail;
+  result.advice = std::to_string(left) + (left == 1 ? " thread" : " threads") +
+                  " of the engine still ran " + std::to_string(kThreadGrace.count()) +
+                  " ms after destroy returned: end and join every thread in destroy, since the "
+                  "library may unload the engine right after it.";
+}
+
 }  // namespace
 
 bool RunEntryChecks(CheckContext& context) {
   CheckExports(context);
+  const size_t baseline = ThreadCount();
   if (!CheckCreate(context)) return false;
   CheckCycles(context);
+  CheckThreadsAfterDestroy(context, baseline);
   return true;
 }
 

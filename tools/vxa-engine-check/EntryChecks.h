@@ -5,7 +5,8 @@
 
 namespace vxa::enginecheck {
 
-// The two exports, a first engine, and 100 create/destroy cycles. False when
+// The two exports, a first engine, 100 create/destroy cycles, and no thread
+// of an engine left running after its destroy. False when
 // no engine can be made, so the other checks cannot run.
 bool RunEntryChecks(CheckContext& context);
 

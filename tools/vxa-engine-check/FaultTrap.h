@@ -27,6 +27,8 @@ struct TrappedCall {
 
 // Installs the process-wide handlers; call once before the first RunTrapped.
 void InstallFaultTrap();
+// Puts the handlers back when something replaced them; true when it had.
+bool ReclaimFaultTrap();
 
 // Runs |call|(|context|) on this thread.
 TrappedCall RunTrappedCall(void (*call)(void*), void* context);

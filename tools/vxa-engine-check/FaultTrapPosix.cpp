@@ -38,15 +38,33 @@ void OnFault(int signal, siginfo_t* info, void* context) {
   siglongjmp(trap->landing, 1);
 }
 
-}  // namespace
-
-void InstallFaultTrap() {
+struct sigaction TrapAction() {
   struct sigaction action {};
   action.sa_sigaction = &OnFault;
   action.sa_flags = SA_SIGINFO | SA_NODEFER;
   sigemptyset(&action.sa_mask);
+  return action;
+}
+
+}  // namespace
+
+void InstallFaultTrap() {
+  const struct sigaction action = TrapAction();
   sigaction(SIGSEGV, &action, &g_previousSegv);
   sigaction(SIGBUS, &action, &g_previousBus);
+}
+
+bool ReclaimFaultTrap() {
+  bool replaced = false;
+  for (const int signal : {SIGSEGV, SIGBUS}) {
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    if ((current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == &OnFault) continue;
+    replaced = true;
+    const struct sigaction action = TrapAction();
+    sigaction(signal, &action, nullptr);
+  }
+  return replaced;
 }
 
 TrappedCall RunTrappedCall(void (*call)(void*), void* context) {

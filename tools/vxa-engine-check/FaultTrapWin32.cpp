@@ -18,6 +18,7 @@ namespace vxa::enginecheck {
 namespace {
 
 constexpr DWORD kAccessViolation = 0xC0000005;
+constexpr DWORD kStackOverflow = 0xC00000FD;
 
 struct TrapState {
   void* landing[5];  // __builtin_setjmp's buffer.
@@ -35,6 +36,11 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception) {
     return g_previousFilter != nullptr ? g_previousFilter(exception) : EXCEPTION_CONTINUE_SEARCH;
   }
   const EXCEPTION_RECORD* record = exception->ExceptionRecord;
+  // The thread's stack has lost its guard page: the next overflow could not
+  // even be reported. The process ends as it would in a host, with the code
+  // the checker reports.
+  if (record->ExceptionCode == kStackOverflow)
+    TerminateProcess(GetCurrentProcess(), kStackOverflow);
   trap->code = record->ExceptionCode;
   trap->address = 0;
   trap->write = false;
@@ -83,6 +89,10 @@ void InstallFaultTrap() {
   g_previousFilter = SetUnhandledExceptionFilter(&OnUnhandledException);
   // No dialog box and no debugger prompt for an exception we do not take.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+}
+
+bool ReclaimFaultTrap() {
+  return SetUnhandledExceptionFilter(&OnUnhandledException) != &OnUnhandledException;
 }
 
 TrappedCall RunTrappedCall(void (*call)(void*), void* context) {

@@ -13,17 +13,21 @@ constexpr double kWrittenShare = 0.9;
 }  // namespace
 
 ProcessedFrame ProcessClipFrame(EngineSession& session, FrameBuffers& buffers,
-                                const ClipFrame& frame) {
+                                const ClipFrame& frame, bool inPlace) {
   ProcessedFrame processed;
-  buffers.LoadSource(frame.bytes);
-  buffers.ClearDestination();
+  if (inPlace) {
+    buffers.LoadInPlace(frame.bytes);
+  } else {
+    buffers.LoadSource(frame.bytes);
+    buffers.ClearDestination();
+  }
   if (session.kind() == EngineKind::kFraming) {
     std::memcpy(processed.faces, frame.faces, sizeof processed.faces);
     processed.returned =
-        session.ProcessFraming(&processed.crop, buffers, frame.faceCount, processed.faces);
+        session.ProcessFraming(&processed.crop, buffers, frame.faceCount, processed.faces, inPlace);
   } else {
     processed.meta = frame.meta;
-    processed.returned = session.ProcessBackground(buffers, &processed.meta);
+    processed.returned = session.ProcessBackground(buffers, &processed.meta, inPlace);
   }
   if (processed.returned) processed.writtenShare = buffers.WrittenShare();
   return processed;

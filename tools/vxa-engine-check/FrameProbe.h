@@ -21,9 +21,10 @@ struct ProcessedFrame {
   double writtenShare = 0;             // Of dst.
 };
 
-// Loads |frame| into |buffers|, clears dst and hands both to the engine.
+// Loads |frame| into |buffers|, clears dst and hands both to the engine;
+// |inPlace|: loads it into dst and hands that over as src and dst.
 ProcessedFrame ProcessClipFrame(EngineSession& session, FrameBuffers& buffers,
-                                const ClipFrame& frame);
+                                const ClipFrame& frame, bool inPlace = false);
 
 // The engine gave a picture (and, framing, a crop) for the frame.
 bool ProducedOutput(const ProcessedFrame& processed, EngineKind kind);

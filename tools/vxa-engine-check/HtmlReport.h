@@ -11,10 +11,13 @@ namespace vxa::enginecheck {
 
 std::string Base64(const std::vector<uint8_t>& bytes);
 
-// One page that needs nothing else: the table of each engine and its strip
-// of input and output frames, the pictures inline as PNG data URIs. False
-// when the file cannot be written.
-bool WriteHtmlReport(const std::string& path, const std::vector<EngineRun>& runs);
+// One page that needs nothing else: first the overall verdict with the
+// totals and a link to the first failure, the tool's version, the date, the
+// command line and the engine files; then the table of each engine and its
+// strip of input and output frames, the pictures inline as PNG data URIs.
+// False when the file cannot be written.
+bool WriteHtmlReport(const std::string& path, const Options& options,
+                     const std::vector<EngineRun>& runs);
 
 }  // namespace vxa::enginecheck
 

@@ -44,7 +44,9 @@ bool WriteJson(const std::string& path, const std::vector<EngineRun>& runs) {
     file << "\n    ]}";
   }
   file << "\n  ],\n  \"failed\": " << failed << "\n}\n";
-  return static_cast<bool>(file);
+  // The buffer reaches the file at close: a full disk shows only then.
+  file.close();
+  return !file.fail();
 }
 
 }  // namespace vxa::enginecheck

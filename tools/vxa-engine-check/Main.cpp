@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tools/vxa-engine-check/CheckRun.h"
-#include "tools/vxa-engine-check/FaultTrap.h"
+#include "tools/vxa-engine-check/EngineChild.h"
 #include "tools/vxa-engine-check/HtmlReport.h"
 #include "tools/vxa-engine-check/JsonOutput.h"
 #include "tools/vxa-engine-check/Options.h"
@@ -24,9 +24,9 @@ int Run(const std::vector<std::string>& arguments) {
   }
   if (options.help) {
     std::printf("%s", UsageText());
-    return 0;
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
   }
-  InstallFaultTrap();
+  if (!options.channel.empty()) return RunEngineChild(options);
   ProgressLine progress(stderr);
   const std::vector<EngineRun> runs = RunChecks(
       options,
@@ -34,18 +34,21 @@ int Run(const std::vector<std::string>& arguments) {
   progress.Clear();
   PrintTable(stdout, runs);
   int status = AnyFailed(runs) ? 1 : 0;
-  if (!options.jsonPath.empty() && !WriteJson(options.jsonPath, runs)) {
-    std::fprintf(stderr, "vxa-engine-check: cannot write %s\n", options.jsonPath.c_str());
+  auto cannotWrite = [&](const std::string& what) {
+    std::fprintf(stderr, "vxa-engine-check: cannot write %s\n", what.c_str());
     status = 2;
-  }
+  };
+  if (!options.jsonPath.empty() && !WriteJson(options.jsonPath, runs))
+    cannotWrite(options.jsonPath);
   if (!options.reportPath.empty()) {
-    if (WriteHtmlReport(options.reportPath, runs)) {
+    if (WriteHtmlReport(options.reportPath, options, runs)) {
       std::printf("report: %s\n", options.reportPath.c_str());
     } else {
-      std::fprintf(stderr, "vxa-engine-check: cannot write %s\n", options.reportPath.c_str());
-      status = 2;
+      cannotWrite(options.reportPath);
     }
   }
+  // A table that never arrived must not pass for one that did.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) cannotWrite("the table to stdout");
   return status;
 }
 

@@ -2,6 +2,7 @@
 
 #include "tools/vxa-engine-check/BackgroundData.h"
 #include "tools/vxa-engine-check/FrameProbe.h"
+#include "tools/vxa-engine-check/HeapGuard.h"
 
 namespace vxa::enginecheck {
 namespace {
@@ -24,6 +25,9 @@ const MemoryRule kRules[] = {
      "treat src as read-only: the host may hand over a buffer it still shows"},
     {"memory.dst-writes", "Writes stay inside dst", FaultRegion::kOutsideDestination,
      "write only the bytes the format describes"},
+    {"memory.heap", "Accesses stay inside the engine's own heap blocks", FaultRegion::kHeapBlock,
+     "an overrun of a block of the engine's own corrupts the host's heap: size every block for "
+     "what is written into it, and use none after freeing it"},
 };
 
 }  // namespace
@@ -49,6 +53,11 @@ void RunMemoryCases(CheckContext& context) {
 void ReportMemoryChecks(CheckContext& context) {
   for (const MemoryRule& rule : kRules) {
     CheckResult& result = context.Add(rule.id, rule.title);
+    if (rule.region == FaultRegion::kHeapBlock && !HeapBlocksGuarded()) {
+      result.verdict = Verdict::kSkip;
+      result.advice = "Heap blocks are guarded on Linux, in builds without sanitizers.";
+      continue;
+    }
     int faults = 0;
     for (const FaultRecord& fault : context.harness.log.faults) {
       if (fault.region != rule.region) continue;
@@ -59,7 +68,10 @@ void ReportMemoryChecks(CheckContext& context) {
       result.figure = std::to_string(faults) + (faults == 1 ? " fault" : " faults");
     } else {
       result.figure = "0 faults";
-      result.advice = "No access outside the frame with guard pages before and after it.";
+      result.advice = rule.region == FaultRegion::kHeapBlock
+                          ? "Every block the engine allocated in its calls, with a guard page "
+                            "right after it, was used inside its size."
+                          : "No access outside the frame with guard pages before and after it.";
     }
   }
   // A fault in the memory cases that hit none of the frames.

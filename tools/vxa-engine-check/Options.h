@@ -18,9 +18,14 @@ struct Options {
   std::vector<FrameSize> sizes;   // Defaults to 1280x720 and 1920x1080.
   std::vector<uint32_t> fourccs;  // The background engine's; defaults to NV12 and YUY2.
   int frames = 300;               // Timed Process calls per format.
+  int timeLimitSeconds = 20;      // For any one call.
   std::string jsonPath;
   std::string reportPath;
   bool help = false;
+  std::vector<std::string> given;  // The command line as given, for the report.
+  // Set in the process that runs one engine for the checker (hidden options).
+  std::string channel;  // Where its messages go.
+  bool strip = false;   // Also the pictures for the report.
 };
 
 // False with a one-line |error| on a bad command line.

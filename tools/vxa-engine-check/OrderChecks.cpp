@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "tools/vxa-engine-check/BackgroundData.h"
+#include "tools/vxa-engine-check/FigureText.h"
 #include "tools/vxa-engine-check/FrameProbe.h"
 
 namespace vxa::enginecheck {
@@ -10,6 +11,10 @@ namespace {
 
 constexpr int kRunFrames = 30;
 constexpr int kFlowChanges = 12;
+// Bytes of an in-place output that may differ from the output of the same
+// frame through two buffers: an engine's own timing may shift an edge.
+constexpr int kInPlaceTolerance = 8;
+constexpr double kInPlaceShare = 0.02;
 
 void Settle(CheckContext& context, CheckResult& result, const std::string& failure,
             const std::string& passText) {
@@ -88,6 +93,54 @@ void CheckStopTwice(CheckContext& context, const FrameFormat& format,
   Settle(context, result, "", "Two Stops and frames after them are taken calmly.");
 }
 
+// The host's buffers pass through the library as they are, one buffer as
+// src and dst included; buffers that overlap otherwise are not allowed.
+void CheckInPlace(CheckContext& context, const FrameFormat& format,
+                  const std::vector<ClipFrame>& frames) {
+  CheckResult& result = context.Add("order.in-place", "Process with src == dst, as the host may");
+  EngineSession apart(context.harness, result.id, FormatLabel(format) + ", src and dst apart");
+  EngineSession inPlace(context.harness, result.id, FormatLabel(format) + ", src == dst");
+  FrameBuffers apartBuffers(format, Placement::kWithSlack);
+  FrameBuffers inPlaceBuffers(format, Placement::kWithSlack);
+  for (EngineSession* session : {&apart, &inPlace}) {
+    session->Start(format);
+    if (context.kind() == EngineKind::kBackground)
+      SetBackgroundCase(*session, ColourCase(kCheckColour[0], kCheckColour[1], kCheckColour[2]));
+  }
+  double worst = 0;
+  int worstFrame = -1;
+  int compared = 0;
+  for (size_t index = 0; index < frames.size(); ++index) {
+    const bool apartReturned = ProcessClipFrame(apart, apartBuffers, frames[index]).returned;
+    const bool inPlaceReturned =
+        ProcessClipFrame(inPlace, inPlaceBuffers, frames[index], true).returned;
+    if (!apartReturned || !inPlaceReturned) continue;
+    ++compared;
+    const double share = inPlaceBuffers.DifferentShare(apartBuffers, kInPlaceTolerance);
+    if (share <= worst) continue;
+    worst = share;
+    worstFrame = static_cast<int>(index);
+  }
+  apart.Stop();
+  inPlace.Stop();
+  if (context.FailOnWildFault(result)) return;
+  if (compared == 0) {
+    result.verdict = Verdict::kSkip;
+    result.advice = "No frame came back from both.";
+    return;
+  }
+  result.figure = Percent(worst) + " differ";
+  if (worst > kInPlaceShare) {
+    result.verdict = Verdict::kFail;
+    result.advice = "Frame " + std::to_string(worstFrame) + " in place: " + Percent(worst) +
+                    " of the bytes differ from the same frame through two buffers: a host may "
+                    "hand one buffer as src and dst; read each source byte before its place "
+                    "in dst is written (or copy src first).";
+    return;
+  }
+  result.advice = "In place, every frame came out as through two buffers.";
+}
+
 void CheckBackgroundData(CheckContext& context, const FrameFormat& format,
                          const std::vector<ClipFrame>& frames) {
   CheckResult& result =
@@ -149,6 +202,7 @@ void RunOrderChecks(CheckContext& context) {
   CheckRun(context, format, frames);
   CheckRestart(context, format, frames);
   CheckStopTwice(context, format, frames);
+  CheckInPlace(context, format, frames);
   if (context.kind() != EngineKind::kBackground) return;
   context.progress("SetBackground data, " + FormatLabel(format));
   CheckBackgroundData(context, format, frames);

@@ -21,15 +21,15 @@ bool NearAFigure(const ClipFrame& frame, int x, int y) {
 }  // namespace
 
 Yuv PixelAt(const uint8_t* frame, const FrameFormat& format, int x, int y) {
-  const size_t width = format.width;
+  const size_t stride = format.stride;
   if (format.fourcc == kVxaFourccYuy2) {
     const uint8_t* row = frame + static_cast<size_t>(y) * format.stride;
     const uint8_t* pair = row + static_cast<size_t>(x & ~1) * 2;
     return {row[static_cast<size_t>(x) * 2], pair[1], pair[3]};
   }
   const uint8_t* chroma =
-      frame + width * format.height + static_cast<size_t>(y / 2) * width + (x & ~1);
-  return {frame[static_cast<size_t>(y) * width + x], chroma[0], chroma[1]};
+      frame + stride * format.height + static_cast<size_t>(y / 2) * stride + (x & ~1);
+  return {frame[static_cast<size_t>(y) * stride + x], chroma[0], chroma[1]};
 }
 
 Yuv YuvOfRgb(int r, int g, int b) {

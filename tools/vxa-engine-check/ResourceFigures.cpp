@@ -5,6 +5,7 @@
 #endif
 
 #include "toolkit/system/ProcessResources.h"
+#include "tools/vxa-engine-check/HeapGuard.h"
 
 namespace vxa::enginecheck {
 
@@ -16,7 +17,7 @@ ResourceFigures MeasureResources() {
 #if defined(__GLIBC__)
   // Allocated bytes, untouched ones included: a leak need not be written to.
   const struct mallinfo2 heap = mallinfo2();
-  figures.memoryBytes = static_cast<int64_t>(heap.uordblks + heap.hblkhd);
+  figures.memoryBytes = static_cast<int64_t>(heap.uordblks + heap.hblkhd + GuardedBytesInUse());
 #else
   figures.memoryBytes = static_cast<int64_t>(tools::MeasureMemory().privateKiB * 1024);
 #endif

@@ -43,13 +43,11 @@ void PrintTable(std::FILE* stream, const std::vector<EngineRun>& runs) {
       figureWidth = std::max(figureWidth, result.figure.size());
     }
   }
-  int counts[4] = {0, 0, 0, 0};
   for (const EngineRun& run : runs) {
     std::fprintf(stream, "\n%s engine: %s\n", KindName(run.kind), run.path.c_str());
     std::fprintf(stream, "  %-*s  %-7s %s\n", static_cast<int>(titleWidth), "check", "verdict",
                  "figure");
     for (const CheckResult& result : run.results) {
-      ++counts[static_cast<int>(result.verdict)];
       std::fprintf(stream, "  %-*s  %-7s %s\n", static_cast<int>(titleWidth), result.title.c_str(),
                    VerdictName(result.verdict), result.figure.c_str());
       if (result.verdict != Verdict::kPass) {
@@ -58,9 +56,7 @@ void PrintTable(std::FILE* stream, const std::vector<EngineRun>& runs) {
       }
     }
   }
-  std::fprintf(stream, "\n%d passed, %d warned, %d failed, %d skipped\n",
-               counts[static_cast<int>(Verdict::kPass)], counts[static_cast<int>(Verdict::kWarn)],
-               counts[static_cast<int>(Verdict::kFail)], counts[static_cast<int>(Verdict::kSkip)]);
+  std::fprintf(stream, "\n%s\n", CountsText(CountVerdicts(runs)).c_str());
 }
 
 }  // namespace vxa::enginecheck

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     SettingsView view;
     std::string error;
     if (!ReadStoredSettings(&view, &error)) return Fail(error);
-    std::fputs(DescribeOnLines(view).c_str(), stdout);
+    std::fputs((DescribeStore() + "\n" + DescribeOnLines(view)).c_str(), stdout);
     return 0;
   }
   if (command == "watch" && arguments.size() == 1) return WatchSettings();
