@@ -15,9 +15,11 @@ namespace vxa::platform {
 struct LibraryObject;
 struct EventObject;
 struct SettingsKeyObject;
+struct ThreadObject;
 using LibraryHandle = LibraryObject*;
 using EventHandle = EventObject*;
 using SettingsKeyHandle = SettingsKeyObject*;
+using ThreadHandle = ThreadObject*;
 
 // The one error type of this layer: a Windows error number, which every
 // platform reports, 0 for success. Functions return it, or write it through an
@@ -101,6 +103,18 @@ enum class WaitResult { kSignalled, kTimedOut, kFailed };
 //   if (WaitForEventFor(stop, 100, &error) == WaitResult::kTimedOut) Apply();
 WaitResult WaitForEventFor(EventHandle event, uint32_t milliseconds, ErrorCode* error) noexcept;
 void CloseEvent(EventHandle event) noexcept;
+
+// --- Threads ------------------------------------------------------------------
+// The system's own threads. On Windows the C++ runtime's (std::thread, and
+// std::condition_variable on the thread that waits) come from winpthreads,
+// linked into the DLL, which never gives back the thread-local slot and
+// records it takes: a host that freed the library after use lost about 1.3 KB
+// and a slot each time, and after some 1,080 loads the process aborted.
+
+// Runs |entry|(|argument|) on a new thread; null on failure, *error set.
+ThreadHandle StartThread(void (*entry)(void* argument), void* argument, ErrorCode* error) noexcept;
+// Waits for the thread to end and releases it; null is ignored.
+void JoinThread(ThreadHandle thread) noexcept;
 
 // --- Machine-wide settings store ------------------------------------------
 // Keys are backslash-separated paths under the machine root; every call

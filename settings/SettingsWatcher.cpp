@@ -2,13 +2,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "diag/Log.h"
-#include "platform/FaultInjection.h"
 #include "platform/Platform.h"
 #include "settings/SettingsContract.h"
 
@@ -27,13 +24,19 @@ SettingsWatcher::SettingsWatcher(std::function<void()> apply) : apply_(std::move
   platform::ErrorCode error = 0;
   changeEvent_.reset(platform::CreateManualResetEvent(&error));
   if (changeEvent_) stopSignal_.reset(platform::CreateManualResetEvent(&error));
+  if (stopSignal_) readyEvent_.reset(platform::CreateManualResetEvent(&error));
   eventCreationError_ = error;
-  if (platform::InjectedFailure(platform::Operation::kStartThread, &error)) {
-    throw std::system_error(static_cast<int>(error), std::system_category());
+  // The system's thread, not std::thread: see StartThread.
+  thread_ = platform::StartThread(
+      [](void* watcher) { static_cast<SettingsWatcher*>(watcher)->Run(); }, this, &error);
+  if (thread_ == nullptr) throw std::system_error(static_cast<int>(error), std::system_category());
+  if (readyEvent_) {
+    platform::WaitForEvent(readyEvent_.get(), &error);
+  } else {
+    // Without its events the thread only logs that and ends.
+    platform::JoinThread(thread_);
+    thread_ = nullptr;
   }
-  thread_ = std::thread([this] { Run(); });
-  std::unique_lock<std::mutex> lock(readyMutex_);
-  readyChanged_.wait(lock, [this] { return ready_; });
 }
 
 SettingsWatcher::~SettingsWatcher() {
@@ -42,15 +45,11 @@ SettingsWatcher::~SettingsWatcher() {
   // looks at the stop signal after each arming.
   if (stopSignal_) platform::SignalEvent(stopSignal_.get());
   if (changeEvent_) platform::SignalEvent(changeEvent_.get());
-  if (thread_.joinable()) thread_.join();
+  platform::JoinThread(thread_);
 }
 
 void SettingsWatcher::MarkReady() noexcept {
-  {
-    std::lock_guard<std::mutex> lock(readyMutex_);
-    ready_ = true;
-  }
-  readyChanged_.notify_all();
+  if (readyEvent_) platform::SignalEvent(readyEvent_.get());
 }
 
 bool SettingsWatcher::StopRequested() {
@@ -86,7 +85,7 @@ void SettingsWatcher::Run() noexcept {
     SettingsWatcher& watcher_;
   } readyOnExit(*this);
 
-  if (!changeEvent_ || !stopSignal_) {
+  if (!changeEvent_ || !stopSignal_ || !readyEvent_) {
     LogError("[jxv] Error in CreateEvent (%d)", static_cast<int>(eventCreationError_));
     return;
   }

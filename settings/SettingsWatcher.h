@@ -1,11 +1,8 @@
 #ifndef VXA_SETTINGS_SETTINGSWATCHER_H_
 #define VXA_SETTINGS_SETTINGSWATCHER_H_
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 #include "platform/Platform.h"
 
@@ -59,10 +56,8 @@ class SettingsWatcher {
   // Both events outlive the thread, which is joined before they close.
   platform::UniqueEvent changeEvent_;  // Signalled by the store's notification.
   platform::UniqueEvent stopSignal_;   // Signalled once, by destruction; never reset.
-  std::mutex readyMutex_;
-  std::condition_variable readyChanged_;
-  bool ready_ = false;  // Guarded by |readyMutex_|.
-  std::thread thread_;
+  platform::UniqueEvent readyEvent_;   // Signalled once the host need wait no longer.
+  platform::ThreadHandle thread_ = nullptr;
 };
 
 }  // namespace vxa

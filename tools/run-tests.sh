@@ -15,6 +15,7 @@ timings=$(mktemp)
 trap 'rm -f "$log" "$failures" "$timings"' EXIT
 passed=0
 failed=0
+reruns=0
 
 # Notes how long stage $1 took since $2 (seconds since the epoch), build
 # included, for the summary at the end.
@@ -37,6 +38,38 @@ run_ctest() {
     passed=$((passed + total - bad))
     failed=$((failed + bad))
   fi
+}
+
+# Under Wine 8, vxa-engine-check now and then never exits after its last
+# line: Wine ends the Windows process and its main thread but leaves another
+# thread running, so the Unix process lives on until the hang dump kills it
+# (docs/reliability.md, "Test runs under Wine"). Such a test, and only such,
+# gets one more run: an EngineCheck test whose output holds the dump's line
+# for this exit. The summary counts each that passed on it; any other failure
+# or hang stays a failure.
+wine_rerun_tests='^EngineCheck\.'
+wine_lost_exit='wine-hang-dump: Wine ended the Windows process of vxa-engine-check.exe'
+rerun_wine_hangs() {
+  for name in $(sed -n 's/^windows: *[0-9]* - \([^ ]*\) .*/\1/p' "$failures" | grep -E "$wine_rerun_tests"); do
+    # The test's own output: from its result line to the next test's.
+    if ! awk -v name="$name" '
+        $0 ~ ("Test +#[0-9]+: " name " ") { inside = 1; next }
+        inside && /^ *([0-9]+\/[0-9]+ Test +#|Start +[0-9]+:)/ { inside = 0 }
+        inside' "$log" | grep -q "$wine_lost_exit"; then
+      continue
+    fi
+    echo "== windows: $name once more (Wine's exit that never completes)"
+    if ctest --preset windows -R "^$name\$" >"$log.rerun" 2>&1; then
+      reruns=$((reruns + 1))
+      passed=$((passed + 1))
+      failed=$((failed - 1))
+      grep -v "^windows: *[0-9]* - $name " "$failures" >"$failures.kept" || true
+      mv "$failures.kept" "$failures"
+    else
+      cat "$log.rerun"
+    fi
+  done
+  rm -f "$log.rerun"
 }
 
 for preset in $presets; do
@@ -84,10 +117,8 @@ for preset in $presets; do
     wineserver -w 2>/dev/null || true
     wineserver -p 2>/dev/null || true
     wineboot -i >/dev/null 2>&1 </dev/null || true
-    # Wine now and then stalls a process as it starts (a test then times out,
-    # or a multi-process test fails fast on a program that never came up);
-    # such a test gets one more run. A test that fails twice fails.
-    run_ctest --preset windows -j "$jobs" --repeat until-pass:2
+    run_ctest --preset windows -j "$jobs"
+    rerun_wine_hangs
     wineserver -k 2>/dev/null || true
   else
     run_ctest --preset "$preset" -j "$jobs"
@@ -102,5 +133,5 @@ if [ -s "$failures" ]; then
   echo "failed tests:"
   cat "$failures"
 fi
-echo "tests: $passed passed, $failed failed"
+echo "tests: $passed passed, $failed failed, $reruns passed only on a rerun under Wine"
 [ "$failed" -eq 0 ]

@@ -28,11 +28,11 @@ class ClassFactory final : public IClassFactory {
     return E_NOINTERFACE;
   }
   STDMETHODIMP_(ULONG) AddRef() override {
-    AddLockReference();
+    AddModuleHold(ModuleHold::kFactoryReference);
     return 2;
   }
   STDMETHODIMP_(ULONG) Release() override {
-    ReleaseLockReference();
+    ReleaseModuleHold(ModuleHold::kFactoryReference);
     return 1;
   }
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
@@ -43,9 +43,9 @@ class ClassFactory final : public IClassFactory {
   }
   STDMETHODIMP LockServer(BOOL lock) override {
     if (lock) {
-      AddLockReference();
+      AddModuleHold(ModuleHold::kServerLock);
     } else {
-      ReleaseLockReference();
+      ReleaseModuleHold(ModuleHold::kServerLock);
     }
     return S_OK;
   }

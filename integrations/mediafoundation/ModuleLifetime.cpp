@@ -9,12 +9,28 @@ namespace vxa::mf {
 namespace {
 
 HMODULE g_module = nullptr;
-// Guards the count and the library together, so that an effect being made
+// Guards the counts and the library together, so that an effect being made
 // and DllCanUnloadNow never see each other half done. Taken only when an
-// effect is made or released and when COM asks about unloading.
+// effect is made or released, on the factory's references and locks, and
+// when COM asks about unloading.
 std::mutex g_lock;
-long g_references = 0;
+struct Holds {
+  long effects = 0;
+  long serverLocks = 0;
+  long factoryReferences = 0;
+};
+Holds g_holds;
 std::unique_ptr<tools::SolutionLibrary> g_library;
+
+long& CountOf(ModuleHold hold) {
+  return hold == ModuleHold::kServerLock ? g_holds.serverLocks : g_holds.factoryReferences;
+}
+
+// One fewer, never below zero: a release with nothing held is the
+// caller's mistake and ends nothing.
+void CountDown(long* count) {
+  if (*count > 0) --*count;
+}
 
 }  // namespace
 
@@ -27,7 +43,7 @@ HRESULT AcquireEffectReference(const tools::SolutionLibrary** library) noexcept 
       if (FAILED(result)) return result;
       g_library = std::move(loaded);
     }
-    ++g_references;
+    ++g_holds.effects;
     *library = g_library.get();
     return S_OK;
   } catch (const std::bad_alloc&) {
@@ -37,22 +53,28 @@ HRESULT AcquireEffectReference(const tools::SolutionLibrary** library) noexcept 
   }
 }
 
-void ReleaseEffectReference() noexcept { ReleaseLockReference(); }
-
-void AddLockReference() noexcept {
+// std::mutex::lock can throw only on a system error; the count is then left
+// alone, which at worst keeps the DLL loaded.
+void ReleaseEffectReference() noexcept {
   try {
     std::lock_guard<std::mutex> hold(g_lock);
-    ++g_references;
+    CountDown(&g_holds.effects);
   } catch (...) {
-    // A lock that cannot be taken leaves the count alone: the DLL may then
-    // unload early, which LockServer's callers survive.
   }
 }
 
-void ReleaseLockReference() noexcept {
+void AddModuleHold(ModuleHold which) noexcept {
   try {
     std::lock_guard<std::mutex> hold(g_lock);
-    --g_references;
+    ++CountOf(which);
+  } catch (...) {
+  }
+}
+
+void ReleaseModuleHold(ModuleHold which) noexcept {
+  try {
+    std::lock_guard<std::mutex> hold(g_lock);
+    CountDown(&CountOf(which));
   } catch (...) {
   }
 }
@@ -60,7 +82,9 @@ void ReleaseLockReference() noexcept {
 bool ReleaseLibraryWhenUnused() noexcept {
   try {
     std::lock_guard<std::mutex> hold(g_lock);
-    if (g_references != 0) return false;
+    if (g_holds.effects != 0 || g_holds.serverLocks != 0 || g_holds.factoryReferences != 0) {
+      return false;
+    }
     g_library.reset();
     return true;
   } catch (...) {

@@ -1,8 +1,12 @@
 #ifndef VXA_INTEGRATIONS_MEDIAFOUNDATION_MODULELIFETIME_H_
 #define VXA_INTEGRATIONS_MEDIAFOUNDATION_MODULELIFETIME_H_
 
-// What keeps the DLL loaded, and with it the library: every live effect and
-// every IClassFactory::LockServer(TRUE).
+// What keeps the DLL loaded, and with it the library: every live effect,
+// every reference to the class factory and every IClassFactory::LockServer
+// (TRUE). Each is counted on its own and never below zero, so a caller's
+// extra unlock or release can end only what it counts: an unbalanced
+// LockServer(FALSE) never lets DllCanUnloadNow free the library under a live
+// effect.
 //
 // The library is loaded once, by the first effect, and shared by all effects
 // of the process until DllCanUnloadNow finds none left. Loading and freeing
@@ -21,10 +25,13 @@ namespace vxa::mf {
 HRESULT AcquireEffectReference(const tools::SolutionLibrary** library) noexcept;
 void ReleaseEffectReference() noexcept;
 
-void AddLockReference() noexcept;
-void ReleaseLockReference() noexcept;
+// What IClassFactory::LockServer and the factory's AddRef and Release count.
+enum class ModuleHold { kServerLock, kFactoryReference };
+void AddModuleHold(ModuleHold hold) noexcept;
+void ReleaseModuleHold(ModuleHold hold) noexcept;
 
-// True when no effect and no lock is left; the library is then freed.
+// True when no effect, factory reference or lock is left; the library is
+// then freed.
 bool ReleaseLibraryWhenUnused() noexcept;
 
 // This DLL's own module handle, recorded by DllMain.

@@ -14,6 +14,17 @@ bool HeldByPoolAlone(IMFSample* sample) {
   return sample->Release() == 1;
 }
 
+// Still one buffer that holds |bytes|: a pipeline may have put other
+// buffers in a sample while it held it.
+bool StillHoldsAFrame(IMFSample* sample, DWORD bytes) {
+  DWORD count = 0;
+  ComPtr<IMFMediaBuffer> buffer;
+  DWORD capacity = 0;
+  return SUCCEEDED(sample->GetBufferCount(&count)) && count == 1 &&
+         SUCCEEDED(sample->GetBufferByIndex(0, &buffer)) &&
+         SUCCEEDED(buffer->GetMaxLength(&capacity)) && capacity >= bytes;
+}
+
 }  // namespace
 
 void OutputSamplePool::Reset(DWORD bytes) {
@@ -22,11 +33,15 @@ void OutputSamplePool::Reset(DWORD bytes) {
 }
 
 HRESULT OutputSamplePool::Take(ComPtr<IMFSample>* sample) {
-  for (const ComPtr<IMFSample>& pooled : samples_) {
-    if (HeldByPoolAlone(pooled.Get())) {
-      *sample = pooled;
-      return pooled->DeleteAllItems();
+  for (auto pooled = samples_.begin(); pooled != samples_.end(); ++pooled) {
+    if (!HeldByPoolAlone(pooled->Get())) continue;
+    if (!StillHoldsAFrame(pooled->Get(), bytes_)) {
+      // Its buffers were changed: a new sample takes its place.
+      samples_.erase(pooled);
+      break;
     }
+    *sample = *pooled;
+    return (*pooled)->DeleteAllItems();
   }
   ComPtr<IMFMediaBuffer> memory;
   HRESULT result = MFCreateMemoryBuffer(bytes_, &memory);

@@ -27,7 +27,8 @@ class OutputSamplePool {
   // Forgets every sample; the next ones have |bytes| bytes.
   void Reset(DWORD bytes);
   // A sample with one buffer of the size last given to Reset, and no
-  // attributes: a pooled one that only the pool still holds, or a new one.
+  // attributes: a pooled one that only the pool still holds and whose buffer
+  // is still one that size, or a new one.
   HRESULT Take(Microsoft::WRL::ComPtr<IMFSample>* sample);
 
  private:

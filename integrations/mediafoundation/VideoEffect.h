@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "VXASolution.h"
 #include "integrations/mediafoundation/ComGuard.h"
@@ -94,7 +95,7 @@ class VideoEffect final : public IMFTransform {
   // With both types set and equal: makes the solution object on the first
   // pair and gives it the format whenever the pair changes.
   HRESULT ApplyTypePair();
-  // The output sample for this call: the caller's, or a new one.
+  // The output sample for this call: the caller's, or one of the effect's own.
   HRESULT OutputSampleFor(MFT_OUTPUT_DATA_BUFFER* buffer,
                           Microsoft::WRL::ComPtr<IMFSample>* sample);
   HRESULT ProcessPendingInto(IMFSample* output);
@@ -112,6 +113,9 @@ class VideoEffect final : public IMFTransform {
   FrameLayout outputLayout_;
   Microsoft::WRL::ComPtr<IMFSample> pending_;
   OutputSamplePool outputSamples_;
+  // The frame the library writes when a caller's output sample holds it
+  // only in several buffers together; kept for the next such frame.
+  std::vector<BYTE> scratchFrame_;
   // The input type changed under a set output type, which has followed it;
   // the next ProcessOutput tells the caller before it produces anything.
   bool outputChangePending_ = false;

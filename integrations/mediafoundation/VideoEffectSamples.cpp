@@ -2,6 +2,7 @@
 // Process run on it with the input's faces, the faces it gives back written
 // into the output's own capture metadata.
 #include "integrations/mediafoundation/CaptureFaces.h"
+#include "integrations/mediafoundation/OutputFrame.h"
 #include "integrations/mediafoundation/VideoEffect.h"
 
 using Microsoft::WRL::ComPtr;
@@ -9,7 +10,7 @@ using Microsoft::WRL::ComPtr;
 namespace vxa::mf {
 namespace {
 
-// A locked view of a buffer's bytes for as long as it lives.
+// A locked view of an input sample's bytes for as long as it lives.
 class LockedBuffer {
  public:
   LockedBuffer() = default;
@@ -20,18 +21,15 @@ class LockedBuffer {
   }
   HRESULT Lock(IMFSample* sample) {
     HRESULT result = sample->ConvertToContiguousBuffer(&buffer_);
-    if (SUCCEEDED(result)) result = buffer_->Lock(&bytes_, &capacity_, &length_);
+    if (SUCCEEDED(result)) result = buffer_->Lock(&bytes_, nullptr, &length_);
     return result;
   }
   BYTE* bytes() const { return bytes_; }
-  DWORD capacity() const { return capacity_; }
   DWORD length() const { return length_; }
-  IMFMediaBuffer* buffer() const { return buffer_.Get(); }
 
  private:
   ComPtr<IMFMediaBuffer> buffer_;
   BYTE* bytes_ = nullptr;
-  DWORD capacity_ = 0;
   DWORD length_ = 0;
 };
 
@@ -75,12 +73,6 @@ STDMETHODIMP VideoEffect::ProcessInput(DWORD stream, IMFSample* sample, DWORD) {
 
 HRESULT VideoEffect::OutputSampleFor(MFT_OUTPUT_DATA_BUFFER* buffer, ComPtr<IMFSample>* sample) {
   if (buffer->pSample != nullptr) {
-    DWORD capacity = 0;
-    ComPtr<IMFMediaBuffer> contiguous;
-    HRESULT result = buffer->pSample->ConvertToContiguousBuffer(&contiguous);
-    if (SUCCEEDED(result)) result = contiguous->GetMaxLength(&capacity);
-    if (FAILED(result)) return result;
-    if (capacity < outputLayout_.bytes) return E_INVALIDARG;
     *sample = buffer->pSample;
     return S_OK;
   }
@@ -88,21 +80,31 @@ HRESULT VideoEffect::OutputSampleFor(MFT_OUTPUT_DATA_BUFFER* buffer, ComPtr<IMFS
 }
 
 HRESULT VideoEffect::ProcessPendingInto(IMFSample* output) {
-  LockedBuffer source;
-  LockedBuffer destination;
-  HRESULT result = source.Lock(pending_.Get());
-  if (SUCCEEDED(result)) result = destination.Lock(output);
-  if (FAILED(result)) return result;
   const FrameLayout& layout = inputLayout_;
+  // The output first: one that cannot hold the frame is refused with
+  // nothing written and the input still waiting.
+  OutputFrame destination;
+  HRESULT result = destination.Open(output, layout.bytes, &scratchFrame_);
+  if (FAILED(result)) return result;
+  LockedBuffer source;
+  result = source.Lock(pending_.Get());
+  if (FAILED(result)) return result;
+  // ProcessInput measured the sample, but its caller still holds it and may
+  // have changed its buffers since: what is read is measured as it is read.
+  // A sample that no longer holds a frame never will, so it goes.
+  if (source.length() < layout.bytes) {
+    pending_.Reset();
+    return E_INVALIDARG;
+  }
   result = MFCopyImage(destination.bytes(), static_cast<LONG>(layout.stride), source.bytes(),
                        static_cast<LONG>(layout.stride), layout.stride, layout.lines);
-  if (SUCCEEDED(result)) result = destination.buffer()->SetCurrentLength(layout.bytes);
   FrameMetadata meta{};
   SampleFaces faces;
   if (SUCCEEDED(result)) result = ReadSampleFaces(pending_.Get(), &meta, &faces);
   if (FAILED(result)) return result;
   solution_->Process(source.bytes(), destination.bytes(), &meta);
-  result = WriteSampleFaces(faces, meta, output);
+  result = destination.Finish();
+  if (SUCCEEDED(result)) result = WriteSampleFaces(faces, meta, output);
   if (SUCCEEDED(result)) result = CopyTiming(pending_.Get(), output);
   return result;
 }

@@ -1,6 +1,7 @@
 // POSIX implementation of Platform.h, apart from the settings store.
 #include <dlfcn.h>
 #include <link.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include "platform/FaultInjection.h"
 #include "platform/Platform.h"
+#include "platform/posix/ErrnoStatus.h"
 #include "platform/posix/EventPosix.h"
 
 namespace vxa::platform {
@@ -69,6 +71,45 @@ uint32_t GetOwnModulePath(char* buffer, uint32_t size, ErrorCode* error) noexcep
   }
   *error = 0;
   return static_cast<uint32_t>(length);
+}
+
+// A started thread: what it runs until it begins, then its pthread_t.
+struct ThreadObject {
+  void (*entry)(void*);
+  void* argument;
+  pthread_t thread;
+};
+
+namespace {
+
+void* RunThreadObject(void* parameter) {
+  auto* thread = static_cast<ThreadObject*>(parameter);
+  thread->entry(thread->argument);
+  return nullptr;
+}
+
+}  // namespace
+
+ThreadHandle StartThread(void (*entry)(void*), void* argument, ErrorCode* error) noexcept {
+  if (InjectedFailure(Operation::kStartThread, error)) return nullptr;
+  auto* thread = new (std::nothrow) ThreadObject{entry, argument, {}};
+  if (thread == nullptr) {
+    *error = kErrorNotEnoughMemory;
+    return nullptr;
+  }
+  const int result = pthread_create(&thread->thread, nullptr, &RunThreadObject, thread);
+  *error = ErrorFromErrno(result);
+  if (result != 0) {
+    delete thread;
+    return nullptr;
+  }
+  return thread;
+}
+
+void JoinThread(ThreadHandle thread) noexcept {
+  if (thread == nullptr) return;
+  pthread_join(thread->thread, nullptr);
+  delete thread;
 }
 
 LibraryHandle LoadLibraryAt(const char* path, ErrorCode* error) noexcept {

@@ -1,6 +1,8 @@
 // Win32 implementation of Platform.h: one Windows call per operation.
 #include <windows.h>
 
+#include <new>
+
 #include "platform/FaultInjection.h"
 #include "platform/Platform.h"
 
@@ -10,6 +12,19 @@ namespace {
 HMODULE g_ownModule = nullptr;
 
 HMODULE AsModule(LibraryHandle library) { return reinterpret_cast<HMODULE>(library); }
+
+// What a new thread runs, handed over through CreateThread's one argument.
+struct ThreadStart {
+  void (*entry)(void*);
+  void* argument;
+};
+
+DWORD WINAPI RunThreadStart(LPVOID parameter) {
+  const ThreadStart start = *static_cast<ThreadStart*>(parameter);
+  delete static_cast<ThreadStart*>(parameter);
+  start.entry(start.argument);
+  return 0;
+}
 HANDLE AsHandle(EventHandle event) { return reinterpret_cast<HANDLE>(event); }
 
 }  // namespace
@@ -26,6 +41,25 @@ uint32_t GetOwnModulePath(wchar_t* buffer, uint32_t size, ErrorCode* error) noex
   *error = (length == 0 || length >= size) ? GetLastError() : 0;
   if (length >= size && *error == 0) *error = kErrorInsufficientBuffer;
   return length;
+}
+
+ThreadHandle StartThread(void (*entry)(void*), void* argument, ErrorCode* error) noexcept {
+  if (InjectedFailure(Operation::kStartThread, error)) return nullptr;
+  auto* start = new (std::nothrow) ThreadStart{entry, argument};
+  if (start == nullptr) {
+    *error = kErrorNotEnoughMemory;
+    return nullptr;
+  }
+  HANDLE thread = CreateThread(nullptr, 0, &RunThreadStart, start, 0, nullptr);
+  *error = thread == nullptr ? GetLastError() : 0;
+  if (thread == nullptr) delete start;
+  return reinterpret_cast<ThreadHandle>(thread);
+}
+
+void JoinThread(ThreadHandle thread) noexcept {
+  if (thread == nullptr) return;
+  WaitForSingleObject(reinterpret_cast<HANDLE>(thread), INFINITE);
+  CloseHandle(reinterpret_cast<HANDLE>(thread));
 }
 
 LibraryHandle LoadLibraryAt(const wchar_t* path, ErrorCode* error) noexcept {

@@ -45,11 +45,13 @@ struct VXA_JOURNAL_API EngineCall {
 VXA_JOURNAL_API EngineCall SetBackgroundCall(const void* self, uint32_t mode, const void* data,
                                              uint32_t size);
 
-// What the framing engine does to a frame: the crop it reports and how it
-// changes the faces it was given.
+// What the framing engine does to a frame: the crop it reports, how it
+// changes the faces it was given and what it writes into the frame it is
+// given to fill.
 struct FramingBehaviour {
   PixelRect crop{0, 0, 639, 479};
   std::function<void(uint32_t faceCount, PixelRect* faces)> editFaces;
+  std::function<void(void* dst)> editFrame = nullptr;
 };
 
 class VXA_JOURNAL_API EngineJournal {

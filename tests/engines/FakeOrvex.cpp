@@ -74,6 +74,7 @@ int32_t Process(FakeFramingEngine* self, PixelRect* crop, void* src, void* dst, 
   FramingBehaviour behaviour = EngineJournal::GetFramingBehaviour();
   *crop = behaviour.crop;
   if (behaviour.editFaces) behaviour.editFaces(faceCount, faces);
+  if (behaviour.editFrame) behaviour.editFrame(dst);
   return 0;
 }
 

@@ -5,11 +5,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/mediafoundation/EffectTest.h"
 #include "toolkit/system/ProcessResources.h"
 
 namespace vxa::testing {
 namespace {
+
+// The lowest thread-local slot free now: a slot kept by every life shows as
+// this rising.
+DWORD LowestFreeThreadSlot() {
+  const DWORD slot = TlsAlloc();
+  TlsFree(slot);
+  return slot;
+}
 
 class LifetimeTest : public EffectTest {
  protected:
@@ -25,22 +35,44 @@ class LifetimeTest : public EffectTest {
   }
 };
 
-TEST_F(LifetimeTest, HundredLivesGiveBackHandlesThreadsAndMemory) {
+// Effects made and released one after another; and so again with COM asking
+// DllCanUnloadNow after each, as CoFreeUnusedLibraries does, so the library
+// is freed and loaded again every time.
+TEST_F(LifetimeTest, ManyLivesGiveBackHandlesThreadsSlotsAndMemory) {
   WriteDwordValue(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
   EngineJournal::SetRecording(false);
-  for (int i = 0; i < 20; ++i) OneLife();  // Lets the heap and Media Foundation settle.
-  const tools::ResourceCount before = tools::CountResources();
-  const double privateBefore = tools::MeasureMemory().privateKiB;
-  for (int i = 0; i < 100; ++i) OneLife();
-  const tools::ResourceCount after = tools::CountResources();
-  EXPECT_EQ(after.threads, before.threads);
-  // One handle kept a life would be 100; Media Foundation's own work queues
-  // may open one or two meanwhile, when a pipeline ran before in the process.
-  EXPECT_LE(after.handles, before.handles + 3) << before << " -> " << after;
-  // Each life moves two 460 KB frames; one frame kept a life would be 46 MB.
-  // What may stay is the heap's own rounding and fragmentation.
-  EXPECT_LT(tools::MeasureMemory().privateKiB - privateBefore, 2 * 1024);
-  EXPECT_EQ(dll_.CanUnloadNow(), S_OK);
+  for (const bool unloadEachTime : {false, true}) {
+    SCOPED_TRACE(unloadEachTime ? "DllCanUnloadNow after each life" : "lives alone");
+    auto life = [&] {
+      OneLife();
+      if (unloadEachTime) {
+        EXPECT_EQ(dll_.CanUnloadNow(), S_OK);
+      }
+    };
+    for (int i = 0; i < 20; ++i) life();  // Lets the heap and Media Foundation settle.
+    const tools::ResourceCount before = tools::CountResources();
+    const DWORD slotBefore = LowestFreeThreadSlot();
+    const double privateBefore = tools::MeasureMemory().privateKiB;
+    constexpr int kLives = 300;
+    for (int i = 0; i < kLives && !HasFatalFailure(); ++i) life();
+    const double grownKiB = tools::MeasureMemory().privateKiB - privateBefore;
+    const tools::ResourceCount after = tools::CountResources();
+    std::printf("%d lives%s: %s -> %s, private memory %+.0f KiB\n", kLives,
+                unloadEachTime ? " with DllCanUnloadNow" : "",
+                ::testing::PrintToString(before).c_str(), ::testing::PrintToString(after).c_str(),
+                grownKiB);
+    EXPECT_EQ(after.threads, before.threads);
+    // One handle kept a life would be 300; Media Foundation's own work queues
+    // may open one or two meanwhile, when a pipeline ran before in the process.
+    EXPECT_LE(after.handles, before.handles + 3) << before << " -> " << after;
+    // A thread-local slot kept a life runs the process out of them after
+    // about 1,080 lives: the runtime then aborts it.
+    EXPECT_LE(LowestFreeThreadSlot(), slotBefore + 2);
+    // Each life moves two 460 KB frames; a kilobyte kept a life would be
+    // 300 KB. What may stay is the heap's own rounding.
+    EXPECT_LT(grownKiB, 150);
+    EXPECT_EQ(dll_.CanUnloadNow(), S_OK);
+  }
 }
 
 TEST_F(LifetimeTest, TheDllStaysLoadedWhileAnEffectOrALockLives) {
@@ -63,6 +95,44 @@ TEST_F(LifetimeTest, TheDllStaysLoadedWhileAnEffectOrALockLives) {
             CLASS_E_NOAGGREGATION);
   factory.Reset();
   EXPECT_EQ(dll_.CanUnloadNow(), S_OK);
+}
+
+// One unlock or release too many is the caller's mistake: it must not count
+// against a live effect or a lock taken later, or COM frees the DLL, and the
+// library with it, under them.
+TEST_F(LifetimeTest, AnUnbalancedUnlockOrReleaseEndsNothingElse) {
+  const struct {
+    const char* name;
+    void (*unbalance)(IClassFactory* factory);
+  } cases[] = {
+      {"LockServer(FALSE) twice", [](IClassFactory* factory) { factory->LockServer(FALSE); }},
+      {"factory released twice", [](IClassFactory* factory) { factory->Release(); }},
+  };
+  for (const auto& unbalanced : cases) {
+    SCOPED_TRACE(unbalanced.name);
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(dll_.ClassFactory(&factory), S_OK);
+    ASSERT_EQ(factory->LockServer(TRUE), S_OK);
+    ASSERT_EQ(factory->LockServer(FALSE), S_OK);
+    ComPtr<IMFTransform> effect;
+    ASSERT_EQ(dll_.TryCreate(&effect), S_OK);
+    // Once more than was taken, several times over.
+    for (int i = 0; i < 3; ++i) unbalanced.unbalance(factory.Get());
+    EXPECT_EQ(dll_.CanUnloadNow(), S_FALSE) << "the DLL may go under a live effect";
+    factory.Reset();
+    EXPECT_EQ(dll_.CanUnloadNow(), S_FALSE) << "the DLL may go under a live effect";
+
+    // The effect goes; a lock taken after the mistake holds the DLL alone.
+    ASSERT_EQ(dll_.ClassFactory(&factory), S_OK);
+    ASSERT_EQ(factory->LockServer(TRUE), S_OK);
+    factory.Reset();
+    effect.Reset();
+    EXPECT_EQ(dll_.CanUnloadNow(), S_FALSE) << "the lock no longer counts";
+    ASSERT_EQ(dll_.ClassFactory(&factory), S_OK);
+    ASSERT_EQ(factory->LockServer(FALSE), S_OK);
+    factory.Reset();
+    EXPECT_EQ(dll_.CanUnloadNow(), S_OK);
+  }
 }
 
 TEST_F(LifetimeTest, WithoutTheLibraryCreationFailsWithOneErrorLine) {

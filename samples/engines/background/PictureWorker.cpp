@@ -6,11 +6,14 @@
 
 #include "samples/engines/background/BackgroundCompositor.h"
 #include "samples/engines/background/ImageFile.h"
+#include "samples/engines/common/KeepEngineLoaded.h"
 
 namespace vxa::samples {
 
-PictureWorker::PictureWorker(std::function<void(PictureResult&)> ready)
-    : ready_(std::move(ready)), thread_([this] { Run(); }) {}
+PictureWorker::PictureWorker(std::function<void(PictureResult&)> ready) : ready_(std::move(ready)) {
+  KeepEngineLoaded();
+  thread_ = std::thread([this] { Run(); });
+}
 
 PictureWorker::~PictureWorker() {
   {

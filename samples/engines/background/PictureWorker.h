@@ -70,7 +70,7 @@ class PictureWorker {
   FileIdentity lastIdentity_;
   int32_t lastWidth_ = 0, lastHeight_ = 0;
   uint32_t lastFourcc_ = 0;
-  std::thread thread_;  // Last: starts once everything above exists.
+  std::thread thread_;  // Started by the constructor, once everything above exists.
 };
 
 }  // namespace vxa::samples
