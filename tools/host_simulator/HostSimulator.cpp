@@ -20,6 +20,7 @@
 #include "toolkit/system/RegularFile.h"
 #include "tools/host_simulator/Arguments.h"
 #include "tools/host_simulator/BackgroundPicture.h"
+#include "tools/host_simulator/FaceFindingClip.h"
 #include "tools/host_simulator/FrameDriver.h"
 #include "tools/host_simulator/FrameRecord.h"
 #include "tools/host_simulator/LoadedLibrary.h"
@@ -29,7 +30,6 @@
 #include "tools/host_simulator/StoreAccess.h"
 #include "tools/host_simulator/Terminal.h"
 #if defined(VXA_HAVE_OPENCV)
-#include "tools/host_simulator/FaceFindingClip.h"
 #include "tools/host_simulator/OpenCvClip.h"
 #endif
 
@@ -104,41 +104,38 @@ bool IsCutShortGif(const std::string& path, std::string* error) {
   return true;
 }
 
-// The clip with the faces a host would hand on: those the face finder finds
-// on its pictures, or on the built-in clip with --faces truth (or in a build
-// without a finder) the clip's own. |found| tells which.
-std::unique_ptr<ClipSource> OpenClip(const Options& options, bool* found, std::string* error) {
+// The clip with the faces a host would hand on: those the host's face
+// finder finds on its pictures, or with --faces truth the built-in clip's
+// own, which stand in too where no finder can be had (a line in |notice|
+// says so). |found| tells whether the finder gave them.
+std::unique_ptr<ClipSource> OpenClip(const Options& options, bool* found, std::string* notice,
+                                     std::string* error) {
+  *found = false;
   std::unique_ptr<ClipSource> clip;
-  if (options.inputPath.empty()) {
+  const bool synthetic = options.inputPath.empty();
+  if (synthetic) {
     clip = std::make_unique<SyntheticClip>(options.width, options.height);
-#if defined(VXA_HAVE_OPENCV)
-    *found = options.faces != FaceSource::kTruth;
-#else
-    *found = false;
-    if (options.faces == FaceSource::kFinder) {
-      *error = "this build has no face finder for --faces finder (it was built without OpenCV)";
-      return nullptr;
-    }
-#endif
-    if (!*found) return clip;
+    if (options.faces == FaceSource::kTruth) return clip;
   } else {
     if (!IsRegularFile(options.inputPath, "a picture or a video", error) ||
         IsCutShortGif(options.inputPath, error))
       return nullptr;
 #if defined(VXA_HAVE_OPENCV)
     clip = OpenOpenCvClip(options.inputPath, options.width, options.height, error);
-    if (!clip) return nullptr;
-    *found = true;
 #else
     *error = "this build cannot read --input files (it was built without OpenCV)";
-    return nullptr;
 #endif
+    if (!clip) return nullptr;
   }
-#if defined(VXA_HAVE_OPENCV)
-  return WithFoundFaces(std::move(clip), options.width, options.height, error);
-#else
-  return nullptr;
-#endif
+  std::string why;
+  *found = FindFacesOn(&clip, options.libraryDir, notice, &why);
+  if (*found) return clip;
+  if (!synthetic || options.faces == FaceSource::kFinder) {
+    *error = why;
+    return nullptr;
+  }
+  *notice = why + "; the clip's own faces are handed on";
+  return clip;
 }
 
 std::vector<ScheduleStep> ScheduleOf(const Options& options) {
@@ -195,7 +192,8 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   const Failure fail(err, 1);
 
   bool facesFound = false;
-  std::unique_ptr<ClipSource> clip = OpenClip(options, &facesFound, &error);
+  std::string notice;
+  std::unique_ptr<ClipSource> clip = OpenClip(options, &facesFound, &notice, &error);
   if (!clip) return fail(error);
   // A short video ends the run early; the switches are spread over what it has.
   if (clip->Length() > 0) options.frames = std::min(options.frames, clip->Length());
@@ -205,6 +203,8 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   tools::SolutionLibrary library;
   if (!library.Open(options.libraryDir, &error)) return fail(error);
   if (!writer.Open(&error)) return fail(error);
+  // Once the run is sure to go ahead, so a failure stays one line.
+  if (!notice.empty()) std::fprintf(err, "host_simulator: %s\n", notice.c_str());
   // What the run changes goes back when it ends, whichever way it ends.
   std::optional<SavedSettings> saved;
   if (!schedule.empty()) {
