@@ -203,8 +203,6 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   tools::SolutionLibrary library;
   if (!library.Open(options.libraryDir, &error)) return fail(error);
   if (!writer.Open(&error)) return fail(error);
-  // Once the run is sure to go ahead, so a failure stays one line.
-  if (!notice.empty()) std::fprintf(err, "host_simulator: %s\n", notice.c_str());
   // What the run changes goes back when it ends, whichever way it ends.
   std::optional<SavedSettings> saved;
   if (!schedule.empty()) {
@@ -215,6 +213,8 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
 
   IVXA_Solution* solution = library.Create();
   if (solution == nullptr) return fail("createSolution returned null");
+  // Once the run goes ahead, so a failure stays one line.
+  if (!notice.empty()) std::fprintf(err, "host_simulator: %s\n", notice.c_str());
   EngineCounters counters;
   counters.Open(options.libraryDir);
 
