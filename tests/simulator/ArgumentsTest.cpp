@@ -32,6 +32,8 @@ TEST(HostSimulatorArgumentsTest, BadCommandLineGivesOneLineAndFailingExit) {
       {{"--format", "rgb"}, "--format takes nv12 or yuy2"},
       {{"--fps", "-1"}, "--fps takes"},
       {{"--settings", "live"}, "--settings takes keep"},
+      {{"--faces", "haar"}, "--faces takes finder or truth"},
+      {{"--input", "clip.avi", "--faces", "truth"}, "--faces truth needs the built-in clip"},
       {{"--input", "no-such-clip.mp4"}, "no such file: no-such-clip.mp4"},
       {{"--library", "no-such-folder", "--frames", "1"}, "cannot load"},
   };
@@ -57,7 +59,7 @@ TEST(HostSimulatorArgumentsTest, ValuesReachTheOptions) {
   EXPECT_EQ(options.format, PixelFormat::kYuy2);
   EXPECT_EQ(options.fps, 0);
   EXPECT_EQ(options.frames, 7);
-  EXPECT_TRUE(options.keepSettings);
+  EXPECT_EQ(options.settings, SettingsPlan::kKeep);
 }
 
 }  // namespace

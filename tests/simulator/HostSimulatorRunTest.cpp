@@ -101,8 +101,10 @@ class HostSimulatorRunTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!testing::DemoFolderHasEngines()) return;
+    // The clip's own faces: what the library does with them is judged
+    // here, not what a face finder makes of the clip.
     run_ = new testing::RunResult(testing::RunSimulatorOnce(
-        {"--frames", std::to_string(kFrames), "--fps", "30", "--size",
+        {"--frames", std::to_string(kFrames), "--fps", "30", "--faces", "truth", "--size",
          std::to_string(kWidth) + "x" + std::to_string(kHeight), "--out", kOut}));
     lines_ = new std::vector<FrameLine>;
     std::ifstream jsonl(kOut + "/frames.jsonl");

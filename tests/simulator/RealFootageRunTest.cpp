@@ -5,7 +5,6 @@
 // which judge no frame times, run a smaller picture (and TSan fewer, smaller
 // frames).
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <cstdio>
@@ -59,36 +58,6 @@ double FigureAfter(const std::string& summary, const std::string& label) {
   return std::stod(summary.substr(at + label.size()));
 }
 
-// The colour step's output frames that show nothing but the colour: the
-// person is gone from them.
-int FramesOfOnlyColour(const std::string& out) {
-  std::ifstream jsonl(out + "/frames.jsonl");
-  const std::string colourStep = "\"solution\":" + std::to_string(kSolutionColor) + ",";
-  int onlyColour = 0;
-  for (std::string line; std::getline(jsonl, line);) {
-    if (line.find(colourStep) == std::string::npos ||
-        line.find("\"engine\":\"background\"") == std::string::npos) {
-      continue;
-    }
-    const int frame = std::atoi(line.c_str() + line.find(':') + 1);
-    char name[32];
-    std::snprintf(name, sizeof name, "/frames/%05d.png", frame);
-    int width = 0, height = 0, channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> pixels(
-        stbi_load((out + name).c_str(), &width, &height, &channels, 3), stbi_image_free);
-    if (pixels == nullptr) continue;
-    const int wanted[3] = {kDemoColour >> 16 & 0xFF, kDemoColour >> 8 & 0xFF, kDemoColour & 0xFF};
-    long colour = 0;
-    for (long i = 0; i < long{width} * height; ++i) {
-      const unsigned char* p = pixels.get() + 3 * i;
-      colour += std::abs(p[0] - wanted[0]) <= 16 && std::abs(p[1] - wanted[1]) <= 16 &&
-                std::abs(p[2] - wanted[2]) <= 16;
-    }
-    onlyColour += colour * 100 > long{width} * height * 98;
-  }
-  return onlyColour;
-}
-
 TEST(RealFootageRunTest, MegamindStaysWithinTheTargets) {
   if (!testing::DemoFolderHasEngines()) GTEST_SKIP() << "the demo folder has no engines";
   if (!std::filesystem::exists(kFootage)) GTEST_SKIP() << kFootage << " is missing (opencv-doc)";
@@ -108,7 +77,8 @@ TEST(RealFootageRunTest, MegamindStaysWithinTheTargets) {
   // The person is there in every frame of the colour step. (The summary's
   // faces replaced by the background count the cascade's false faces too,
   // on a glass or a dark area, which the person model rightly replaces.)
-  EXPECT_EQ(FramesOfOnlyColour(kOut), 0) << summary;
+  EXPECT_EQ(FigureAfter(summary, "% kept): "), 0) << summary;
+  EXPECT_NE(summary.find("truth: none"), std::string::npos) << summary;
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   // The picture is decoded on the engine's own thread: no frame waits for it
   // (that would take the decode's 100 ms and more). A frame with the person

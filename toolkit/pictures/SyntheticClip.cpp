@@ -1,5 +1,6 @@
 #include "toolkit/pictures/SyntheticClip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -22,6 +23,22 @@ struct Interval {
   double from;
   double to;
 };
+
+// The colours one figure is drawn in: its own on the picture, its number
+// in every part on the silhouettes.
+struct Paint {
+  Rgb shirt;
+  Rgb neck;
+  Rgb hair;
+  Rgb skin;
+  Rgb feature;
+};
+
+Paint Silhouette(int number) {
+  const uint8_t level = static_cast<uint8_t>(number);
+  const Rgb grey = {level, level, level};
+  return {grey, grey, grey, grey, grey};
+}
 
 struct Figure {
   double laneX;   // Centre, as a fraction of the width.
@@ -90,7 +107,7 @@ bool IsVisible(const Figure& figure, double seconds) {
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 
 // Draws one figure and returns its face rectangle.
-PixelBox DrawFigure(RgbImage* picture, const Figure& figure, double seconds) {
+PixelBox DrawFigure(RgbImage* picture, const Figure& figure, const Paint& paint, double seconds) {
   const int w = picture->width;
   const int h = picture->height;
   const double angle = 2 * kPi * seconds / figure.periodSeconds + figure.phase;
@@ -109,39 +126,60 @@ PixelBox DrawFigure(RgbImage* picture, const Figure& figure, double seconds) {
   FillEllipse(
       picture,
       {Round(centreX - 1.6 * fw), shouldersTop, Round(centreX + 1.6 * fw), shouldersTop + 2 * fh},
-      figure.shirt);
+      paint.shirt);
   FillRect(picture,
            {Round(centreX - 0.2 * fw), neckTop, Round(centreX + 0.2 * fw), shouldersTop + fh / 8},
-           kNeck);
+           paint.neck);
   FillEllipse(picture,
               {face.left - fw / 16, face.top - fh / 8, face.right + fw / 16, face.top + fh * 3 / 5},
-              figure.hair);
-  FillEllipse(picture, face, kSkin);
+              paint.hair);
+  FillEllipse(picture, face, paint.skin);
   const int eyeY = face.top + fh * 2 / 5;
   const int eyeW = fw / 8 > 1 ? fw / 8 : 1;
   const int eyeH = fh / 12 > 1 ? fh / 12 : 1;
   FillEllipse(picture, {face.left + fw / 4, eyeY, face.left + fw / 4 + eyeW, eyeY + eyeH},
-              kFeature);
+              paint.feature);
   FillEllipse(picture, {face.right - fw / 4 - eyeW, eyeY, face.right - fw / 4, eyeY + eyeH},
-              kFeature);
+              paint.feature);
   const int mouthY = face.top + fh * 7 / 10;
   FillEllipse(picture, {face.left + fw * 3 / 8, mouthY, face.right - fw * 3 / 8, mouthY + eyeH},
-              kFeature);
+              paint.feature);
   return face;
+}
+
+// The head drawn around |face|: the face and the hair over it.
+PixelBox HeadAround(PixelBox face) {
+  const int fw = face.right - face.left;
+  const int fh = face.bottom - face.top;
+  return {face.left - fw / 16, face.top - fh / 8, face.right + fw / 16, face.bottom};
 }
 
 }  // namespace
 
-SyntheticClip::SyntheticClip(int width, int height) : wall_(MakeWall(width, height)) {}
+SyntheticClip::SyntheticClip(int width, int height)
+    : wall_(MakeWall(width, height)), silhouettes_(width, height) {}
 
 bool SyntheticClip::Next(ClipFrame* frame) {
   const double seconds = frameIndex_++ / kClipFramesPerSecond;
   frame->picture = wall_;
   frame->faces.clear();
+  std::fill(silhouettes_.pixels.begin(), silhouettes_.pixels.end(), uint8_t{0});
+  ClipTruth& truth = frame->truth;
+  truth.heads.clear();
+  int number = 0;
   for (const Figure& figure : kFigures) {
-    if (IsVisible(figure, seconds))
-      frame->faces.push_back(DrawFigure(&frame->picture, figure, seconds));
+    ++number;
+    if (!IsVisible(figure, seconds)) continue;
+    const Paint own = {figure.shirt, kNeck, figure.hair, kSkin, kFeature};
+    const PixelBox face = DrawFigure(&frame->picture, figure, own, seconds);
+    // The same shapes again, so the truth is the drawing itself.
+    DrawFigure(&silhouettes_, figure, Silhouette(number), seconds);
+    frame->faces.push_back(face);
+    truth.heads.push_back({number, HeadAround(face)});
   }
+  truth.figures.resize(static_cast<size_t>(silhouettes_.width) * silhouettes_.height);
+  for (size_t i = 0; i < truth.figures.size(); ++i) truth.figures[i] = silhouettes_.pixels[i * 3];
+  frame->hasTruth = true;
   return true;
 }
 

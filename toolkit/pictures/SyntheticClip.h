@@ -5,6 +5,8 @@
 // that move, come and go. Each face is a bright skin-toned ellipse filling its
 // reported rectangle exactly, and nothing else in the picture is that bright,
 // so a face can be found again in a processed frame by its brightness.
+// Every frame carries its truth: which figure each pixel shows, and each
+// figure's head.
 
 #include "toolkit/pictures/ClipSource.h"
 
@@ -21,6 +23,7 @@ class SyntheticClip : public ClipSource {
 
  private:
   RgbImage wall_;
+  RgbImage silhouettes_;  // Figure numbers drawn as grey levels, reused.
   int frameIndex_ = 0;
 };
 

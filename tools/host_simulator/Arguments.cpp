@@ -39,15 +39,18 @@ bool ParseSize(const std::string& text, Options* options) {
 
 const char kUsage[] =
     "usage: host_simulator [--input FILE] [--frames N] [--size WxH] [--format nv12|yuy2]\n"
-    "                      [--fps N] [--library DIR] [--settings keep] [--out DIR]\n"
-    "                      [--picture FILE]\n"
+    "                      [--fps N] [--library DIR] [--out DIR] [--picture FILE]\n"
+    "                      [--settings demo|keep|framing|colour] [--faces finder|truth]\n"
     "Runs a clip through the library loaded from DIR as a video host does and\n"
     "writes frames, frames.jsonl and contact-sheet.png into the output folder\n"
     "(default: host-simulator-out in the working folder). DIR defaults to the\n"
     "library installed with the program.\n"
-    "Unless --settings keep is given, it switches the stored settings during the\n"
+    "With --settings demo (the default) it switches the stored settings during the\n"
     "clip: framing, background colour, image (--picture, or a landscape it makes),\n"
-    "blur, then off, and puts back what was stored before at the end.\n";
+    "blur, then off; framing or colour stores that effect for the whole clip; keep\n"
+    "changes nothing. It puts back what was stored before at the end.\n"
+    "The built-in clip's faces come from the host-side face finder on its pictures\n"
+    "where this build has one, else (and with --faces truth) from the clip itself.\n";
 
 bool ParseArguments(int argc, const char* const* argv, Options* options, std::string* error) {
   for (int i = 1; i < argc; ++i) {
@@ -58,7 +61,8 @@ bool ParseArguments(int argc, const char* const* argv, Options* options, std::st
     }
     const bool known = name == "--input" || name == "--frames" || name == "--size" ||
                        name == "--format" || name == "--fps" || name == "--library" ||
-                       name == "--settings" || name == "--out" || name == "--picture";
+                       name == "--settings" || name == "--out" || name == "--picture" ||
+                       name == "--faces";
     if (!known) {
       *error = "unknown argument '" + name + "' (see --help)";
       return false;
@@ -114,11 +118,27 @@ bool ParseArguments(int argc, const char* const* argv, Options* options, std::st
       }
       options->picturePath = value;
     } else if (name == "--settings") {
-      if (value != "keep") {
-        *error = "--settings takes keep, not '" + value + "'";
+      if (value == "keep") {
+        options->settings = SettingsPlan::kKeep;
+      } else if (value == "framing") {
+        options->settings = SettingsPlan::kFraming;
+      } else if (value == "colour" || value == "color") {
+        options->settings = SettingsPlan::kColour;
+      } else if (value == "demo") {
+        options->settings = SettingsPlan::kDemo;
+      } else {
+        *error = "--settings takes keep, framing, colour or demo, not '" + value + "'";
         return false;
       }
-      options->keepSettings = true;
+    } else if (name == "--faces") {
+      if (value == "finder") {
+        options->faces = FaceSource::kFinder;
+      } else if (value == "truth") {
+        options->faces = FaceSource::kTruth;
+      } else {
+        *error = "--faces takes finder or truth, not '" + value + "'";
+        return false;
+      }
     } else {
       if (value.empty()) {
         *error = "--out needs a folder";
@@ -126,6 +146,10 @@ bool ParseArguments(int argc, const char* const* argv, Options* options, std::st
       }
       options->outDir = value;
     }
+  }
+  if (options->faces == FaceSource::kTruth && !options->inputPath.empty()) {
+    *error = "--faces truth needs the built-in clip: " + options->inputPath + " has no truth";
+    return false;
   }
   return true;
 }

@@ -7,6 +7,14 @@
 
 namespace vxa::simulator {
 
+// Which settings a run stores: the demo's switches during the clip, nothing
+// (what is stored stays), or one effect for the whole clip.
+enum class SettingsPlan { kDemo, kKeep, kFraming, kColour };
+
+// Where the built-in clip's faces come from: the host-side face finder on
+// its pictures, as on footage, or the clip's own exact boxes.
+enum class FaceSource { kDefault, kFinder, kTruth };
+
 struct Options {
   std::string inputPath;    // Empty: the built-in synthetic clip.
   std::string picturePath;  // The image step's picture; empty: one made to the frame's size.
@@ -16,7 +24,8 @@ struct Options {
   PixelFormat format = PixelFormat::kNv12;
   int fps = 30;  // 0: as fast as the library goes.
   std::string libraryDir;
-  bool keepSettings = false;
+  SettingsPlan settings = SettingsPlan::kDemo;
+  FaceSource faces = FaceSource::kDefault;  // The finder wherever this build has one.
   std::string outDir;
   bool showHelp = false;
 };

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstring>
 
+#include "settings/SettingsContract.h"
 #include "toolkit/pictures/FaceQ31.h"
+#include "tools/host_simulator/FaceTruth.h"
 #include "tools/host_simulator/FrameFigures.h"
 
 namespace vxa::simulator {
@@ -13,7 +15,8 @@ FrameDriver::FrameDriver(IVXA_Solution* solution, const EngineCounters& counters
                          PixelFormat format)
     : solution_(solution), counters_(counters), format_(format) {}
 
-FrameRecord FrameDriver::Process(int frame, const ClipFrame& clip, uint32_t storedSolution) {
+FrameRecord FrameDriver::Process(int frame, const ClipFrame& clip, uint32_t storedSolution,
+                                 uint32_t storedColour) {
   using Clock = std::chrono::steady_clock;
   FrameRecord record;
   record.frame = frame;
@@ -54,7 +57,30 @@ FrameRecord FrameDriver::Process(int frame, const ClipFrame& clip, uint32_t stor
   }
   const uint32_t facesOut = std::min(meta_.faceCount, kVxaMaxFaces);
   record.facesOut.assign(meta_.faces, meta_.faces + facesOut);
+  const bool colour = record.engine == Engine::kBackground &&
+                      DecodeSolutionBits(record.solution).backgroundMode == kBackgroundColor;
+  if (colour) {
+    ClassifyPixels(src_.data(), dst_.data(), format_, width, height,
+                   FrameColour(storedColour, format_), &fates_);
+    record.keptShare = KeptShare(fates_);
+  }
+  if (clip.hasTruth) JudgeByTruth(clip, colour, &record);
   return record;
+}
+
+void FrameDriver::JudgeByTruth(const ClipFrame& clip, bool colour, FrameRecord* record) {
+  const int width = clip.picture.width;
+  const int height = clip.picture.height;
+  std::vector<PixelBox> heads;
+  for (const ClipTruth::Head& head : clip.truth.heads) heads.push_back(head.box);
+  const std::vector<PixelBox> handedOn(clip.faces.begin(),
+                                       clip.faces.begin() + record->facesIn.size());
+  const FaceTally tally = TallyFaces(handedOn, heads, width, height);
+  record->falseFaces = tally.falseFaces;
+  record->missedHeads = tally.missedHeads;
+  if (colour) record->maskIoU = MaskIoU(fates_, clip.truth.figures);
+  const bool ghost = ghosts_.Update(record->frame, clip.truth.figures, colour ? &fates_ : nullptr);
+  if (colour) record->ghost = ghost;
 }
 
 }  // namespace vxa::simulator

@@ -14,6 +14,7 @@
 #include "tools/host_simulator/FrameFigures.h"
 #include "tools/host_simulator/FrameRecord.h"
 #include "tools/host_simulator/LoadedLibrary.h"
+#include "tools/host_simulator/MaskTruth.h"
 
 namespace vxa::simulator {
 
@@ -24,12 +25,17 @@ class FrameDriver {
 
   // Sends |clip| through the library; |storedSolution| is "Solution" as the
   // store holds it now, for the record and for telling the engine where the
-  // engines keep no counters.
-  FrameRecord Process(int frame, const ClipFrame& clip, uint32_t storedSolution);
+  // engines keep no counters. The output of colour mode is read against
+  // |storedColour|, and a clip with truth is judged by it.
+  FrameRecord Process(int frame, const ClipFrame& clip, uint32_t storedSolution,
+                      uint32_t storedColour);
   // The output of the last Process.
   [[nodiscard]] const std::vector<uint8_t>& output() const { return dst_; }
 
  private:
+  // |colour|: the output is in colour mode, its pixels' fates in fates_.
+  void JudgeByTruth(const ClipFrame& clip, bool colour, FrameRecord* record);
+
   IVXA_Solution* const solution_;
   const EngineCounters& counters_;
   const PixelFormat format_;
@@ -37,6 +43,8 @@ class FrameDriver {
   std::vector<uint8_t> dst_;
   FrameMetadata meta_{};
   PersonMemory person_;
+  GhostWatch ghosts_;
+  std::vector<uint8_t> fates_;
 };
 
 }  // namespace vxa::simulator

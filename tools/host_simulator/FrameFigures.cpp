@@ -69,6 +69,7 @@ const std::vector<PixelBox>& PersonMemory::Update(const std::vector<PixelBox>& f
 
 RunFigures FiguresOf(const std::vector<FrameRecord>& records) {
   RunFigures figures;
+  std::vector<double> maskIoUs;
   int reversals = 0;
   int lastDirection = 0;
   const FrameRecord* previous = nullptr;
@@ -84,6 +85,26 @@ RunFigures FiguresOf(const std::vector<FrameRecord>& records) {
       ++figures.backgroundFrames;
       figures.facesReplaced += record.faceReplaced;
       figures.facesReplacedColour += record.faceReplaced && mode == kBackgroundColor;
+    }
+    if (record.keptShare) {
+      ++figures.colourFrames;
+      figures.onlyColourFrames += *record.keptShare < kOnlyColourShare;
+    }
+    if (record.falseFaces && record.missedHeads) {
+      const bool settled = record.frame >= kSettlingFrames;
+      ++figures.truthFrames;
+      figures.falseFaces += *record.falseFaces;
+      figures.missedHeads += *record.missedHeads;
+      figures.falseFacesSettled += settled ? *record.falseFaces : 0;
+      figures.missedHeadsSettled += settled ? *record.missedHeads : 0;
+    }
+    if (record.maskIoU) {
+      if (maskIoUs.empty() || *record.maskIoU < figures.worstMaskIoU) {
+        figures.worstMaskIoU = *record.maskIoU;
+        figures.worstMaskFrame = record.frame;
+      }
+      maskIoUs.push_back(*record.maskIoU);
+      figures.ghostFrames += record.ghost.value_or(false);
     }
     if (record.engine != Engine::kFraming || !record.hasCrop) {
       previous = nullptr;
@@ -101,6 +122,11 @@ RunFigures FiguresOf(const std::vector<FrameRecord>& records) {
       }
     }
     previous = &record;
+  }
+  figures.maskFrames = static_cast<int>(maskIoUs.size());
+  if (!maskIoUs.empty()) {
+    std::sort(maskIoUs.begin(), maskIoUs.end());
+    figures.medianMaskIoU = maskIoUs[maskIoUs.size() / 2];
   }
   if (figures.framingFrames > 0) {
     figures.zoomReversalsPer100 = 100.0 * reversals / figures.framingFrames;

@@ -3,7 +3,8 @@
 
 // The figures by which a run is judged, per frame and for the whole run:
 // does the crop cut a face, has the background taken a face's place, how
-// often does the zoom change direction, and the worst time in Process.
+// often does the zoom change direction, and the worst time in Process; on
+// the synthetic clip also how the mask and the faces match what it drew.
 
 #include <cstdint>
 #include <vector>
@@ -46,7 +47,28 @@ struct RunFigures {
   int facesReplacedColour = 0;
   int64_t worstProcessMicroseconds = 0;
   int64_t worstImageProcessMicroseconds = 0;  // While the picture backdrop is set.
+  int colourFrames = 0;                       // Background frames in colour mode.
+  int onlyColourFrames = 0;                   // Of those, the frames that kept next to nothing.
+
+  // Against the clip's truth; all 0 on footage.
+  int truthFrames = 0;
+  int falseFaces = 0;  // Summed over the frames.
+  int missedHeads = 0;
+  int falseFacesSettled = 0;  // The same from frame kSettlingFrames on.
+  int missedHeadsSettled = 0;
+  int maskFrames = 0;  // Colour frames whose mask was measured.
+  double medianMaskIoU = 0;
+  double worstMaskIoU = 0;
+  int worstMaskFrame = -1;
+  int ghostFrames = 0;
 };
+
+// A colour frame that keeps less than this share of its pixels shows only
+// the colour: nobody is there to see.
+constexpr double kOnlyColourShare = 0.01;
+
+// Frames a face finder has to start on: it confirms a face once seen twice.
+constexpr int kSettlingFrames = 2;
 
 RunFigures FiguresOf(const std::vector<FrameRecord>& records);
 

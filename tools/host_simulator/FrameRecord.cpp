@@ -1,5 +1,7 @@
 #include "tools/host_simulator/FrameRecord.h"
 
+#include <cstdio>
+
 namespace vxa::simulator {
 namespace {
 
@@ -17,6 +19,21 @@ std::string Faces(const std::vector<FaceRect>& faces) {
   return text + "]";
 }
 
+std::string Count(const std::optional<int>& value) {
+  return value ? std::to_string(*value) : std::string("null");
+}
+
+std::string Share(const std::optional<double>& value) {
+  if (!value) return "null";
+  char text[16];
+  std::snprintf(text, sizeof(text), "%.4f", *value);
+  return text;
+}
+
+std::string Flag(const std::optional<bool>& value) {
+  return value ? (*value ? "true" : "false") : "null";
+}
+
 }  // namespace
 
 std::string JsonLine(const FrameRecord& record) {
@@ -29,7 +46,11 @@ std::string JsonLine(const FrameRecord& record) {
          ",\"faces_in\":" + Faces(record.facesIn) + ",\"faces_out\":" + Faces(record.facesOut) +
          ",\"process_us\":" + std::to_string(record.processMicroseconds) +
          ",\"face_cut\":" + (record.faceCut ? "true" : "false") +
-         ",\"face_replaced\":" + (record.faceReplaced ? "true" : "false") + "}";
+         ",\"face_replaced\":" + (record.faceReplaced ? "true" : "false") +
+         ",\"kept_share\":" + Share(record.keptShare) +
+         ",\"false_faces\":" + Count(record.falseFaces) +
+         ",\"missed_heads\":" + Count(record.missedHeads) +
+         ",\"mask_iou\":" + Share(record.maskIoU) + ",\"ghost\":" + Flag(record.ghost) + "}";
 }
 
 }  // namespace vxa::simulator

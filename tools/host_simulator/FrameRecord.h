@@ -2,6 +2,7 @@
 #define VXA_TOOLS_HOST_SIMULATOR_FRAMERECORD_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,14 @@ struct FrameRecord {
   int64_t processMicroseconds = 0;
   bool faceCut = false;       // Framing: a face lies partly outside the crop.
   bool faceReplaced = false;  // Background: a face's place shows the background.
+  // Colour mode: the share of the pixels the output kept (MaskTruth.h).
+  std::optional<double> keptShare;
+  // Against the clip's truth, where it has one: the faces handed on against
+  // the drawn heads, and in colour mode the kept pixels against the figures.
+  std::optional<int> falseFaces;
+  std::optional<int> missedHeads;
+  std::optional<double> maskIoU;
+  std::optional<bool> ghost;
 };
 
 // One line of frames.jsonl, without the newline.

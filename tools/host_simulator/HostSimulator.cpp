@@ -20,11 +20,12 @@
 #include "toolkit/system/RegularFile.h"
 #include "tools/host_simulator/Arguments.h"
 #include "tools/host_simulator/BackgroundPicture.h"
+#include "tools/host_simulator/FaceFindingClip.h"
 #include "tools/host_simulator/FrameDriver.h"
-#include "tools/host_simulator/FrameFigures.h"
 #include "tools/host_simulator/FrameRecord.h"
 #include "tools/host_simulator/LoadedLibrary.h"
 #include "tools/host_simulator/OutputWriter.h"
+#include "tools/host_simulator/RunSummary.h"
 #include "tools/host_simulator/SettingsSchedule.h"
 #include "tools/host_simulator/StoreAccess.h"
 #include "tools/host_simulator/Terminal.h"
@@ -105,22 +106,54 @@ bool IsCutShortGif(const std::string& path, std::string* error) {
   return true;
 }
 
-// |notice|: a line for the user about how faces are found, or empty.
-std::unique_ptr<ClipSource> OpenClip(const Options& options, std::string* notice,
+// The clip with the faces a host would hand on: those the host's face
+// finder finds on its pictures, or with --faces truth the built-in clip's
+// own, which stand in too where no finder can be had (a line in |notice|
+// says so). |found| tells whether the finder gave them.
+std::unique_ptr<ClipSource> OpenClip(const Options& options, bool* found, std::string* notice,
                                      std::string* error) {
-  if (options.inputPath.empty()) {
-    return std::make_unique<SyntheticClip>(options.width, options.height);
-  }
-  if (!IsRegularFile(options.inputPath, "a picture or a video", error) ||
-      IsCutShortGif(options.inputPath, error))
-    return nullptr;
+  *found = false;
+  std::unique_ptr<ClipSource> clip;
+  const bool synthetic = options.inputPath.empty();
+  if (synthetic) {
+    clip = std::make_unique<SyntheticClip>(options.width, options.height);
+    if (options.faces == FaceSource::kTruth) return clip;
+  } else {
+    if (!IsRegularFile(options.inputPath, "a picture or a video", error) ||
+        IsCutShortGif(options.inputPath, error))
+      return nullptr;
 #if defined(VXA_HAVE_OPENCV)
-  return OpenOpenCvClip(options.inputPath, options.width, options.height, options.libraryDir,
-                        notice, error);
+    clip =
+        OpenOpenCvClip(options.inputPath, options.width, options.height, options.libraryDir, error);
 #else
-  return OpenPhotoClip(options.inputPath, options.width, options.height, options.libraryDir, notice,
-                       error);
+    clip = OpenPhotoClip(options.inputPath, options.width, options.height, error);
 #endif
+    if (!clip) return nullptr;
+  }
+  std::string why;
+  *found = FindFacesOn(&clip, options.libraryDir, notice, &why);
+  if (*found) return clip;
+  if (synthetic && options.faces == FaceSource::kFinder) {
+    *error = why;
+    return nullptr;
+  }
+  // Footage then has no faces, the built-in clip its own.
+  *notice = why + (synthetic ? "; the clip's own faces are handed on" : "; no faces are handed on");
+  return clip;
+}
+
+std::vector<ScheduleStep> ScheduleOf(const Options& options) {
+  switch (options.settings) {
+    case SettingsPlan::kKeep:
+      return {};
+    case SettingsPlan::kFraming:
+      return FixedSchedule("framing", kSolutionFraming);
+    case SettingsPlan::kColour:
+      return FixedSchedule("background colour", kSolutionColor);
+    case SettingsPlan::kDemo:
+      break;
+  }
+  return LiveSchedule(options.frames);
 }
 
 // Writes the picture for the image mode and the background data, before any
@@ -140,58 +173,11 @@ bool PrepareBackgroundData(const Options& options, std::string* error) {
   std::filesystem::path absolute =
       std::filesystem::absolute(std::filesystem::u8path(picturePath), failure);
   const std::u16string storedPath = absolute.make_preferred().u16string();
-  if (failure || storedPath.size() > kImagePathLongest) {
+  if (failure || storedPath.size() + 1 > kImagePathUnits) {
     *error = "the picture's path " + picturePath + " is too long for the library";
     return false;
   }
   return StoreBackgroundData(kDemoColour, storedPath, error);
-}
-
-// |engineSeen|: the engines told which of them did each frame; otherwise the
-// engine is the one the stored settings asked for, and the summary says so.
-void PrintSummary(std::FILE* out, const Options& options, const std::vector<ScheduleStep>& schedule,
-                  const std::vector<FrameRecord>& records, bool engineSeen,
-                  const std::string& sheetPath) {
-  std::string switches;
-  int switchCount = 0;
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (i > 0 && records[i].engine == records[i - 1].engine) continue;
-    if (i > 0) ++switchCount;
-    switches += std::string(i > 0 ? ", " : "") + EngineName(records[i].engine) + " from frame " +
-                std::to_string(records[i].frame);
-  }
-  std::vector<int64_t> times;
-  times.reserve(records.size());
-  for (const FrameRecord& record : records) times.push_back(record.processMicroseconds);
-  std::sort(times.begin(), times.end());
-  const int64_t median = times.empty() ? 0 : times[times.size() / 2];
-  const RunFigures figures = FiguresOf(records);
-  std::fprintf(out, "frames: %zu, %s %dx%d, %s\n", records.size(),
-               options.format == PixelFormat::kNv12 ? "NV12" : "YUY2", options.width,
-               options.height,
-               options.fps > 0 ? (std::to_string(options.fps) + " fps").c_str() : "unpaced");
-  std::string written;
-  for (const ScheduleStep& step : schedule) {
-    if (step.frame >= static_cast<int>(records.size())) break;
-    written += std::string(written.empty() ? "" : ", ") + step.label + " at frame " +
-               std::to_string(step.frame);
-  }
-  std::fprintf(out, "settings: %s\n", written.empty() ? "kept as stored" : written.c_str());
-  std::fprintf(out, "engine switches %s: %d (%s)\n",
-               engineSeen ? "seen" : "by settings (these engines do not say which ran)",
-               switchCount, switches.c_str());
-  std::fprintf(out, "time per frame through the library: median %lld us, worst %lld us\n",
-               static_cast<long long>(median),
-               static_cast<long long>(figures.worstProcessMicroseconds));
-  std::fprintf(
-      out, "framing: %d frames, zoom reversals per 100 frames: %.1f, faces cut by the crop: %d\n",
-      figures.framingFrames, figures.zoomReversalsPer100, figures.facesCut);
-  std::fprintf(out,
-               "background: %d frames, a face replaced by the background: %d (colour: %d), "
-               "worst with the picture: %lld us\n",
-               figures.backgroundFrames, figures.facesReplaced, figures.facesReplacedColour,
-               static_cast<long long>(figures.worstImageProcessMicroseconds));
-  std::fprintf(out, "contact sheet: %s\n", sheetPath.c_str());
 }
 
 }  // namespace
@@ -209,29 +195,30 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   }
   const Failure fail(err, 1);
 
+  bool facesFound = false;
   std::string notice;
-  std::unique_ptr<ClipSource> clip = OpenClip(options, &notice, &error);
+  std::unique_ptr<ClipSource> clip = OpenClip(options, &facesFound, &notice, &error);
   if (!clip) return fail(error);
-  if (!notice.empty()) std::fprintf(err, "host_simulator: %s\n", notice.c_str());
   // A short video ends the run early; the switches are spread over what it has.
   if (clip->Length() > 0) options.frames = std::min(options.frames, clip->Length());
-  const std::vector<ScheduleStep> schedule =
-      options.keepSettings ? std::vector<ScheduleStep>() : LiveSchedule(options.frames);
+  const std::vector<ScheduleStep> schedule = ScheduleOf(options);
   OutputWriter writer(options.outDir, options.width, options.height, options.format,
                       SampleFrames(schedule, options.frames));
   tools::SolutionLibrary library;
   if (!library.Open(options.libraryDir, &error)) return fail(error);
   if (!writer.Open(&error)) return fail(error);
+  // Once the run is sure to go ahead, so a failure stays one line.
+  if (!notice.empty()) std::fprintf(err, "host_simulator: %s\n", notice.c_str());
   // What the run changes goes back when it ends, whichever way it ends.
   std::optional<SavedSettings> saved;
-  if (!options.keepSettings) {
+  if (!schedule.empty()) {
     saved.emplace();
     if (!PrepareBackgroundData(options, &error)) return fail(error);
     if (!StoreSolution(schedule.front().solution, &error)) return fail(error);
   }
 
-  tools::UniqueSolution solution = library.MakeSolution();
-  if (!solution) return fail("createSolution returned null");
+  IVXA_Solution* solution = library.Create();
+  if (solution == nullptr) return fail("createSolution returned null");
   EngineCounters counters;
   counters.Open(options.libraryDir);
 
@@ -239,7 +226,7 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
   solution->SetFormat(static_cast<uint32_t>(options.width), static_cast<uint32_t>(options.height),
                       stride, FourccOf(options.format));
 
-  FrameDriver driver(solution.get(), counters, options.format);
+  FrameDriver driver(solution, counters, options.format);
   std::vector<FrameRecord> records;
   records.reserve(static_cast<size_t>(options.frames));
   ClipFrame clipFrame;
@@ -256,20 +243,21 @@ int RunHostSimulator(int argc, const char* const* argv, const RunDefaults& defau
     if (storeFailed || !clip->Next(&clipFrame)) break;
     // Read back rather than taken from the schedule, so --settings keep and
     // changes made by someone else during the run show as well.
-    FrameRecord record = driver.Process(frame, clipFrame, ReadStoredSolution());
+    FrameRecord record = driver.Process(frame, clipFrame, ReadStoredSolution(), ReadStoredColour());
     records.push_back(record);
     writer.Add(std::move(record), clipFrame.picture, driver.output());
     progress.Update(frame + 1);
   }
   progress.Close();
   solution->Stop();
-  solution.reset();  // Before the stored settings are put back.
+  library.Delete(solution);
 
   if (storeFailed) return fail(error);
   if (saved && !saved->Restore(&error)) return fail(error);
   if (records.empty()) return fail("no frame could be read from " + options.inputPath);
   if (!writer.Finish(&error)) return fail(error);
-  PrintSummary(out, options, schedule, records, counters.available(), writer.ContactSheetPath());
+  PrintSummary(out, options, schedule, records, counters.available(), facesFound,
+               writer.ContactSheetPath());
   return 0;
 }
 

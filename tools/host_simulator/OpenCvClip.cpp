@@ -25,15 +25,15 @@ cv::Size2d WindowSize(cv::Size size, double aspect, double zoom) {
     h = size.height;
     w = h * aspect;
   }
-  return {w / zoom, h / zoom};
+  return cv::Size2d(w / zoom, h / zoom);
 }
 
 cv::Rect Place(cv::Size size, cv::Size2d window, cv::Point2d centre) {
   const double left = std::clamp(centre.x - window.width / 2, 0.0, size.width - window.width);
   const double top = std::clamp(centre.y - window.height / 2, 0.0, size.height - window.height);
-  return {static_cast<int>(left), static_cast<int>(top),
-          std::max(1, static_cast<int>(window.width)),
-          std::max(1, static_cast<int>(window.height))};
+  return cv::Rect(static_cast<int>(left), static_cast<int>(top),
+                  std::max(1, static_cast<int>(window.width)),
+                  std::max(1, static_cast<int>(window.height)));
 }
 
 // A hand holding a camera: a slow drift with a small tremor on top, as a
@@ -47,14 +47,9 @@ class OpenCvClip : public ClipSource {
  public:
   OpenCvClip(int width, int height) : width_(width), height_(height) {}
 
-  bool Init(const std::string& path, const std::string& libraryDir, std::string* notice,
-            std::string* error) {
+  bool Init(const std::string& path, const std::string& libraryDir, std::string* error) {
     // A file OpenCV cannot read gets this tool's one-line error, not its log.
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
-    if (!tracker_.Open(libraryDir, VXA_FACE_CASCADE, notice, error)) return false;
-    settings_.minFaceSize = static_cast<uint32_t>(std::max(24, std::min(width_, height_) / 12));
-    settings_.detectionWidth = 0;
-    settings_.minNeighbours = 8;  // Real footage: hands, glasses and hair fool a looser vote.
     still_ = cv::imread(path, cv::IMREAD_COLOR);
     if (!still_.empty()) return FindPhotoFaces(libraryDir, error);
     if (video_.open(path) && video_.isOpened()) return true;
@@ -62,7 +57,7 @@ class OpenCvClip : public ClipSource {
     return false;
   }
 
-  [[nodiscard]] int Length() const override {
+  int Length() const override {
     return still_.empty() ? static_cast<int>(video_.get(cv::CAP_PROP_FRAME_COUNT)) : 0;
   }
 
@@ -87,14 +82,8 @@ class OpenCvClip : public ClipSource {
     for (int y = 0; y < height_; ++y) {
       std::copy_n(rgb.ptr<uint8_t>(y), static_cast<size_t>(width_) * 3, frame->picture.At(0, y));
     }
-    std::string ignored;  // A failed detection is a frame without one.
-    tracker_.Track(faces::FacePicture::Rgb(rgb.data, rgb.step, static_cast<uint32_t>(width_),
-                                           static_cast<uint32_t>(height_)),
-                   settings_, &tracked_, &ignored);
-    frame->faces.clear();
-    for (const faces::FaceBox& face : tracked_) {
-      frame->faces.push_back({face.x, face.y, face.x + face.width, face.y + face.height});
-    }
+    frame->faces.clear();  // Footage knows no faces: the host finds them.
+    frame->hasTruth = false;
     return true;
   }
 
@@ -130,7 +119,7 @@ class OpenCvClip : public ClipSource {
 
   // Zooms between 1.05x and 1.3x and sways, always keeping the photo's
   // faces in view: the window grows and shifts as far as that needs.
-  [[nodiscard]] cv::Rect PhotoWindow(double aspect) const {
+  cv::Rect PhotoWindow(double aspect) const {
     const double zoom = 1.175 + 0.125 * Sway(index_, 200.0);
     cv::Size2d size = WindowSize(still_.size(), aspect, zoom);
     const cv::Size2d whole = WindowSize(still_.size(), aspect, 1.0);
@@ -157,9 +146,6 @@ class OpenCvClip : public ClipSource {
   const int width_;
   const int height_;
   int index_ = 0;
-  faces::FaceTracker tracker_;
-  faces::TrackerSettings settings_;
-  std::vector<faces::FaceBox> tracked_;
   cv::Mat still_;
   cv::Rect2d photoFaces_;
   cv::VideoCapture video_;
@@ -168,10 +154,9 @@ class OpenCvClip : public ClipSource {
 }  // namespace
 
 std::unique_ptr<ClipSource> OpenOpenCvClip(const std::string& path, int width, int height,
-                                           const std::string& libraryDir, std::string* notice,
-                                           std::string* error) {
+                                           const std::string& libraryDir, std::string* error) {
   auto clip = std::make_unique<OpenCvClip>(width, height);
-  if (!clip->Init(path, libraryDir, notice, error)) return nullptr;
+  if (!clip->Init(path, libraryDir, error)) return nullptr;
   return clip;
 }
 

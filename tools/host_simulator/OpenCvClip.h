@@ -4,8 +4,8 @@
 // A clip made from a file with OpenCV: a still photo is filmed as by a
 // hand-held camera that sways and zooms but keeps the photo's faces in view,
 // a video is read frame by frame; either is cropped to the clip's aspect and
-// scaled to its size. The faces are those a host's face tracker hands on
-// (toolkit/faces/FaceTracker.h).
+// scaled to its size. Its frames carry no faces: those come from the face
+// finder a host runs on them (FaceFindingClip.h).
 
 #include <memory>
 #include <string>
@@ -15,12 +15,10 @@
 namespace vxa::simulator {
 
 // Null with a one-line |error| when the file is neither a picture nor a video
-// OpenCV reads, or no face finder can be had. Faces are found with the face
-// models and ONNX Runtime beside the library in |libraryDir|; where they are
-// missing with the face cascade, and |notice| says so in one line.
+// OpenCV reads, or no face finder can be had for a photo's faces (the face
+// models beside the library in |libraryDir|, else the face cascade).
 std::unique_ptr<ClipSource> OpenOpenCvClip(const std::string& path, int width, int height,
-                                           const std::string& libraryDir, std::string* notice,
-                                           std::string* error);
+                                           const std::string& libraryDir, std::string* error);
 
 }  // namespace vxa::simulator
 

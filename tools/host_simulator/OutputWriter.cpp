@@ -102,6 +102,11 @@ void OutputWriter::Write(const Item& item) {
     if (item.record.engine == Engine::kBackground) {
       label += std::string(" ") + BackgroundModeName(item.record.solution);
     }
+    if (item.record.maskIoU) {
+      char iou[32];
+      std::snprintf(iou, sizeof(iou), ", IoU %.2f", *item.record.maskIoU);
+      label += iou;
+    }
     sheet_.Add(slot, item.input, item.record.facesIn, output, item.record.facesOut,
                item.record.engine, label);
   }

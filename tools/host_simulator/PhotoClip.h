@@ -4,9 +4,8 @@
 // A still photo filmed by a camera held still, for builds without OpenCV
 // (Windows): the photo read with stb (JPEG, PNG, BMP), cropped to the clip's
 // aspect about its middle and scaled to its size, the same on every frame.
-// The faces are those the face models find in it (toolkit/faces/FaceFinder.h)
-// with ONNX Runtime and the models beside the library in |libraryDir|; this
-// build has no cascade to stand in for them.
+// Its frames carry no faces: those come from the face finder a host runs on
+// them (FaceFindingClip.h).
 
 #include <memory>
 #include <string>
@@ -15,10 +14,8 @@
 
 namespace vxa::simulator {
 
-// Null with a one-line |error| when stb cannot read the file. Without the
-// models the clip has no faces, and |notice| says so in one line.
+// Null with a one-line |error| when stb cannot read the file.
 std::unique_ptr<ClipSource> OpenPhotoClip(const std::string& path, int width, int height,
-                                          const std::string& libraryDir, std::string* notice,
                                           std::string* error);
 
 }  // namespace vxa::simulator

@@ -40,9 +40,13 @@ std::vector<ScheduleStep> LiveSchedule(int frames) {
   };
 }
 
+std::vector<ScheduleStep> FixedSchedule(const char* label, uint32_t solution) {
+  return {{0, label, solution}};
+}
+
 std::vector<int> SampleFrames(const std::vector<ScheduleStep>& schedule, int frames) {
   std::vector<int> samples;
-  if (schedule.empty()) {
+  if (schedule.size() < 2) {
     const int count = std::min(frames, 12);
     for (int k = 0; k < count; ++k) samples.push_back(frames * (2 * k + 1) / (2 * count));
     return samples;

@@ -34,9 +34,12 @@ constexpr uint32_t kDemoColour = 0x008C8C;
 // Framing for the first 40% of the clip, then colour, image, blur and off for
 // 15% each.
 std::vector<ScheduleStep> LiveSchedule(int frames);
+// One step at frame 0 that stays for the whole clip.
+std::vector<ScheduleStep> FixedSchedule(const char* label, uint32_t solution);
 
 // Frames to show on the contact sheet: a few from each step, late enough in
-// it that the switch has landed; evenly spread when |schedule| is empty.
+// it that the switch has landed; evenly spread when |schedule| switches
+// nothing.
 std::vector<int> SampleFrames(const std::vector<ScheduleStep>& schedule, int frames);
 
 }  // namespace vxa::simulator

@@ -31,6 +31,10 @@ bool StoreBackgroundData(uint32_t colour, const std::u16string& imagePath, std::
 
 uint32_t ReadStoredSolution() { return ReadDwordSetting(kSettingsKeyPath, kSolutionValue); }
 
+uint32_t ReadStoredColour() {
+  return ReadDwordSetting(kBackgroundKeyPath, kColorValue) & 0xFFFFFFU;
+}
+
 namespace {
 
 struct ValueName {

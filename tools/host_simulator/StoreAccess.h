@@ -17,6 +17,8 @@ bool StoreBackgroundData(uint32_t colour, const std::u16string& imagePath, std::
 
 // "Solution" as the library would read it now: 0 when missing.
 uint32_t ReadStoredSolution();
+// The background colour as stored now, 0xRRGGBB: 0 (black) when missing.
+uint32_t ReadStoredColour();
 
 // The values a run writes, as they were when this was made; Restore puts
 // them back (deleting those that were missing), and so does the destructor
