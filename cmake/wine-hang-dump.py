@@ -205,6 +205,12 @@ def dump(pid, command, deadline, folder):
     if lost_exit:
         text += (f"==== wine-hang-dump: Wine ended the Windows process of {name} and its main "
                  f"thread, but not every thread: its exit never completes\n")
+    # Wine's other hang: a thread opening a display context (ONNX Runtime's
+    # adapter probe through dxgi does) waits for Wine's desktop process,
+    # which others may be starting or ending at that moment, and never wakes.
+    if "NtUserWaitForInputIdle" in gdb_text and "NtGdiOpenDCW" in gdb_text:
+        text += (f"==== wine-hang-dump: {name} waits for Wine's desktop process to start "
+                 f"while opening a display context\n")
     path = None
     try:
         os.makedirs(folder, exist_ok=True)

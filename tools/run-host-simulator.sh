@@ -30,6 +30,8 @@ missing() {
   # photo come with opencv-doc.
   pkg-config --exists opencv4 2>/dev/null || return 0
   [ -d /usr/share/doc/opencv-doc/examples/data ] || return 0
+  # ONNX Runtime and the neural models (tools/install-third-party.sh).
+  [ -f "${VXA_THIRD_PARTY_DIR:-/opt/vxa-third-party}/.complete-1" ] || return 0
   if [ "$preset" = windows ]; then
     command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || return 0
     command -v wine >/dev/null 2>&1 || return 0

@@ -42,15 +42,15 @@ run_ctest() {
   fi
 }
 
-# Under Wine 8, vxa-engine-check now and then never exits after its last
-# line: Wine ends the Windows process and its main thread but leaves another
-# thread running, so the Unix process lives on until the hang dump kills it
-# (docs/reliability.md, "Test runs under Wine"). Such a test, and only such,
-# gets one more run: an EngineCheck test whose output holds the dump's line
-# for this exit. The summary counts each that passed on it; any other failure
-# or hang stays a failure.
-wine_rerun_tests='^EngineCheck\.'
-wine_lost_exit='wine-hang-dump: Wine ended the Windows process of vxa-engine-check.exe'
+# Two hangs of Wine 8's own (docs/reliability.md, "Test runs under Wine"):
+# a program whose exit never completes (Wine ends the Windows process and its
+# main thread but leaves another thread running), and a thread opening a
+# display context (ONNX Runtime's adapter probe) that waits for ever on
+# Wine's desktop process. A test whose hang dump names one of them, and only
+# such, gets one more run; the summary counts each that passed on it; any
+# other failure or hang stays a failure.
+wine_rerun_tests='.'
+wine_lost_exit='wine-hang-dump: Wine ended the Windows process of\|waits for Wine.s desktop process to start'
 rerun_wine_hangs() {
   for name in $(sed -n 's/^windows: *[0-9]* - \([^ ]*\) .*/\1/p' "$failures" | grep -E "$wine_rerun_tests"); do
     # The test's own output: from its result line to the next test's.
@@ -60,7 +60,7 @@ rerun_wine_hangs() {
         inside' "$log" | grep -q "$wine_lost_exit"; then
       continue
     fi
-    echo "== windows: $name once more (Wine's exit that never completes)"
+    echo "== windows: $name once more (a hang of Wine's own)"
     if ctest --preset windows -R "^$name\$" >"$log.rerun" 2>&1; then
       reruns=$((reruns + 1))
       passed=$((passed + 1))
@@ -119,6 +119,9 @@ for preset in $presets; do
     wineserver -w 2>/dev/null || true
     wineserver -p 2>/dev/null || true
     wineboot -i >/dev/null 2>&1 </dev/null || true
+    # No 3D driver: ONNX Runtime's adapter probe gets an adapter without Wine
+    # making a GL window on the desktop for it.
+    wine reg add 'HKCU\Software\Wine\Direct3D' /v renderer /d no3d /f >/dev/null 2>&1 </dev/null || true
     run_ctest --preset windows -j "$jobs"
     rerun_wine_hangs
     wineserver -k 2>/dev/null || true
