@@ -94,12 +94,15 @@ class SampleBackgroundEngine final : public BackgroundEngine {
     }
     const auto* frame = static_cast<const uint8_t*>(src);
     const PersonProbabilities* person = nullptr;
-    if (PersonModel* model = model_.Ready()) {
+    // Read once: a load that finishes between two reads would leave this
+    // frame with neither the model's mask nor the frame as it is.
+    const ModelState modelState = model_.state();
+    if (PersonModel* model = modelState == ModelState::kReady ? model_.Ready() : nullptr) {
       person = model->Segment(frame, stride_, width_, height_, fourcc_, &modelError_);
       if (person == nullptr) model_.Failed(&modelError_);
     }
     facesSeen_ = facesSeen_ || count > 0;
-    if (person == nullptr && !facesSeen_ && model_.state() == ModelState::kLoading) {
+    if (person == nullptr && !facesSeen_ && modelState == ModelState::kLoading) {
       // The first frames may come before the model is ready: with nobody
       // found yet, the frame as it is rather than one without its person.
       if (dst != src) {
