@@ -6,11 +6,12 @@
 // either order. ONNX Runtime, which runs the face models and the background
 // sample's person model where they lie beside the library, drops a few
 // one-time allocations on purpose, and ThreadSanitizer cannot see its
-// threads' synchronisation either.
+// threads' synchronisation either; nor the loader's (uninstrumented) freeing
+// of a finished thread's TLS block.
 #if !defined(_WIN32)
 extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
   return "race:libopencv_objdetect.so\nrace:libtbb.so\nrace:libavcodec.so\nrace:libavutil.so\n"
-         "deadlock:libgdal.so\nrace:libonnxruntime.so\n";
+         "deadlock:libgdal.so\nrace:libonnxruntime.so\nrace:_dl_deallocate_tls\n";
 }
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
   return "leak:libonnxruntime.so\n";
