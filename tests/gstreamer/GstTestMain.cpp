@@ -22,8 +22,8 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_opt
 // face models and the background sample's person model on its own, with
 // synchronisation ThreadSanitizer cannot see in uninstrumented libraries.
 extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
-  return "race:libopencv_objdetect.so\nrace:libtbb.so\nrace:libonnxruntime.so\nrace:_dl_deallocate_"
-         "tls\n";
+  return "race:libopencv_objdetect.so\nrace:libtbb.so\nrace:libonnxruntime.so\n"
+         "race:_dl_deallocate_tls\n";
 }
 
 int main(int argc, char** argv) {
