@@ -70,9 +70,10 @@ void BM_FaceFinder(benchmark::State& bench, Frames (*makeFrames)()) {
   size_t index = 0;
   // One pass first: the runtime plans its memory on the first runs.
   for (const auto& frame : frames) {
-    finder.Find(faces::FacePicture::Nv12(frame.data(), kWidth, frame.data() + kWidth * kHeight,
-                                         kWidth, kWidth, kHeight),
-                settings, &found, &error);
+    finder.Find(
+        faces::FacePicture::Nv12(frame.data(), kWidth, frame.data() + size_t{kWidth} * kHeight,
+                                 kWidth, kWidth, kHeight),
+        settings, &found, &error);
   }
   finder.Reset();
   uint64_t searches = 0, follows = 0;
@@ -86,12 +87,13 @@ void BM_FaceFinder(benchmark::State& bench, Frames (*makeFrames)()) {
       index = 0;
     }
     const auto& frame = frames[index++];
-    finder.Find(faces::FacePicture::Nv12(frame.data(), kWidth, frame.data() + kWidth * kHeight,
-                                         kWidth, kWidth, kHeight),
-                settings, &found, &error);
+    finder.Find(
+        faces::FacePicture::Nv12(frame.data(), kWidth, frame.data() + size_t{kWidth} * kHeight,
+                                 kWidth, kWidth, kHeight),
+        settings, &found, &error);
     benchmark::DoNotOptimize(found.data());
   }
-  const double iterations = static_cast<double>(bench.iterations());
+  const auto iterations = static_cast<double>(bench.iterations());
   bench.counters["allocs_per_frame"] =
       static_cast<double>(vxaBenchAllocationCount() - allocationsBefore) / iterations;
   searches += finder.Counts().searches;

@@ -28,11 +28,11 @@
 #include "samples/engines/common/CropGlide.h"
 #include "samples/engines/common/FrameViews.h"
 #include "samples/engines/common/Nv12CropScaler.h"
+#include "toolkit/geometry/Bt601.h"
 #include "toolkit/inference/OnnxRuntime.h"
 #include "toolkit/pictures/SyntheticClip.h"
 #include "toolkit/pictures/YuvFrame.h"
 #include "toolkit/system/AllocationCounter.h"
-#include "toolkit/geometry/Bt601.h"
 
 namespace vxa::bench {
 namespace {

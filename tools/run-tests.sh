@@ -122,7 +122,11 @@ for preset in $presets; do
     # No 3D driver: ONNX Runtime's adapter probe gets an adapter without Wine
     # making a GL window on the desktop for it.
     wine reg add 'HKCU\Software\Wine\Direct3D' /v renderer /d no3d /f >/dev/null 2>&1 </dev/null || true
-    run_ctest --preset windows -j "$jobs"
+    # At most 8 test programs under Wine at once: with more, process starts
+    # and the desktop process were seen to fail under the load of Wine's
+    # one server, whatever the cores.
+    wine_jobs=$((jobs < 8 ? jobs : 8))
+    run_ctest --preset windows -j "$wine_jobs"
     rerun_wine_hangs
     wineserver -k 2>/dev/null || true
   else

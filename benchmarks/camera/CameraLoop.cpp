@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -61,7 +62,7 @@ uint64_t MonotonicNanoseconds() {
   return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
 }
 
-double Milliseconds(uint64_t nanoseconds) { return nanoseconds / 1e6; }
+double Milliseconds(uint64_t nanoseconds) { return static_cast<double>(nanoseconds) / 1e6; }
 
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
@@ -69,19 +70,19 @@ template <typename T>
 T Percentile(std::vector<T> values, double share) {
   if (values.empty()) return T{};
   std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1,
-                         static_cast<size_t>(share * (values.size() - 1) + 0.5))];
+  return values[std::min(values.size() - 1, static_cast<size_t>(std::lround(
+                                                share * static_cast<double>(values.size() - 1))))];
 }
 
 // Reads a camera as an application does and notes, per frame, when it came
 // and what its time code and wall pixel say.
 class Consumer {
  public:
-  explicit Consumer(const std::string& node) {
-    pipeline_ = gst_parse_launch(
-        "pipewiresrc name=camera ! video/x-raw,format=NV12 ! appsink name=sink sync=false "
-        "emit-signals=true max-buffers=2 drop=true",
-        nullptr);
+  explicit Consumer(const std::string& node)
+      : pipeline_(gst_parse_launch(
+            "pipewiresrc name=camera ! video/x-raw,format=NV12 ! appsink name=sink sync=false "
+            "emit-signals=true max-buffers=2 drop=true",
+            nullptr)) {
     GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline_), "camera");
     g_object_set(source, "target-object", node.c_str(), nullptr);
     gst_object_unref(source);
@@ -173,7 +174,8 @@ Latency LatencyOf(const std::vector<Consumer::Arrival>& arrivals) {
   std::vector<double> delays;
   const uint64_t now = MonotonicNanoseconds();
   for (const Consumer::Arrival& arrival : arrivals) {
-    if (arrival.timecode == 0 || arrival.timecode > arrival.at || now - arrival.timecode > 60e9) {
+    if (arrival.timecode == 0 || arrival.timecode > arrival.at ||
+        now - arrival.timecode > uint64_t{60000000000}) {
       continue;
     }
     delays.push_back(Milliseconds(arrival.at - arrival.timecode));
@@ -198,7 +200,10 @@ class CameraProcess {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fd, 2);
     std::vector<char*> argv;
+    argv.reserve(arguments.size());
     for (const std::string& argument : arguments) {
+      // posix_spawn takes argv as char*, and does not write to it.
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)
       argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
@@ -218,14 +223,14 @@ class CameraProcess {
   CameraProcess(const CameraProcess&) = delete;
   CameraProcess& operator=(const CameraProcess&) = delete;
 
-  bool Says(const std::string& text) const {
+  [[nodiscard]] bool Says(const std::string& text) const {
     std::ifstream file(errorFile_);
     std::stringstream all;
     all << file.rdbuf();
     return all.str().find(text) != std::string::npos;
   }
   // utime + stime, in clock ticks.
-  long CpuTicks() const {
+  [[nodiscard]] long CpuTicks() const {
     std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     std::istringstream fields(text.substr(text.rfind(')') + 2));
@@ -249,7 +254,7 @@ class CameraProcess {
     }
     return -1;
   }
-  bool Started() const { return pid_ > 0; }
+  [[nodiscard]] bool Started() const { return pid_ > 0; }
 
  private:
   pid_t pid_ = -1;
@@ -259,7 +264,7 @@ class CameraProcess {
 std::string SelfPath() {
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  return std::string(path, length > 0 ? static_cast<size_t>(length) : 0);
+  return {path, length > 0 ? static_cast<size_t>(length) : 0};
 }
 
 bool WaitFor(const std::function<bool()>& condition, double seconds) {
@@ -276,8 +281,8 @@ void WriteSolution(uint32_t bits) {
 }
 
 int LumaOf(uint32_t rgb) {
-  return static_cast<int>(16 + 0.257 * ((rgb >> 16) & 0xFF) + 0.504 * ((rgb >> 8) & 0xFF) +
-                          0.098 * (rgb & 0xFF) + 0.5);
+  return static_cast<int>(std::lround(16 + 0.257 * ((rgb >> 16) & 0xFF) +
+                                      0.504 * ((rgb >> 8) & 0xFF) + 0.098 * (rgb & 0xFF)));
 }
 
 // The test card straight into a PipeWire camera node, until SIGTERM: the
@@ -380,11 +385,13 @@ int main(int argc, char** argv) {
       const long ticks = camera.CpuTicks();
       const uint64_t frames = consumer.Count();
       Sleep(seconds);
-      const double cpu = (camera.CpuTicks() - ticks) * 1000.0 / sysconf(_SC_CLK_TCK);
+      const double cpu = static_cast<double>(camera.CpuTicks() - ticks) * 1000.0 /
+                         static_cast<double>(sysconf(_SC_CLK_TCK));
       const uint64_t delivered = consumer.Count() - frames;
       std::printf("%-44s %6.2f ms CPU per frame  (%.1f frames/s delivered)\n",
                   (std::string("service CPU, ") + setting.name).c_str(),
-                  delivered > 0 ? cpu / delivered : 0.0, delivered / seconds);
+                  delivered > 0 ? cpu / static_cast<double>(delivered) : 0.0,
+                  static_cast<double>(delivered) / seconds);
       if (setting.bits == vxa::kSolutionOff) {
         PrintLatency("capture -> consumer, through vxa-camera", LatencyOf(consumer.Arrivals()));
       }

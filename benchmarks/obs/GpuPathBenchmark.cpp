@@ -30,19 +30,24 @@ constexpr uint32_t kHeight = 1080;
 // What the filter does with the picture read back, but the library's
 // Process: into the library's layout, compared with its output, handed back
 // for upload (as with an effect on) or not (as with nothing on).
+// The benchmark's own probe: its fields are set and read by the loop.
 class BridgeOnly final : public vxa::obs::Nv12Processor {
  public:
-  bool changed = true;
-  std::chrono::steady_clock::time_point entered;  // When the read-back was done.
-  std::chrono::steady_clock::time_point left;     // When the upload began.
-  bool loaded() const override { return true; }
+  bool changed = true;  // NOLINT(cppcoreguidelines-non-private-member-variables-in-classes)
+  // When the read-back was done, and when the upload began.
+  std::chrono::steady_clock::time_point
+      entered;  // NOLINT(cppcoreguidelines-non-private-member-variables-in-classes)
+  std::chrono::steady_clock::time_point
+      left;  // NOLINT(cppcoreguidelines-non-private-member-variables-in-classes)
+  [[nodiscard]] bool loaded() const override { return true; }
   const uint8_t* ProcessNv12(const uint8_t* luma, uint32_t lumaLinesize, const uint8_t* chroma,
                              uint32_t chromaLinesize, uint32_t width, uint32_t height) override {
     if (!bridge_.IsConfiguredFor(VIDEO_FORMAT_NV12, width, height))
       bridge_.Configure(VIDEO_FORMAT_NV12, width, height);
     obs_source_frame frame = {};
-    frame.data[0] = const_cast<uint8_t*>(luma);
-    frame.data[1] = const_cast<uint8_t*>(chroma);
+    // OBS's frame type has no const planes; they are only read.
+    frame.data[0] = const_cast<uint8_t*>(luma);    // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    frame.data[1] = const_cast<uint8_t*>(chroma);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
     frame.linesize[0] = lumaLinesize;
     frame.linesize[1] = chromaLinesize;
     entered = std::chrono::steady_clock::now();
@@ -67,7 +72,7 @@ void* CreateNoise(obs_data_t*, obs_source_t*) {
   std::mt19937 random(1);
   for (uint8_t& byte : pixels) byte = static_cast<uint8_t>(random());
   for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) pixels[alpha] = 255;
-  NoiseSource* source = new NoiseSource;
+  auto* source = new NoiseSource;
   const uint8_t* data = pixels.data();
   obs_enter_graphics();
   source->texture = gs_texture_create(kWidth, kHeight, GS_RGBA, 1, &data, 0);
@@ -75,7 +80,7 @@ void* CreateNoise(obs_data_t*, obs_source_t*) {
   return source;
 }
 void DestroyNoise(void* data) {
-  NoiseSource* source = static_cast<NoiseSource*>(data);
+  auto* source = static_cast<NoiseSource*>(data);
   obs_enter_graphics();
   gs_texture_destroy(source->texture);
   obs_leave_graphics();
@@ -94,7 +99,7 @@ struct PathFilter {
 };
 BridgeOnly processor;
 void* CreatePath(obs_data_t*, obs_source_t* self) {
-  PathFilter* filter = new PathFilter;
+  auto* filter = new PathFilter;
   filter->self = self;
   return filter;
 }
@@ -104,7 +109,7 @@ void DestroyPath(void* data) {
   obs_leave_graphics();
 }
 void RenderPath(void* data, gs_effect_t*) {
-  PathFilter* filter = static_cast<PathFilter*>(data);
+  auto* filter = static_cast<PathFilter*>(data);
   filter->path.Render(filter->self, &processor);
 }
 const char* PathName(void*) { return "gpu path"; }
@@ -160,11 +165,18 @@ bool StartObs() {
 // GPU is done with it: a 2x2 picture drawn from the result is read back.
 class Drawing {
  public:
+  Drawing(const Drawing&) = delete;
+  Drawing& operator=(const Drawing&) = delete;
+  Drawing(Drawing&&) = delete;
+  Drawing& operator=(Drawing&&) = delete;
   Drawing() {
     obs_enter_graphics();
+    // Made inside the graphics context, which the initialisers are not.
+    // NOLINTBEGIN(cppcoreguidelines-prefer-member-initializer)
     picture_ = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
     small_ = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
     stage_ = gs_stagesurface_create(2, 2, GS_RGBA);
+    // NOLINTEND(cppcoreguidelines-prefer-member-initializer)
     obs_leave_graphics();
   }
   ~Drawing() {
@@ -176,7 +188,7 @@ class Drawing {
   }
   void Draw(obs_source_t* source) {
     obs_enter_graphics();
-    vec4 clear;
+    vec4 clear{};
     vec4_zero(&clear);
     gs_texrender_reset(picture_);
     if (gs_texrender_begin(picture_, kWidth, kHeight)) {

@@ -33,7 +33,7 @@ class OutputFrame {
   // |scratch| is grown to |bytes| when the frame is spread, and kept by the
   // caller for the next frames.
   HRESULT Open(IMFSample* sample, DWORD bytes, std::vector<BYTE>* scratch);
-  BYTE* bytes() const { return bytes_; }
+  [[nodiscard]] BYTE* bytes() const { return bytes_; }
   HRESULT Finish();
 
  private:

@@ -112,7 +112,7 @@ void VideoRender(void* data, gs_effect_t*) {
   Filter& filter = *static_cast<Filter*>(data);
   const bool drawn = Guarded("video_render", false, [&] {
     std::lock_guard<std::mutex> lock(filter.mutex);
-    if (!filter.gpu) filter.gpu.reset(new GpuFramePath);
+    if (!filter.gpu) filter.gpu = std::make_unique<GpuFramePath>();
     filter.gpu->Render(filter.source, filter.instance.get());
     return true;
   });

@@ -100,20 +100,20 @@ void FaceWorker::Submit(const FramePlanes& frame) {
       switch (frame.layout) {
         case Layout::kNv12: {
           const uint8_t* uv = frame.data[1] + row / 2 * frame.stride[1] + column / 2 * 2;
-          to[2 * x] = uv[0];
+          to[size_t{2} * x] = uv[0];
           to[2 * x + 1] = uv[1];
           break;
         }
         case Layout::kPlanar: {
           const size_t at = (row >> frame.chromaShiftY) * frame.stride[1];
           const size_t atV = (row >> frame.chromaShiftY) * frame.stride[2];
-          to[2 * x] = frame.data[1][at + (column >> frame.chromaShiftX)];
+          to[size_t{2} * x] = frame.data[1][at + (column >> frame.chromaShiftX)];
           to[2 * x + 1] = frame.data[2][atV + (column >> frame.chromaShiftX)];
           break;
         }
         case Layout::kYuy2: {
           const uint8_t* pair = frame.data[0] + row * frame.stride[0] + column / 2 * 4;
-          to[2 * x] = pair[1];
+          to[size_t{2} * x] = pair[1];
           to[2 * x + 1] = pair[3];
           break;
         }

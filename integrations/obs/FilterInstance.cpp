@@ -97,9 +97,10 @@ const uint8_t* FilterInstance::ProcessNv12(const uint8_t* luma, uint32_t lumaLin
   frame.format = VIDEO_FORMAT_NV12;
   frame.width = width;
   frame.height = height;
-  frame.data[0] = const_cast<uint8_t*>(luma);
+  // OBS's frame type has no const planes; the library only reads them.
+  frame.data[0] = const_cast<uint8_t*>(luma);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
   frame.linesize[0] = lumaLinesize;
-  frame.data[1] = const_cast<uint8_t*>(chroma);
+  frame.data[1] = const_cast<uint8_t*>(chroma);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
   frame.linesize[1] = chromaLinesize;
   if (!Run(frame)) return nullptr;
   // Unchanged, the source's own pixels are drawn: no loss of colour detail.

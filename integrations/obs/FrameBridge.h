@@ -32,7 +32,7 @@ class FrameBridge {
   uint8_t* source() { return source_.data(); }
   uint8_t* destination() { return destination_.data(); }
   // True when the library wrote something else into the destination.
-  bool Changed() const;
+  [[nodiscard]] bool Changed() const;
   // Writes the destination back into |frame|.
   void Store(obs_source_frame* frame) const;
 

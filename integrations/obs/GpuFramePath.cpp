@@ -24,7 +24,7 @@ void SetPicture(gs_effect_t* effect, const char* name, gs_texture_t* texture) {
 }
 
 void SetSize(gs_effect_t* effect, uint32_t width, uint32_t height) {
-  vec2 size;
+  vec2 size{};
   vec2_set(&size, static_cast<float>(width), static_cast<float>(height));
   gs_effect_set_vec2(gs_effect_get_param_by_name(effect, "size"), &size);
 }

@@ -23,7 +23,7 @@ namespace vxa::obs {
 class Nv12Processor {
  public:
   // False when nothing would be done: the picture is drawn as it is.
-  virtual bool loaded() const = 0;
+  [[nodiscard]] virtual bool loaded() const = 0;
   // Takes the NV12 planes read back; returns the picture to draw, packed
   // (|width| bytes a row, chroma rows after the luma rows), or null to draw
   // the source's own pixels.

@@ -153,7 +153,7 @@ class LibraryLog {
 // Never destroyed: a process that exits without unloading the module must
 // not meet running threads in a destructor.
 LibraryLog& TheLog() {
-  static LibraryLog* const log = new LibraryLog;
+  static auto* const log = new LibraryLog;
   return *log;
 }
 

@@ -11,6 +11,7 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_opt
   return "print_suppressions=0";
 }
 extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
-  return "race:libonnxruntime.so\nrace:libopencv_objdetect.so\nrace:libtbb.so\nrace:_dl_deallocate_tls\n";
+  return "race:libonnxruntime.so\nrace:libopencv_objdetect.so\nrace:libtbb.so\n"
+         "race:_dl_deallocate_tls\n";
 }
 #endif

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "VXASolution.h"
-#include "toolkit/geometry/Bt601.h"
 #include "samples/engines/common/RgbTensor.h"
+#include "toolkit/geometry/Bt601.h"
 
 namespace vxa::testing {
 namespace {

@@ -17,7 +17,7 @@ struct AnchorGrid {
 };
 
 constexpr AnchorGrid kBlazeFaceGrids[2] = {{16, 2}, {8, 6}};
-constexpr size_t kBlazeFaceAnchorsInGrid[2] = {16 * 16 * 2, 8 * 8 * 6};
+constexpr size_t kBlazeFaceAnchorsInGrid[2] = {size_t{16} * 16 * 2, size_t{8} * 8 * 6};
 constexpr size_t kBlazeFaceAnchorCount = kBlazeFaceAnchorsInGrid[0] + kBlazeFaceAnchorsInGrid[1];
 constexpr size_t kBlazeFaceBoxValues = 16;
 constexpr int kBlazeFaceKeypoints = 6;

@@ -35,7 +35,7 @@ class BlazeFaceModels {
   // Loads ONNX Runtime and both models from the UTF-8 |folder| with
   // |threads| intra-op threads each. False with one line in |error|.
   bool Open(const std::string& folder, int threads, std::string* error);
-  bool IsOpen() const;
+  [[nodiscard]] bool IsOpen() const;
 
   // Replaces |faces| with the faces back-256 finds in the whole frame.
   bool Search(const FacePicture& picture, float threshold, std::vector<FaceDetection>* faces,

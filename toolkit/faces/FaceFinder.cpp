@@ -101,7 +101,7 @@ bool FaceFinder::Find(const FacePicture& picture, const FinderSettings& settings
     }
   }
   if (ok) {
-    const float minSize = static_cast<float>(settings.minFaceSize);
+    const auto minSize = static_cast<float>(settings.minFaceSize);
     found_.erase(std::remove_if(found_.begin(), found_.end(),
                                 [&](const FaceDetection& face) {
                                   return std::max(face.width, face.height) < minSize;

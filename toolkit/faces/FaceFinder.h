@@ -63,7 +63,7 @@ class FaceFinder {
   // Loads ONNX Runtime and the models from the UTF-8 |folder|. False with
   // one line in |error|.
   bool Open(const std::string& folder, int threads, std::string* error);
-  bool IsOpen() const { return models_.IsOpen(); }
+  [[nodiscard]] bool IsOpen() const { return models_.IsOpen(); }
   // Forgets every face: the next frame starts a new stream.
   void Reset();
 
@@ -73,13 +73,13 @@ class FaceFinder {
   bool Find(const FacePicture& picture, const FinderSettings& settings,
             std::vector<FoundFace>* faces, std::string* error);
 
-  const FinderCounts& Counts() const { return counts_; }
+  [[nodiscard]] const FinderCounts& Counts() const { return counts_; }
 
  private:
   // A face of the last frame, looked for again on this one.
   struct Target {
     FaceDetection face;
-    bool shown;  // Handed on: a face the tracks confirmed.
+    bool shown{};  // Handed on: a face the tracks confirmed.
   };
   // Looks for each target not yet among |found_| in a square around it and
   // adds what it finds there; *lost tells whether a face handed on was not

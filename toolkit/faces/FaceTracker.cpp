@@ -83,8 +83,11 @@ bool FaceTracker::TrackWithCascade(const FacePicture& picture, const TrackerSett
     if (picture.layout == PictureLayout::kRgb) {
       // The cascade reads luma.
       try {
-        const cv::Mat rgb(static_cast<int>(picture.height), static_cast<int>(picture.width),
-                          CV_8UC3, const_cast<uint8_t*>(picture.data), picture.stride);
+        const cv::Mat rgb(
+            static_cast<int>(picture.height), static_cast<int>(picture.width), CV_8UC3,
+            // Read only: cv::Mat takes no const data.
+            const_cast<uint8_t*>(picture.data),  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+            picture.stride);
         cv::cvtColor(rgb, grey_, cv::COLOR_RGB2GRAY);
       } catch (const std::exception& exception) {
         *error = exception.what();

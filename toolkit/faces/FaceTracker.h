@@ -57,7 +57,7 @@ class FaceTracker {
             std::string* error);
   // The cascade alone; false with the reason in |error|.
   bool Load(const std::string& cascadePath, std::string* error);
-  bool UsesModels() const { return finder_ != nullptr; }
+  [[nodiscard]] bool UsesModels() const { return finder_ != nullptr; }
   // Forgets every face: the next frame starts a new stream.
   void Reset();
 
@@ -74,7 +74,7 @@ class FaceTracker {
 
   // The last frame's faces with their keypoints, in the order of |faces|;
   // empty with the cascade, which finds none.
-  const std::vector<FoundFace>& FacesWithKeypoints() const { return withKeypoints_; }
+  [[nodiscard]] const std::vector<FoundFace>& FacesWithKeypoints() const { return withKeypoints_; }
 
  private:
   bool TrackWithCascade(const FacePicture& picture, const TrackerSettings& settings,

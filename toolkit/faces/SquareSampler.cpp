@@ -46,7 +46,7 @@ struct Plane {
   int step;
   int offset;  // Of this channel within a sample group.
 
-  float At(const Tap& x, const Tap& y) const {
+  [[nodiscard]] float At(const Tap& x, const Tap& y) const {
     const uint8_t* top = data + static_cast<size_t>(y.first) * stride + offset;
     const uint8_t* bottom = data + static_cast<size_t>(y.second) * stride + offset;
     const size_t a = static_cast<size_t>(x.first) * step;
@@ -71,7 +71,7 @@ void WriteYuv(float y, float u, float v, float* out) {
 }  // namespace
 
 Square LetterboxSquare(uint32_t width, uint32_t height) {
-  const float side = static_cast<float>(std::max(width, height));
+  const auto side = static_cast<float>(std::max(width, height));
   return Square{(static_cast<float>(width) - side) / 2, (static_cast<float>(height) - side) / 2,
                 side};
 }

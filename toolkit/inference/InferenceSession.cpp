@@ -14,6 +14,11 @@ namespace {
 struct OptionsHolder {
   const OrtApi& api;
   OrtSessionOptions* options = nullptr;
+  explicit OptionsHolder(const OrtApi& runtimeApi) : api(runtimeApi) {}
+  OptionsHolder(const OptionsHolder&) = delete;
+  OptionsHolder& operator=(const OptionsHolder&) = delete;
+  OptionsHolder(OptionsHolder&&) = delete;
+  OptionsHolder& operator=(OptionsHolder&&) = delete;
   ~OptionsHolder() {
     if (options != nullptr) api.ReleaseSessionOptions(options);
   }

@@ -51,8 +51,8 @@ class InferenceSession {
   InferenceSession(const InferenceSession&) = delete;
   InferenceSession& operator=(const InferenceSession&) = delete;
 
-  const std::vector<TensorInfo>& Inputs() const { return inputs_; }
-  const std::vector<TensorInfo>& Outputs() const { return outputs_; }
+  [[nodiscard]] const std::vector<TensorInfo>& Inputs() const { return inputs_; }
+  [[nodiscard]] const std::vector<TensorInfo>& Outputs() const { return outputs_; }
 
   // Binds input or output |index| to |data|, |count| floats (the tensor's
   // elementCount), which the caller keeps alive while it stays bound.

@@ -24,12 +24,12 @@ class OnnxRuntime {
   // try again.
   static const OnnxRuntime* Acquire(const std::string& folder, std::string* error);
 
-  const OrtApi& Api() const { return *api_; }
-  OrtEnv* Env() const { return env_; }
+  [[nodiscard]] const OrtApi& Api() const { return *api_; }
+  [[nodiscard]] OrtEnv* Env() const { return env_; }
   // "1.29.0": the runtime's own version.
-  const std::string& Version() const { return version_; }
+  [[nodiscard]] const std::string& Version() const { return version_; }
   // Where it was loaded from.
-  const std::string& Path() const { return path_; }
+  [[nodiscard]] const std::string& Path() const { return path_; }
 
   OnnxRuntime(const OnnxRuntime&) = delete;
   OnnxRuntime& operator=(const OnnxRuntime&) = delete;

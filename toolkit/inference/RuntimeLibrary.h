@@ -33,9 +33,9 @@ class RuntimeLibrary {
   bool Open(const std::string& path, std::string* error);
 
   // Null until Open succeeded.
-  const OrtApi* Api() const { return api_; }
+  [[nodiscard]] const OrtApi* Api() const { return api_; }
   // The runtime's own version string, "1.29.0"; empty until opened.
-  const std::string& Version() const { return version_; }
+  [[nodiscard]] const std::string& Version() const { return version_; }
 
  private:
   platform::UniqueLibrary library_;

@@ -35,7 +35,7 @@ struct Paint {
 };
 
 Paint Silhouette(int number) {
-  const uint8_t level = static_cast<uint8_t>(number);
+  const auto level = static_cast<uint8_t>(number);
   const Rgb grey = {level, level, level};
   return {grey, grey, grey, grey, grey};
 }

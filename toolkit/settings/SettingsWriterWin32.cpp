@@ -28,7 +28,7 @@ class KeyPath {
   explicit KeyPath(const std::u16string& key) : where_(AsWide(key)) {
     if (where_.get() == nullptr) Fail("MachineKeyPath", key, ERROR_FILENAME_EXCED_RANGE);
   }
-  const wchar_t* get() const { return where_.get(); }
+  [[nodiscard]] const wchar_t* get() const { return where_.get(); }
 
  private:
   platform::MachineKeyPath where_;

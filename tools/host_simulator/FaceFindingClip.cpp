@@ -78,7 +78,7 @@ class FaceFindingClip : public ClipSource {
   FaceFindingClip(std::unique_ptr<ClipSource> clip, std::unique_ptr<HostFaces> faces)
       : clip_(std::move(clip)), faces_(std::move(faces)) {}
 
-  int Length() const override { return clip_->Length(); }
+  [[nodiscard]] int Length() const override { return clip_->Length(); }
 
   bool Next(ClipFrame* frame) override {
     if (!clip_->Next(frame)) return false;

@@ -73,8 +73,8 @@ void FrameDriver::JudgeByTruth(const ClipFrame& clip, bool colour, FrameRecord* 
   const int height = clip.picture.height;
   std::vector<PixelBox> heads;
   for (const ClipTruth::Head& head : clip.truth.heads) heads.push_back(head.box);
-  const std::vector<PixelBox> handedOn(clip.faces.begin(),
-                                       clip.faces.begin() + record->facesIn.size());
+  const std::vector<PixelBox> handedOn(
+      clip.faces.begin(), clip.faces.begin() + static_cast<std::ptrdiff_t>(record->facesIn.size()));
   const FaceTally tally = TallyFaces(handedOn, heads, width, height);
   record->falseFaces = tally.falseFaces;
   record->missedHeads = tally.missedHeads;

@@ -6,14 +6,14 @@ namespace vxa::simulator {
 namespace {
 
 Yuv YuvAt(const uint8_t* frame, PixelFormat format, int width, int height, int x, int y) {
-  const size_t w = static_cast<size_t>(width);
+  const auto w = static_cast<size_t>(width);
   if (format == PixelFormat::kNv12) {
     const uint8_t* uv = frame + w * static_cast<size_t>(height) + w * static_cast<size_t>(y / 2) +
                         static_cast<size_t>(x & ~1);
     return {frame[w * static_cast<size_t>(y) + static_cast<size_t>(x)], uv[0], uv[1]};
   }
   const uint8_t* pair = frame + 2 * w * static_cast<size_t>(y) + 2 * static_cast<size_t>(x & ~1);
-  return {pair[(x & 1) * 2], pair[1], pair[3]};
+  return {pair[static_cast<size_t>(x & 1) * 2], pair[1], pair[3]};
 }
 
 int SquaredDistance(Yuv a, Yuv b) {

@@ -25,15 +25,15 @@ cv::Size2d WindowSize(cv::Size size, double aspect, double zoom) {
     h = size.height;
     w = h * aspect;
   }
-  return cv::Size2d(w / zoom, h / zoom);
+  return {w / zoom, h / zoom};
 }
 
 cv::Rect Place(cv::Size size, cv::Size2d window, cv::Point2d centre) {
   const double left = std::clamp(centre.x - window.width / 2, 0.0, size.width - window.width);
   const double top = std::clamp(centre.y - window.height / 2, 0.0, size.height - window.height);
-  return cv::Rect(static_cast<int>(left), static_cast<int>(top),
-                  std::max(1, static_cast<int>(window.width)),
-                  std::max(1, static_cast<int>(window.height)));
+  return {static_cast<int>(left), static_cast<int>(top),
+          std::max(1, static_cast<int>(window.width)),
+          std::max(1, static_cast<int>(window.height))};
 }
 
 // A hand holding a camera: a slow drift with a small tremor on top, as a
@@ -57,7 +57,7 @@ class OpenCvClip : public ClipSource {
     return false;
   }
 
-  int Length() const override {
+  [[nodiscard]] int Length() const override {
     return still_.empty() ? static_cast<int>(video_.get(cv::CAP_PROP_FRAME_COUNT)) : 0;
   }
 
@@ -119,7 +119,7 @@ class OpenCvClip : public ClipSource {
 
   // Zooms between 1.05x and 1.3x and sways, always keeping the photo's
   // faces in view: the window grows and shifts as far as that needs.
-  cv::Rect PhotoWindow(double aspect) const {
+  [[nodiscard]] cv::Rect PhotoWindow(double aspect) const {
     const double zoom = 1.175 + 0.125 * Sway(index_, 200.0);
     cv::Size2d size = WindowSize(still_.size(), aspect, zoom);
     const cv::Size2d whole = WindowSize(still_.size(), aspect, 1.0);

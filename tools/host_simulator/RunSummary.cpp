@@ -45,6 +45,7 @@ void PrintSummary(std::FILE* out, const Options& options, const std::vector<Sche
                 std::to_string(records[i].frame);
   }
   std::vector<int64_t> times;
+  times.reserve(records.size());
   for (const FrameRecord& record : records) times.push_back(record.processMicroseconds);
   std::sort(times.begin(), times.end());
   const int64_t median = times.empty() ? 0 : times[times.size() / 2];

@@ -26,7 +26,7 @@ namespace {
 constexpr guint kWatchMilliseconds = 250;
 // A PipeWire camera's stream gives no sign when the camera goes; a pause
 // this long says it.
-constexpr gint64 kSilenceMicroseconds = 2 * G_USEC_PER_SEC;
+constexpr gint64 kSilenceMicroseconds = gint64{2} * G_USEC_PER_SEC;
 
 void Say(const std::string& line) { std::fprintf(stderr, "vxa-camera: %s\n", line.c_str()); }
 

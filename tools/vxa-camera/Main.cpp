@@ -52,9 +52,9 @@ std::string LoadPlugin(const vxa::camera::PluginPlace& plugin) {
     GError* error = nullptr;
     GstPlugin* loaded = gst_plugin_load_file(plugin.pluginFile.c_str(), &error);
     if (loaded == nullptr) {
-      const std::string reason = std::string("cannot load the VXASolution GStreamer plugin ") +
-                                 plugin.pluginFile + ": " +
-                                 (error != nullptr ? error->message : "unknown reason");
+      std::string reason = std::string("cannot load the VXASolution GStreamer plugin ") +
+                           plugin.pluginFile + ": " +
+                           (error != nullptr ? error->message : "unknown reason");
       g_clear_error(&error);
       return reason;
     }

@@ -47,7 +47,7 @@ class PipeWireOutput {
 
   // Set when PipeWire ended the stream (PipeWire stopped, the node was
   // refused); read from any thread.
-  bool Failed() const { return failed_.load(); }
+  [[nodiscard]] bool Failed() const { return failed_.load(); }
 
   // PipeWire's stream events, on its loop's thread.
   static void OnStateChangedFor(void* self, int oldState, int state, const char* error);

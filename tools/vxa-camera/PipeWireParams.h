@@ -5,7 +5,7 @@
  * SPA's builder macros are C (compound literals), not C++. */
 
 #include <spa/pod/builder.h>
-#include <stdint.h>
+#include <stdint.h>  // NOLINT(modernize-deprecated-headers): C and C++ include it
 
 #ifdef __cplusplus
 extern "C" {

@@ -17,7 +17,7 @@ constexpr int kHighestVideoNode = 63;
 
 std::string Text(const __u8* bytes, size_t size) {
   const char* text = reinterpret_cast<const char*>(bytes);
-  return std::string(text, strnlen(text, size));
+  return {text, strnlen(text, size)};
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ V4l2DeviceInfo QueryV4l2Device(const std::string& path) {
 
 std::string FirstCamera() {
   for (int node = 0; node <= kHighestVideoNode; ++node) {
-    const std::string path = "/dev/video" + std::to_string(node);
+    std::string path = "/dev/video" + std::to_string(node);
     if (access(path.c_str(), F_OK) != 0) continue;
     const V4l2DeviceInfo info = QueryV4l2Device(path);
     if (info.captures && info.driver != kLoopbackDriver) return path;

@@ -27,7 +27,7 @@ class MessageReader {
   // The next whole message; false until one has arrived.
   bool Next(ChannelMessage* message);
   // Bytes that make no message: the channel carried something else.
-  bool broken() const { return broken_; }
+  [[nodiscard]] bool broken() const { return broken_; }
 
  private:
   std::string pending_;

@@ -1,13 +1,13 @@
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
-#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "tools/vxa-engine-check/ChildProcess.h"
 
@@ -63,9 +63,10 @@ bool ChildProcess::Start(const std::vector<std::string>& arguments, std::string*
   }
   std::vector<std::string> words{"/proc/self/exe"};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  words.push_back(kChannelOption);
+  words.emplace_back(kChannelOption);
   words.push_back(std::to_string(kChannelDescriptor));
   std::vector<char*> argv;
+  argv.reserve(words.size());
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 

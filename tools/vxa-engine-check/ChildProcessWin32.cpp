@@ -175,7 +175,9 @@ void ChildProcess::Kill() {
 
 bool WriteToChannel(const std::string& channel, const std::string& bytes) {
   const auto handle =
-      reinterpret_cast<HANDLE>(static_cast<uintptr_t>(std::strtoull(channel.c_str(), nullptr, 10)));
+      // The pipe handle comes as a number on the command line.
+      reinterpret_cast<HANDLE>(  // NOLINT(performance-no-int-to-ptr)
+          static_cast<uintptr_t>(std::strtoull(channel.c_str(), nullptr, 10)));
   size_t written = 0;
   while (written < bytes.size()) {
     DWORD count = 0;

@@ -46,7 +46,7 @@ template <typename Body>
 TrappedCall EngineSession::Watched(const char* name, Body&& body) {
   if (harness_.watch != nullptr) harness_.watch->Entering(name, checkId_, where_);
   GuardHeapBlocks(true);
-  const TrappedCall outcome = RunTrapped(body);
+  TrappedCall outcome = RunTrapped(body);
   GuardHeapBlocks(false);
   if (harness_.watch != nullptr) harness_.watch->Returned();
   const ProcessChanges changes = LookAfterCall();

@@ -13,7 +13,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Kept of each of the engine's streams: enough to quote.
-constexpr size_t kKeptBytes = 16 * 1024;
+constexpr size_t kKeptBytes = size_t{16} * 1024;
 // Between calls only the checker's own work runs: frames made, files
 // written. Its own time limit is generous.
 constexpr auto kIdleLimit = std::chrono::seconds(60);
@@ -26,16 +26,16 @@ std::vector<std::string> ChildArguments(const EngineRun& run, const Options& opt
   std::vector<std::string> arguments{
       run.kind == EngineKind::kFraming ? "--framing" : "--background", run.path};
   for (const FrameSize& size : options.sizes) {
-    arguments.push_back("--size");
+    arguments.emplace_back("--size");
     arguments.push_back(std::to_string(size.width) + "x" + std::to_string(size.height));
   }
   for (const uint32_t fourcc : options.fourccs) {
-    arguments.push_back("--format");
-    arguments.push_back(fourcc == kVxaFourccYuy2 ? "yuy2" : "nv12");
+    arguments.emplace_back("--format");
+    arguments.emplace_back(fourcc == kVxaFourccYuy2 ? "yuy2" : "nv12");
   }
-  arguments.push_back("--frames");
+  arguments.emplace_back("--frames");
   arguments.push_back(std::to_string(options.frames));
-  if (options.strip) arguments.push_back("--strip");
+  if (options.strip) arguments.emplace_back("--strip");
   return arguments;
 }
 
@@ -66,7 +66,7 @@ class Supervision {
         record_.longestCall = record_.lastCall.call;
       }
     } else if (message.kind == message::kFound && fields.size() == 4) {
-      ProcessFinding finding;
+      ProcessFinding finding{};
       if (FindingOfName(fields[0], &finding))
         record_.changes.push_back({finding, {fields[1], fields[2], fields[3]}});
     } else if (message.kind == message::kResult) {
@@ -96,7 +96,7 @@ class Supervision {
   }
 
   // When to give up waiting for the next event.
-  Clock::time_point Deadline(Clock::time_point lastEvent) const {
+  [[nodiscard]] Clock::time_point Deadline(Clock::time_point lastEvent) const {
     if (processEnded_) return processEndedAt_ + kStreamsAfterEnd;
     if (record_.timedOut) return lastEvent + std::chrono::seconds(30);
     if (record_.inCall) return callStart_ + std::chrono::seconds(record_.timeLimitSeconds);
@@ -114,7 +114,7 @@ class Supervision {
         channelEndedAt_ && processEndedAt_ - *channelEndedAt_ > kChannelBeforeEnd;
   }
 
-  bool processEnded() const { return processEnded_; }
+  [[nodiscard]] bool processEnded() const { return processEnded_; }
 
   void OnStreamEnded(ChildStream stream) {
     if (stream == ChildStream::kChannel) channelEndedAt_ = Clock::now();

@@ -10,8 +10,8 @@
 // freeing it, faults at once or is found when the block is freed. Anything
 // else goes to the C library's allocator.
 
-#include <stddef.h>
-#include <stdint.h>
+#include <stddef.h>  // NOLINT(modernize-deprecated-headers): C and C++ include it
+#include <stdint.h>  // NOLINT(modernize-deprecated-headers)
 
 #ifdef __cplusplus
 extern "C" {

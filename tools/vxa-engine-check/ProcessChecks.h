@@ -22,7 +22,7 @@ struct CallPlace {
 };
 
 struct FoundChange {
-  ProcessFinding finding;
+  ProcessFinding finding{};
   CallPlace place;
 };
 

@@ -56,8 +56,8 @@ class PersonMask {
   // made elsewhere: from a segmentation of the frame. The faces' memory
   // is left as it is, for when faces shape the mask again.
   void Set(const uint8_t* cells);
-  int32_t columns() const { return columns_; }
-  int32_t rows() const { return rows_; }
+  [[nodiscard]] int32_t columns() const { return columns_; }
+  [[nodiscard]] int32_t rows() const { return rows_; }
 
   // The mask of pixel row |y|, 0 for background and 255 for person. For
   // kPartial, writes out[span->begin] to out[span->end - 1], a span that

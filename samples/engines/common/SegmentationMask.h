@@ -45,9 +45,9 @@ class SegmentationMask {
   void Forget() { hasLast_ = false; }
 
   // columns x rows cells, 0..255.
-  const uint8_t* cells() const { return cells_.data(); }
-  int32_t columns() const { return columns_; }
-  int32_t rows() const { return rows_; }
+  [[nodiscard]] const uint8_t* cells() const { return cells_.data(); }
+  [[nodiscard]] int32_t columns() const { return columns_; }
+  [[nodiscard]] int32_t rows() const { return rows_; }
 
  private:
   void Resample(const PersonProbabilities& person);
