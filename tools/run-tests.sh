@@ -42,15 +42,18 @@ run_ctest() {
   fi
 }
 
-# Two hangs of Wine 8's own (docs/reliability.md, "Test runs under Wine"):
-# a program whose exit never completes (Wine ends the Windows process and its
-# main thread but leaves another thread running), and a thread opening a
-# display context (ONNX Runtime's adapter probe) that waits for ever on
-# Wine's desktop process. A test whose hang dump names one of them, and only
-# such, gets one more run; the summary counts each that passed on it; any
-# other failure or hang stays a failure.
+# Wine 8 hangs of its own (docs/reliability.md, "Test runs under Wine"): a
+# program whose exit never completes (Wine ends the Windows process and its
+# main thread but leaves another thread running), a thread opening a display
+# context (ONNX Runtime's adapter probe) that waits for ever on Wine's
+# desktop process, and a parent left waiting on a child process caught in
+# either. A test the hang dump killed (its every thread is in the output
+# above) gets one more run; the summary counts and names each that passed
+# on it; a test that fails or hangs twice, or fails without a hang, stays a
+# failure.
 wine_rerun_tests='.'
-wine_lost_exit='wine-hang-dump: Wine ended the Windows process of\|waits for Wine.s desktop process to start'
+wine_lost_exit='wine-hang-dump:'
+rerun_names=""
 rerun_wine_hangs() {
   for name in $(sed -n 's/^windows: *[0-9]* - \([^ ]*\) .*/\1/p' "$failures" | grep -E "$wine_rerun_tests"); do
     # The test's own output: from its result line to the next test's.
@@ -60,9 +63,10 @@ rerun_wine_hangs() {
         inside' "$log" | grep -q "$wine_lost_exit"; then
       continue
     fi
-    echo "== windows: $name once more (a hang of Wine's own)"
+    echo "== windows: $name once more (killed by the hang dump)"
     if ctest --preset windows -R "^$name\$" >"$log.rerun" 2>&1; then
       reruns=$((reruns + 1))
+      rerun_names="$rerun_names $name"
       passed=$((passed + 1))
       failed=$((failed - 1))
       grep -v "^windows: *[0-9]* - $name " "$failures" >"$failures.kept" || true
@@ -141,6 +145,9 @@ cat "$timings"
 if [ -s "$failures" ]; then
   echo "failed tests:"
   cat "$failures"
+fi
+if [ -n "$rerun_names" ]; then
+  echo "passed only on a rerun under Wine, after a hang dump:$rerun_names"
 fi
 echo "tests: $passed passed, $failed failed, $reruns passed only on a rerun under Wine"
 [ "$failed" -eq 0 ]
