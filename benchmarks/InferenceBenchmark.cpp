@@ -1,13 +1,14 @@
-// One Run of the face models through the toolkit's session, on buffers bound
-// once: its time with 1 and 2 intra-op threads, and the heap allocations the
-// runtime still makes inside each Run (counted across the whole process).
+// One Run of the person and face models through the toolkit's session, on
+// buffers bound once: its time with 1 and 2 intra-op threads, and the heap
+// allocations the runtime still makes inside each Run (counted across the
+// whole process).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "toolkit/inference/InferenceSession.h"
+#include "benchmarks/BoundModel.h"
 #include "toolkit/inference/OnnxRuntime.h"
 #include "toolkit/system/AllocationCounter.h"
 
@@ -18,9 +19,12 @@ struct ModelCase {
   const char* name;
   const char* file;
 };
+// As the library's folder holds them, the person models converted.
 const ModelCase kModels[] = {
-    {"front128", VXA_BENCH_MODELS_DIR "/face_detection_front_128x128_barracuda.onnx"},
-    {"back256", VXA_BENCH_MODELS_DIR "/face_detection_back_256x256_barracuda.onnx"},
+    {"landscape", VXA_BENCH_MODELS_DIR "/selfie_segmentation_landscape.onnx"},
+    {"general", VXA_BENCH_MODELS_DIR "/selfie_segmentation.onnx"},
+    {"front128", VXA_BENCH_MODELS_DIR "/face_detection_front_128x128.onnx"},
+    {"back256", VXA_BENCH_MODELS_DIR "/face_detection_back_256x256.onnx"},
 };
 
 void BM_ModelRun(benchmark::State& bench, const ModelCase* model, int threads) {
@@ -31,24 +35,12 @@ void BM_ModelRun(benchmark::State& bench, const ModelCase* model, int threads) {
     bench.SkipWithError(error.c_str());
     return;
   }
-  auto session = inference::InferenceSession::Open(*runtime, model->file, {threads}, &error);
-  if (session == nullptr) {
+  BoundModel bound;
+  if (!bound.Open(*runtime, model->file, threads, &error)) {
     bench.SkipWithError(error.c_str());
     return;
   }
-  std::vector<std::vector<float>> buffers;
-  for (const auto& info : session->Inputs()) buffers.emplace_back(info.elementCount, 0.1f);
-  for (const auto& info : session->Outputs()) buffers.emplace_back(info.elementCount, 0.0f);
-  const size_t inputs = session->Inputs().size();
-  for (size_t i = 0; i < buffers.size(); ++i) {
-    bool bound =
-        i < inputs ? session->BindInput(i, buffers[i].data(), buffers[i].size(), &error)
-                   : session->BindOutput(i - inputs, buffers[i].data(), buffers[i].size(), &error);
-    if (!bound) {
-      bench.SkipWithError(error.c_str());
-      return;
-    }
-  }
+  inference::InferenceSession* session = bound.session.get();
   // The first runs plan the memory; what is counted is the steady state.
   for (int warm = 0; warm < 3; ++warm) session->Run(&error);
   const uint64_t before = vxaBenchAllocationCount();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "VXASolution.h"
+#include "benchmarks/FigureFrame.h"
 #include "samples/engines/background/BackgroundCompositor.h"
 #include "samples/engines/background/PersonModel.h"
 #include "samples/engines/common/CoverScale.h"
@@ -30,8 +31,6 @@
 #include "samples/engines/common/Nv12CropScaler.h"
 #include "toolkit/geometry/Bt601.h"
 #include "toolkit/inference/OnnxRuntime.h"
-#include "toolkit/pictures/SyntheticClip.h"
-#include "toolkit/pictures/YuvFrame.h"
 #include "toolkit/system/AllocationCounter.h"
 
 namespace vxa::bench {
@@ -132,17 +131,6 @@ BENCHMARK(BM_BackgroundSample)
     ->Arg(kColour)
     ->Arg(kImage)
     ->Unit(benchmark::kMicrosecond);
-
-// A frame of the built-in clip (one figure), so the mask has a person's
-// edges to refine.
-std::vector<uint8_t> FigureFrame(int32_t width, int32_t height) {
-  simulator::SyntheticClip clip(width, height);
-  simulator::ClipFrame frame;
-  for (int n = 0; n <= 40; ++n) clip.Next(&frame);
-  std::vector<uint8_t> nv12;
-  simulator::RgbToFrame(frame.picture, simulator::PixelFormat::kNv12, &nv12);
-  return nv12;
-}
 
 void BM_BackgroundSampleSegmented(benchmark::State& bench) {
   samples::PersonModel model;

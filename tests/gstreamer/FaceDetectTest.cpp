@@ -106,6 +106,7 @@ TEST_F(FaceDetectTest, FacesAreFollowedAcrossFrames) {
 // With the face models in library-dir they find the face; the box is theirs
 // (tighter around the face than the cascade's).
 TEST_F(FaceDetectTest, TheModelsInLibraryDirFindTheFace) {
+  if (VXA_GST_TEST_BUILD_HAS_MODELS == 0) GTEST_SKIP() << "this build has no face models";
   for (GstVideoFormat format : {GST_VIDEO_FORMAT_NV12, GST_VIDEO_FORMAT_YUY2}) {
     SCOPED_TRACE(gst_video_format_to_string(format));
     const std::vector<Face> faces =
@@ -119,6 +120,8 @@ TEST_F(FaceDetectTest, TheModelsInLibraryDirFindTheFace) {
 // Where library-dir holds no models the cascade finds the faces, and a
 // warning on the bus says so.
 TEST(FaceDetectFallback, WithoutTheModelsAWarningNamesTheCascade) {
+  // A build without the runtime has its own reason, naming no folder.
+  if (VXA_GST_TEST_BUILD_HAS_MODELS == 0) GTEST_SKIP() << "this build has no face models";
   GstElement* element = gst_element_factory_make("vxafacedetect", nullptr);
   ASSERT_NE(element, nullptr);
   g_object_set(element, "library-dir", "/nonexistent", nullptr);

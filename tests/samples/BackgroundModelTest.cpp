@@ -12,7 +12,7 @@
 
 #include "samples/engines/background/PersonModel.h"
 #include "tests/samples/BackgroundSampleFixture.h"
-#include "toolkit/inference/RuntimeLibrary.h"
+#include "toolkit/inference/RuntimeFile.h"
 #include "toolkit/pictures/SyntheticClip.h"
 #include "toolkit/pictures/YuvFrame.h"
 

@@ -56,7 +56,8 @@ TEST(InputFileTest, WhatIsNotAPictureOrAVideoFailsWithOneAccurateLine) {
                                "--fps", "0", "--out", VXA_SIMULATOR_TEST_OUT "/inputs"});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.err.find(input.saying), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    const std::string said = testing::WithoutTheCascadeNotice(run.err);
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << run.err;
   }
   // A regular file that no decoder reads a frame from, where the build has
   // one. Not under ThreadSanitizer: OpenCV's GDAL reader, which tries the
@@ -66,7 +67,8 @@ TEST(InputFileTest, WhatIsNotAPictureOrAVideoFailsWithOneAccurateLine) {
       testing::RunSimulator({"--input", header, "--settings", "keep", "--frames", "3", "--fps", "0",
                              "--out", VXA_SIMULATOR_TEST_OUT "/inputs"});
   EXPECT_NE(run.exitCode, 0) << run.out;
-  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  const std::string said = testing::WithoutTheCascadeNotice(run.err);
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << run.err;
 #endif
   fs::remove_all(folder);
 }

@@ -60,6 +60,19 @@ const char* SharedRunFolder() {
 
 }  // namespace
 
+std::string WithoutTheCascadeNotice(const std::string& err) {
+  std::string kept;
+  size_t start = 0;
+  while (start < err.size()) {
+    size_t end = err.find('\n', start);
+    end = end == std::string::npos ? err.size() : end + 1;
+    const std::string line = err.substr(start, end - start);
+    if (line.find("faces found by the cascade") == std::string::npos) kept += line;
+    start = end;
+  }
+  return kept;
+}
+
 std::string SharedOutFolder(const std::string& own) {
   const char* shared = SharedRunFolder();
   return shared != nullptr ? shared : own;

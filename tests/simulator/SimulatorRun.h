@@ -15,6 +15,10 @@ struct RunResult {
 // Runs the simulator in this process, as its command line would with |args|.
 RunResult RunSimulator(const std::vector<std::string>& args);
 
+// A run's |err| without the line saying the faces are found by the cascade,
+// not the face models, which a build without the models writes on every run.
+std::string WithoutTheCascadeNotice(const std::string& err);
+
 // Where a run that several test processes share writes its output: the
 // folder VXA_SIMULATOR_SHARED_RUN names (ctest sets it and empties it before
 // each test run, tests/simulator/CMakeLists.txt), else |own|.

@@ -62,7 +62,8 @@ TEST(SimulatorSettingsTest, AMissingPictureFailsWithOneLineAndStoresNothing) {
   const testing::RunResult run = testing::RunSimulator(args);
   EXPECT_NE(run.exitCode, 0);
   EXPECT_NE(run.err.find("no such file"), std::string::npos) << run.err;
-  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  const std::string said = testing::WithoutTheCascadeNotice(run.err);
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << run.err;
   EXPECT_EQ(ReadStored(), (Stored{0, 0, u""}));
 }
 

@@ -1,5 +1,7 @@
 #include "toolkit/inference/InferenceSession.h"
 
+#include <onnxruntime_c_api.h>
+
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -29,8 +31,13 @@ bool MakeOptions(const OrtApi& api, const SessionSettings& settings, OrtSessionO
   const char* what = "cannot set the session's options";
   if (!Succeeded(api, api.CreateSessionOptions(out), what, error)) return false;
   int threads = settings.intraOpThreads < 1 ? 1 : settings.intraOpThreads;
+  // Measured on these models: a second thread more than doubles the
+  // allocations of a Run (its tasks), and the lower optimisation levels
+  // cost up to twice the time. The memory arena and its planned pattern
+  // stay on: without the pattern a Run makes 50 to 90 allocations more.
   return Succeeded(api, api.SetIntraOpNumThreads(*out, threads), what, error) &&
          Succeeded(api, api.SetInterOpNumThreads(*out, 1), what, error) &&
+         Succeeded(api, api.SetSessionExecutionMode(*out, ORT_SEQUENTIAL), what, error) &&
          Succeeded(api, api.SetSessionGraphOptimizationLevel(*out, ORT_ENABLE_ALL), what, error) &&
          // A waiting worker that spins burns a core between frames.
          Succeeded(api, api.AddSessionConfigEntry(*out, "session.intra_op.allow_spinning", "0"),
@@ -80,7 +87,8 @@ std::unique_ptr<InferenceSession> InferenceSession::Open(const OnnxRuntime& runt
     return nullptr;
   }
   std::unique_ptr<InferenceSession> result(new InferenceSession(api, session, memory));
-  if (!result->ReadTensors(false, error) || !result->ReadTensors(true, error)) {
+  if (!result->ReadTensors(false, error) || !result->ReadTensors(true, error) ||
+      !result->PrepareRuns(error)) {
     *error = modelPath + ": " + *error;
     return nullptr;
   }
@@ -91,6 +99,8 @@ InferenceSession::InferenceSession(const OrtApi& api, OrtSession* session, OrtMe
     : api_(api), session_(session), memory_(memory) {}
 
 InferenceSession::~InferenceSession() {
+  if (binding_ != nullptr) api_.ReleaseIoBinding(binding_);
+  if (runOptions_ != nullptr) api_.ReleaseRunOptions(runOptions_);
   for (OrtValue* value : inputValues_) {
     if (value != nullptr) api_.ReleaseValue(value);
   }
@@ -168,14 +178,20 @@ bool InferenceSession::ReadTensors(bool outputs, std::string* error) {
     }
     infos.push_back(std::move(info));
   }
-  std::vector<const char*>& names = outputs ? outputNames_ : inputNames_;
-  for (const TensorInfo& info : infos) names.push_back(info.name.c_str());
   (outputs ? outputValues_ : inputValues_).assign(count, nullptr);
   return true;
 }
 
-bool InferenceSession::Bind(std::vector<TensorInfo>& tensors, std::vector<OrtValue*>& values,
-                            size_t index, float* data, size_t count, std::string* error) {
+bool InferenceSession::PrepareRuns(std::string* error) {
+  const char* what = "cannot prepare the model's runs";
+  return Succeeded(api_, api_.CreateIoBinding(session_, &binding_), what, error) &&
+         Succeeded(api_, api_.CreateRunOptions(&runOptions_), what, error);
+}
+
+bool InferenceSession::Bind(bool output, size_t index, float* data, size_t count,
+                            std::string* error) {
+  std::vector<TensorInfo>& tensors = output ? outputs_ : inputs_;
+  std::vector<OrtValue*>& values = output ? outputValues_ : inputValues_;
   if (index >= tensors.size()) {
     *error =
         "no tensor " + std::to_string(index) + ": the model has " + std::to_string(tensors.size());
@@ -195,17 +211,25 @@ bool InferenceSession::Bind(std::vector<TensorInfo>& tensors, std::vector<OrtVal
                  ("cannot bind " + info.name).c_str(), error)) {
     return false;
   }
+  // The binding keeps its own reference to the value, and replaces any
+  // value bound to the name before.
+  OrtStatus* bound = output ? api_.BindOutput(binding_, info.name.c_str(), value)
+                            : api_.BindInput(binding_, info.name.c_str(), value);
+  if (!Succeeded(api_, bound, ("cannot bind " + info.name).c_str(), error)) {
+    api_.ReleaseValue(value);
+    return false;
+  }
   if (values[index] != nullptr) api_.ReleaseValue(values[index]);
   values[index] = value;
   return true;
 }
 
 bool InferenceSession::BindInput(size_t index, float* data, size_t count, std::string* error) {
-  return Bind(inputs_, inputValues_, index, data, count, error);
+  return Bind(false, index, data, count, error);
 }
 
 bool InferenceSession::BindOutput(size_t index, float* data, size_t count, std::string* error) {
-  return Bind(outputs_, outputValues_, index, data, count, error);
+  return Bind(true, index, data, count, error);
 }
 
 bool InferenceSession::Run(std::string* error) {
@@ -221,11 +245,8 @@ bool InferenceSession::Run(std::string* error) {
       return false;
     }
   }
-  return Succeeded(
-      api_,
-      api_.Run(session_, nullptr, inputNames_.data(), inputValues_.data(), inputValues_.size(),
-               outputNames_.data(), outputValues_.size(), outputValues_.data()),
-      "the model failed", error);
+  return Succeeded(api_, api_.RunWithBinding(session_, runOptions_, binding_), "the model failed",
+                   error);
 }
 
 }  // namespace vxa::inference

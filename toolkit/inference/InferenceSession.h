@@ -3,7 +3,9 @@
 
 // One small model with fixed-shape float tensors, run on buffers its caller
 // owns: each input and output is bound once to the caller's memory, and a
-// Run reads and writes there, so the frame path allocates no tensors. Open
+// Run reads and writes there, so the frame path allocates no tensors (the
+// runtime's executor still makes its own small objects for every value
+// inside the graph, a few hundred a Run: no option of its API avoids them). Open
 // it off the frame path (reading and optimising a model takes tens of
 // milliseconds). Not for concurrent Runs of one session.
 //
@@ -13,8 +15,6 @@
 //   ...
 //   if (!session->Run(&error)) Log(error);
 
-#include <onnxruntime_c_api.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,6 +22,14 @@
 #include <vector>
 
 #include "toolkit/inference/OnnxRuntime.h"
+
+// The runtime's handles, opaque here: a build without its headers has the
+// same interface, whose Open says the runtime is missing.
+struct OrtSession;
+struct OrtMemoryInfo;
+struct OrtValue;
+struct OrtIoBinding;
+struct OrtRunOptions;
 
 namespace vxa::inference {
 
@@ -67,17 +75,19 @@ class InferenceSession {
  private:
   InferenceSession(const OrtApi& api, OrtSession* session, OrtMemoryInfo* memory);
   bool ReadTensors(bool outputs, std::string* error);
-  bool Bind(std::vector<TensorInfo>& tensors, std::vector<OrtValue*>& values, size_t index,
-            float* data, size_t count, std::string* error);
+  bool PrepareRuns(std::string* error);
+  bool Bind(bool output, size_t index, float* data, size_t count, std::string* error);
 
   const OrtApi& api_;
   OrtSession* session_;
   OrtMemoryInfo* memory_;
+  // Made once, so a Run builds neither its options nor its lists of
+  // values: three allocations fewer a Run.
+  OrtIoBinding* binding_ = nullptr;
+  OrtRunOptions* runOptions_ = nullptr;
   std::vector<TensorInfo> inputs_;
   std::vector<TensorInfo> outputs_;
-  // Kept beside the infos in the form Run takes.
-  std::vector<const char*> inputNames_;
-  std::vector<const char*> outputNames_;
+  // Ours, each also held by the binding while bound.
   std::vector<OrtValue*> inputValues_;
   std::vector<OrtValue*> outputValues_;
 };

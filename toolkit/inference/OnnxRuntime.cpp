@@ -1,5 +1,7 @@
 #include "toolkit/inference/OnnxRuntime.h"
 
+#include <onnxruntime_c_api.h>
+
 #include <mutex>
 #include <utility>
 

@@ -10,9 +10,13 @@
 //   const OnnxRuntime* runtime = OnnxRuntime::Acquire(libraryFolder, &error);
 //   if (runtime == nullptr) Log(error);  // e.g. "cannot load ONNX Runtime ..."
 
-#include <onnxruntime_c_api.h>
-
 #include <string>
+#include <utility>
+
+// The runtime's API table and environment, opaque here: a build without its
+// headers has the same interface, whose Acquire says the runtime is missing.
+struct OrtApi;
+struct OrtEnv;
 
 namespace vxa::inference {
 

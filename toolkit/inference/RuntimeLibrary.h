@@ -14,16 +14,9 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "toolkit/inference/RuntimeFile.h"
 
 namespace vxa::inference {
-
-// The runtime's file name: "onnxruntime.dll" on Windows, "libonnxruntime.so"
-// elsewhere.
-extern const char kRuntimeFileName[];
-
-// "FOLDER/libonnxruntime.so" or "FOLDER\onnxruntime.dll"; an empty |folder|
-// is the working directory's.
-std::string RuntimePathIn(const std::string& folder);
 
 class RuntimeLibrary {
  public:
