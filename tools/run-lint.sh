@@ -2,9 +2,9 @@
 # Static checks: clang-tidy (.clang-tidy) on the library's, the toolkit's, the
 # programs', the integrations' and the benchmarks' sources through the
 # native preset's compile database and, for the Windows-only sources, the
-# windows preset's; clang's -Wthread-safety (tools/check-thread-safety.py); the
-# include layering of every folder (cmake/Layers.txt); clang-format on every
-# C++ file of the repository. Exits non-zero on any finding.
+# windows preset's; clang's -Wthread-safety (tools/check-thread-safety.py) over
+# both; the include layering of every folder (cmake/Layers.txt); clang-format
+# on every C++ file of the repository. Exits non-zero on any finding.
 #   tools/run-lint.sh
 set -eu
 cd "$(dirname "$0")/.."
@@ -63,10 +63,12 @@ fi
 
 echo "== thread safety"
 # clang's analysis of what each lock guards (platform/ThreadSafety.h), over
-# every file the native build compiles.
-if ! /usr/bin/python3 tools/check-thread-safety.py build/native "$jobs"; then
-  status=1
-fi
+# every file the native and the windows builds compile.
+for build in build/native build/windows; do
+  if ! /usr/bin/python3 tools/check-thread-safety.py "$build" "$jobs"; then
+    status=1
+  fi
+done
 
 echo "== layering"
 # The build enforces this too (cmake/ProductLibraries.cmake); this check also
