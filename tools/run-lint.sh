@@ -69,6 +69,14 @@ for build in build/native build/windows; do
     status=1
   fi
 done
+# A lock the analysis cannot see goes unchecked: each is a Mutex taken by a
+# MutexLock (platform/ThreadSafety.h). Comment lines may name the others.
+if git grep -nE 'std::(recursive_|timed_|shared_)?mutex|std::(lock_guard|unique_lock|scoped_lock)|std::condition_variable\b|CRITICAL_SECTION|SRWLOCK|pthread_mutex_t' \
+    -- '*.h' '*.hpp' '*.c' '*.cpp' '*.cc' ':!platform/ThreadSafety.h' |
+    grep -vE '^[^:]+:[0-9]+:[[:space:]]*//'; then
+  echo "  <- a lock clang's analysis cannot see: use Mutex and MutexLock (platform/ThreadSafety.h)"
+  status=1
+fi
 
 echo "== layering"
 # The build enforces this too (cmake/ProductLibraries.cmake); this check also
