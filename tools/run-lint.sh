@@ -119,6 +119,12 @@ if ! git grep -nE '^[[:space:]]*#[[:space:]]*include "[^"]+/' -- '*.c' '*.cc' '*
       END { exit bad }' cmake/Layers.txt -; then
   status=1
 fi
+# Engines take of the platform layer its lock annotations only.
+if git grep -nE '^[[:space:]]*#[[:space:]]*include "platform/' -- 'samples/*' |
+    grep -v '"platform/ThreadSafety.h"'; then
+  echo "  <- an engine includes of the platform layer only platform/ThreadSafety.h"
+  status=1
+fi
 
 echo "== clang-format"
 if ! git ls-files --cached --others --exclude-standard -z '*.cpp' '*.cc' '*.h' '*.hpp' |
