@@ -2,9 +2,9 @@
 # Static checks: clang-tidy (.clang-tidy) on the library's, the toolkit's, the
 # programs', the integrations' and the benchmarks' sources through the
 # native preset's compile database and, for the Windows-only sources, the
-# windows preset's; clang's -Wthread-safety (tools/check-thread-safety.py); the
-# include layering of every folder (cmake/Layers.txt); clang-format on every
-# C++ file of the repository. Exits non-zero on any finding.
+# windows preset's; clang's -Wthread-safety (tools/check-thread-safety.py) over
+# both; the include layering of every folder (cmake/Layers.txt); clang-format
+# on every C++ file of the repository. Exits non-zero on any finding.
 #   tools/run-lint.sh
 set -eu
 cd "$(dirname "$0")/.."
@@ -63,8 +63,18 @@ fi
 
 echo "== thread safety"
 # clang's analysis of what each lock guards (platform/ThreadSafety.h), over
-# every file the native build compiles.
-if ! /usr/bin/python3 tools/check-thread-safety.py build/native "$jobs"; then
+# every file the native and the windows builds compile.
+for build in build/native build/windows; do
+  if ! /usr/bin/python3 tools/check-thread-safety.py "$build" "$jobs"; then
+    status=1
+  fi
+done
+# A lock the analysis cannot see goes unchecked: each is a Mutex taken by a
+# MutexLock (platform/ThreadSafety.h). Comment lines may name the others.
+if git grep -nE 'std::(recursive_|timed_|shared_)?mutex|std::(lock_guard|unique_lock|scoped_lock)|std::condition_variable\b|CRITICAL_SECTION|SRWLOCK|pthread_mutex_t' \
+    -- '*.h' '*.hpp' '*.c' '*.cpp' '*.cc' ':!platform/ThreadSafety.h' |
+    grep -vE '^[^:]+:[0-9]+:[[:space:]]*//'; then
+  echo "  <- a lock clang's analysis cannot see: use Mutex and MutexLock (platform/ThreadSafety.h)"
   status=1
 fi
 
@@ -107,6 +117,12 @@ if ! git grep -nE '^[[:space:]]*#[[:space:]]*include "[^"]+/' -- '*.c' '*.cc' '*
         if (!allowed) { print $0 "  <- " from " may not include from " to; bad = 1 }
       }
       END { exit bad }' cmake/Layers.txt -; then
+  status=1
+fi
+# Engines take of the platform layer its lock annotations only.
+if git grep -nE '^[[:space:]]*#[[:space:]]*include "platform/' -- 'samples/*' |
+    grep -v '"platform/ThreadSafety.h"'; then
+  echo "  <- an engine includes of the platform layer only platform/ThreadSafety.h"
   status=1
 fi
 

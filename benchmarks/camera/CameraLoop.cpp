@@ -30,12 +30,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/ThreadSafety.h"
 #include "settings/SettingsContract.h"
 #include "toolkit/settings/SettingsWriter.h"
 #include "tools/vxa-camera/PipeWireOutput.h"
@@ -106,18 +106,18 @@ class Consumer {
 
   // Starts a fresh record.
   void Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    vxa::MutexLock lock(mutex_);
     arrivals_.clear();
   }
   std::vector<Arrival> Arrivals() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    vxa::MutexLock lock(mutex_);
     return arrivals_;
   }
   uint64_t Count() const { return count_.load(); }
   // The arrival time of the first frame from now on whose wall pixel has a
   // luma within 6 of |luma|, or 0 after |seconds|.
   uint64_t WaitForWall(int luma, double seconds) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    vxa::MutexLock lock(mutex_);
     const size_t from = arrivals_.size();
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (size_t next = from;;) {
@@ -146,7 +146,7 @@ class Consumer {
                             luma[static_cast<size_t>(kWallY) * stride + kWallX]};
       gst_video_frame_unmap(&frame);
       {
-        std::lock_guard<std::mutex> lock(consumer->mutex_);
+        vxa::MutexLock lock(consumer->mutex_);
         consumer->arrivals_.push_back(arrival);
       }
       consumer->count_++;
@@ -157,9 +157,10 @@ class Consumer {
   }
 
   GstElement* pipeline_ = nullptr;
-  mutable std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::vector<Arrival> arrivals_;
+  // Guards the record the appsink's thread adds to.
+  mutable vxa::Mutex mutex_;
+  std::condition_variable_any arrived_;
+  std::vector<Arrival> arrivals_ VXA_GUARDED_BY(mutex_);
   std::atomic<uint64_t> count_{0};
 };
 

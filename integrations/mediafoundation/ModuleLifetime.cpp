@@ -1,9 +1,9 @@
 #include "integrations/mediafoundation/ModuleLifetime.h"
 
 #include <memory>
-#include <mutex>
 
 #include "integrations/mediafoundation/LibraryBesideEffect.h"
+#include "platform/ThreadSafety.h"
 
 namespace vxa::mf {
 namespace {
@@ -13,16 +13,16 @@ HMODULE g_module = nullptr;
 // and DllCanUnloadNow never see each other half done. Taken only when an
 // effect is made or released, on the factory's references and locks, and
 // when COM asks about unloading.
-std::mutex g_lock;
+Mutex g_lock;
 struct Holds {
   long effects = 0;
   long serverLocks = 0;
   long factoryReferences = 0;
 };
-Holds g_holds;
-std::unique_ptr<tools::SolutionLibrary> g_library;
+Holds g_holds VXA_GUARDED_BY(g_lock);
+std::unique_ptr<tools::SolutionLibrary> g_library VXA_GUARDED_BY(g_lock);
 
-long& CountOf(ModuleHold hold) {
+long& CountOf(ModuleHold hold) VXA_REQUIRES(g_lock) {
   return hold == ModuleHold::kServerLock ? g_holds.serverLocks : g_holds.factoryReferences;
 }
 
@@ -36,7 +36,7 @@ void CountDown(long* count) {
 
 HRESULT AcquireEffectReference(const tools::SolutionLibrary** library) noexcept {
   try {
-    std::lock_guard<std::mutex> hold(g_lock);
+    MutexLock hold(g_lock);
     if (g_library == nullptr) {
       auto loaded = std::make_unique<tools::SolutionLibrary>();
       const HRESULT result = OpenSolutionBesideEffect(loaded.get());
@@ -53,11 +53,11 @@ HRESULT AcquireEffectReference(const tools::SolutionLibrary** library) noexcept 
   }
 }
 
-// std::mutex::lock can throw only on a system error; the count is then left
+// Taking the lock can throw only on a system error; the count is then left
 // alone, which at worst keeps the DLL loaded.
 void ReleaseEffectReference() noexcept {
   try {
-    std::lock_guard<std::mutex> hold(g_lock);
+    MutexLock hold(g_lock);
     CountDown(&g_holds.effects);
   } catch (...) {
   }
@@ -65,7 +65,7 @@ void ReleaseEffectReference() noexcept {
 
 void AddModuleHold(ModuleHold which) noexcept {
   try {
-    std::lock_guard<std::mutex> hold(g_lock);
+    MutexLock hold(g_lock);
     ++CountOf(which);
   } catch (...) {
   }
@@ -73,7 +73,7 @@ void AddModuleHold(ModuleHold which) noexcept {
 
 void ReleaseModuleHold(ModuleHold which) noexcept {
   try {
-    std::lock_guard<std::mutex> hold(g_lock);
+    MutexLock hold(g_lock);
     CountDown(&CountOf(which));
   } catch (...) {
   }
@@ -81,7 +81,7 @@ void ReleaseModuleHold(ModuleHold which) noexcept {
 
 bool ReleaseLibraryWhenUnused() noexcept {
   try {
-    std::lock_guard<std::mutex> hold(g_lock);
+    MutexLock hold(g_lock);
     if (g_holds.effects != 0 || g_holds.serverLocks != 0 || g_holds.factoryReferences != 0) {
       return false;
     }

@@ -78,7 +78,7 @@ STDMETHODIMP VideoEffect::GetStreamIDs(DWORD, DWORD*, DWORD, DWORD*) { return E_
 STDMETHODIMP VideoEffect::GetInputStreamInfo(DWORD stream, MFT_INPUT_STREAM_INFO* info) {
   if (info == nullptr) return E_POINTER;
   if (stream != 0) return MF_E_INVALIDSTREAMNUMBER;
-  return Locked([&] {
+  return Locked([&]() VXA_REQUIRES(lock_) {
     *info = MFT_INPUT_STREAM_INFO{};
     info->dwFlags = MFT_INPUT_STREAM_WHOLE_SAMPLES | MFT_INPUT_STREAM_SINGLE_SAMPLE_PER_BUFFER |
                     MFT_INPUT_STREAM_FIXED_SAMPLE_SIZE;
@@ -90,7 +90,7 @@ STDMETHODIMP VideoEffect::GetInputStreamInfo(DWORD stream, MFT_INPUT_STREAM_INFO
 STDMETHODIMP VideoEffect::GetOutputStreamInfo(DWORD stream, MFT_OUTPUT_STREAM_INFO* info) {
   if (info == nullptr) return E_POINTER;
   if (stream != 0) return MF_E_INVALIDSTREAMNUMBER;
-  return Locked([&] {
+  return Locked([&]() VXA_REQUIRES(lock_) {
     *info = MFT_OUTPUT_STREAM_INFO{};
     // Makes its own samples when the caller gives none, and fills the caller's
     // when it does.
@@ -116,7 +116,7 @@ STDMETHODIMP VideoEffect::AddInputStreams(DWORD, DWORD*) { return E_NOTIMPL; }
 STDMETHODIMP VideoEffect::GetInputStatus(DWORD stream, DWORD* flags) {
   if (flags == nullptr) return E_POINTER;
   if (stream != 0) return MF_E_INVALIDSTREAMNUMBER;
-  return Locked([&] {
+  return Locked([&]() VXA_REQUIRES(lock_) {
     if (inputType_ == nullptr || outputType_ == nullptr) return MF_E_TRANSFORM_TYPE_NOT_SET;
     *flags = pending_ == nullptr ? MFT_INPUT_STATUS_ACCEPT_DATA : 0;
     return S_OK;
@@ -125,7 +125,7 @@ STDMETHODIMP VideoEffect::GetInputStatus(DWORD stream, DWORD* flags) {
 
 STDMETHODIMP VideoEffect::GetOutputStatus(DWORD* flags) {
   if (flags == nullptr) return E_POINTER;
-  return Locked([&] {
+  return Locked([&]() VXA_REQUIRES(lock_) {
     if (inputType_ == nullptr || outputType_ == nullptr) return MF_E_TRANSFORM_TYPE_NOT_SET;
     *flags = pending_ != nullptr ? MFT_OUTPUT_STATUS_SAMPLE_READY : 0;
     return S_OK;
@@ -136,7 +136,7 @@ STDMETHODIMP VideoEffect::SetOutputBounds(LONGLONG, LONGLONG) { return E_NOTIMPL
 STDMETHODIMP VideoEffect::ProcessEvent(DWORD, IMFMediaEvent*) { return E_NOTIMPL; }
 
 STDMETHODIMP VideoEffect::ProcessMessage(MFT_MESSAGE_TYPE message, ULONG_PTR parameter) {
-  return Locked([&] {
+  return Locked([&]() VXA_REQUIRES(lock_) {
     switch (message) {
       case MFT_MESSAGE_COMMAND_FLUSH:
         pending_.Reset();

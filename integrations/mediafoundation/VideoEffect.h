@@ -20,12 +20,12 @@
 #include <wrl/client.h>
 
 #include <atomic>
-#include <mutex>
 #include <vector>
 
 #include "VXASolution.h"
 #include "integrations/mediafoundation/ComGuard.h"
 #include "integrations/mediafoundation/OutputSamplePool.h"
+#include "platform/ThreadSafety.h"
 #include "toolkit/geometry/FrameLayout.h"
 #include "toolkit/solution/SolutionLibrary.h"
 
@@ -85,44 +85,49 @@ class VideoEffect final : public IMFTransform {
   ~VideoEffect();
   HRESULT Initialize();
 
-  // Runs |body| under the lock, inside the exception guard.
+  // Runs |body| under the lock, inside the exception guard; |body| says
+  // VXA_REQUIRES(lock_) so that its accesses are checked.
   template <typename Body>
-  HRESULT Locked(Body&& body) noexcept {
+  HRESULT Locked(Body&& body) noexcept VXA_EXCLUDES(lock_) {
     return GuardedComCall([&] {
-      std::lock_guard<std::mutex> hold(lock_);
+      MutexLock hold(lock_);
       return body();
     });
   }
 
   // SetInputType (|input|) or SetOutputType under the lock.
-  HRESULT SetStreamType(bool input, IMFMediaType* type, DWORD flags);
+  HRESULT SetStreamType(bool input, IMFMediaType* type, DWORD flags) VXA_REQUIRES(lock_);
   // With both types set and equal: makes the solution object on the first
   // pair and gives it the format whenever the pair changes.
-  HRESULT ApplyTypePair();
+  HRESULT ApplyTypePair() VXA_REQUIRES(lock_);
   // The output sample for this call: the caller's, or one of the effect's own.
-  HRESULT OutputSampleFor(MFT_OUTPUT_DATA_BUFFER* buffer,
-                          Microsoft::WRL::ComPtr<IMFSample>* sample);
-  HRESULT ProcessPendingInto(IMFSample* output);
+  HRESULT OutputSampleFor(MFT_OUTPUT_DATA_BUFFER* buffer, Microsoft::WRL::ComPtr<IMFSample>* sample)
+      VXA_REQUIRES(lock_);
+  HRESULT ProcessPendingInto(IMFSample* output) VXA_REQUIRES(lock_);
 
   std::atomic<ULONG> references_{1};
-  std::mutex lock_;
+  // Guards the streams' state below, which every method of the pipeline
+  // reads or changes, from whichever thread it calls on.
+  Mutex lock_;
   // Shared by all effects; set by Create, and kept loaded while this lives.
   const tools::SolutionLibrary* library_ = nullptr;
-  tools::UniqueSolution solution_;
-  FrameLayout solutionFormat_;  // What the solution object was last told.
+  // Made by Create and never replaced; the attribute store locks itself.
   Microsoft::WRL::ComPtr<IMFAttributes> attributes_;
-  Microsoft::WRL::ComPtr<IMFMediaType> inputType_;
-  Microsoft::WRL::ComPtr<IMFMediaType> outputType_;
-  FrameLayout inputLayout_;
-  FrameLayout outputLayout_;
-  Microsoft::WRL::ComPtr<IMFSample> pending_;
-  OutputSamplePool outputSamples_;
+  tools::UniqueSolution solution_ VXA_GUARDED_BY(lock_);
+  // What the solution object was last told.
+  FrameLayout solutionFormat_ VXA_GUARDED_BY(lock_);
+  Microsoft::WRL::ComPtr<IMFMediaType> inputType_ VXA_GUARDED_BY(lock_);
+  Microsoft::WRL::ComPtr<IMFMediaType> outputType_ VXA_GUARDED_BY(lock_);
+  FrameLayout inputLayout_ VXA_GUARDED_BY(lock_);
+  FrameLayout outputLayout_ VXA_GUARDED_BY(lock_);
+  Microsoft::WRL::ComPtr<IMFSample> pending_ VXA_GUARDED_BY(lock_);
+  OutputSamplePool outputSamples_ VXA_GUARDED_BY(lock_);
   // The frame the library writes when a caller's output sample holds it
   // only in several buffers together; kept for the next such frame.
-  std::vector<BYTE> scratchFrame_;
+  std::vector<BYTE> scratchFrame_ VXA_GUARDED_BY(lock_);
   // The input type changed under a set output type, which has followed it;
   // the next ProcessOutput tells the caller before it produces anything.
-  bool outputChangePending_ = false;
+  bool outputChangePending_ VXA_GUARDED_BY(lock_) = false;
 };
 
 }  // namespace vxa::mf

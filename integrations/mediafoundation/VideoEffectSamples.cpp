@@ -59,7 +59,7 @@ HRESULT CopyTiming(IMFSample* input, IMFSample* output) {
 STDMETHODIMP VideoEffect::ProcessInput(DWORD stream, IMFSample* sample, DWORD) {
   if (stream != 0) return MF_E_INVALIDSTREAMNUMBER;
   if (sample == nullptr) return E_POINTER;
-  return Locked([&] {
+  return Locked([&]() VXA_REQUIRES(lock_) {
     if (inputType_ == nullptr || outputType_ == nullptr) return MF_E_TRANSFORM_TYPE_NOT_SET;
     if (pending_ != nullptr) return MF_E_NOTACCEPTING;
     DWORD length = 0;
@@ -113,7 +113,7 @@ STDMETHODIMP VideoEffect::ProcessOutput(DWORD, DWORD count, MFT_OUTPUT_DATA_BUFF
                                         DWORD* status) {
   if (buffers == nullptr || status == nullptr) return E_POINTER;
   if (count != 1) return E_INVALIDARG;
-  return Locked([&] {
+  return Locked([&]() VXA_REQUIRES(lock_) {
     *status = 0;
     buffers[0].dwStatus = 0;
     buffers[0].pEvents = nullptr;

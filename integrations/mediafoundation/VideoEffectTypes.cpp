@@ -46,32 +46,33 @@ HRESULT VideoEffect::ApplyTypePair() {
 
 STDMETHODIMP VideoEffect::GetInputAvailableType(DWORD stream, DWORD index, IMFMediaType** type) {
   if (stream != 0) return MF_E_INVALIDSTREAMNUMBER;
-  return Locked([&] { return AvailableType(outputType_.Get(), index, type); });
+  return Locked([&]()
+                    VXA_REQUIRES(lock_) { return AvailableType(outputType_.Get(), index, type); });
 }
 
 STDMETHODIMP VideoEffect::GetOutputAvailableType(DWORD stream, DWORD index, IMFMediaType** type) {
   if (stream != 0) return MF_E_INVALIDSTREAMNUMBER;
-  return Locked([&] { return AvailableType(inputType_.Get(), index, type); });
+  return Locked([&]() VXA_REQUIRES(lock_) { return AvailableType(inputType_.Get(), index, type); });
 }
 
 STDMETHODIMP VideoEffect::GetInputCurrentType(DWORD stream, IMFMediaType** type) {
   if (stream != 0) return MF_E_INVALIDSTREAMNUMBER;
-  return Locked([&] { return CurrentType(inputType_.Get(), type); });
+  return Locked([&]() VXA_REQUIRES(lock_) { return CurrentType(inputType_.Get(), type); });
 }
 
 STDMETHODIMP VideoEffect::GetOutputCurrentType(DWORD stream, IMFMediaType** type) {
   if (stream != 0) return MF_E_INVALIDSTREAMNUMBER;
-  return Locked([&] { return CurrentType(outputType_.Get(), type); });
+  return Locked([&]() VXA_REQUIRES(lock_) { return CurrentType(outputType_.Get(), type); });
 }
 
 STDMETHODIMP VideoEffect::SetInputType(DWORD stream, IMFMediaType* type, DWORD flags) {
   if (stream != 0) return MF_E_INVALIDSTREAMNUMBER;
-  return Locked([&] { return SetStreamType(true, type, flags); });
+  return Locked([&]() VXA_REQUIRES(lock_) { return SetStreamType(true, type, flags); });
 }
 
 STDMETHODIMP VideoEffect::SetOutputType(DWORD stream, IMFMediaType* type, DWORD flags) {
   if (stream != 0) return MF_E_INVALIDSTREAMNUMBER;
-  return Locked([&] { return SetStreamType(false, type, flags); });
+  return Locked([&]() VXA_REQUIRES(lock_) { return SetStreamType(false, type, flags); });
 }
 
 HRESULT VideoEffect::SetStreamType(bool input, IMFMediaType* type, DWORD flags) {

@@ -3,12 +3,13 @@
 #include <obs-module.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
+#include <utility>
 
 #include "integrations/obs/FilterInstance.h"
 #include "integrations/obs/GpuFramePath.h"
 #include "integrations/obs/MachineSettings.h"
+#include "platform/ThreadSafety.h"
 #include "toolkit/system/CallbackBarrier.h"
 #include "toolkit/system/ModuleFolder.h"
 
@@ -20,10 +21,16 @@ namespace {
 // (sources drawn on the GPU) on different threads.
 struct Filter {
   obs_source_t* source = nullptr;
-  std::mutex mutex;
-  std::unique_ptr<FilterInstance> instance;
-  std::unique_ptr<GpuFramePath> gpu;  // Made on the graphics thread, when first drawn.
-  EffectChoice shown;                 // The machine settings as last put into the properties.
+  // Guards what the frame callbacks use: the instance and the GPU path.
+  Mutex mutex;
+  std::unique_ptr<FilterInstance> instance VXA_GUARDED_BY(mutex);
+  // Made on the graphics thread, when first drawn.
+  std::unique_ptr<GpuFramePath> gpu VXA_GUARDED_BY(mutex);
+  // update and get_properties may come on different threads; this lock of
+  // their own keeps the settings' reads and writes off the frame callbacks.
+  Mutex shownMutex;
+  // The machine settings as last put into the properties.
+  EffectChoice shown VXA_GUARDED_BY(shownMutex);
 };
 
 // OBS is C: whatever a callback's body throws stops at its edge, with a line
@@ -54,12 +61,15 @@ std::string LibraryDir(obs_data_t* settings) {
 
 void ApplySettings(Filter& filter, obs_data_t* settings) {
   const EffectChoice wanted = LoadChoice(settings);
-  if (!(wanted == filter.shown) && MayWriteMachineSettings()) {
-    WriteMachineSettings(filter.shown, wanted);
-    filter.shown = wanted;
+  {
+    MutexLock lock(filter.shownMutex);
+    if (!(wanted == filter.shown) && MayWriteMachineSettings()) {
+      WriteMachineSettings(filter.shown, wanted);
+      filter.shown = wanted;
+    }
   }
   const std::string dir = LibraryDir(settings);
-  std::lock_guard<std::mutex> lock(filter.mutex);
+  MutexLock lock(filter.mutex);
   if (!filter.instance || filter.instance->libraryDir() != dir) {
     filter.instance.reset();  // One library at a time: the old one goes first.
     filter.instance = std::make_unique<FilterInstance>(dir, VXA_OBS_FACE_CASCADE);
@@ -79,9 +89,12 @@ void* Create(obs_data_t* settings, obs_source_t* source) {
   return Guarded("create", static_cast<void*>(nullptr), [&]() -> void* {
     std::unique_ptr<Filter> filter(new Filter);
     filter->source = source;
-    // The store decides, not what a scene collection saved last time.
-    filter->shown = ReadMachineSettings();
-    StoreChoice(filter->shown, settings);
+    {
+      // The store decides, not what a scene collection saved last time.
+      MutexLock lock(filter->shownMutex);
+      filter->shown = ReadMachineSettings();
+      StoreChoice(filter->shown, settings);
+    }
     ApplySettings(*filter, settings);
     return filter.release();
   });
@@ -90,10 +103,17 @@ void* Create(obs_data_t* settings, obs_source_t* source) {
 void Destroy(void* data) {
   Guarded("destroy", [&] {
     std::unique_ptr<Filter> filter(static_cast<Filter*>(data));
-    if (filter->gpu) {
+    std::unique_ptr<GpuFramePath> gpu;
+    {
+      // Taken out first: the graphics thread takes the filter's lock inside
+      // the graphics context, never the other way round.
+      MutexLock lock(filter->mutex);
+      gpu = std::move(filter->gpu);
+    }
+    if (gpu) {
       // Textures and shaders go where they were made.
       obs_enter_graphics();
-      filter->gpu.reset();
+      gpu.reset();
       obs_leave_graphics();
     }
   });
@@ -102,7 +122,7 @@ void Destroy(void* data) {
 obs_source_frame* FilterVideo(void* data, obs_source_frame* frame) {
   return Guarded("filter_video", frame, [&] {
     Filter& filter = *static_cast<Filter*>(data);
-    std::lock_guard<std::mutex> lock(filter.mutex);
+    MutexLock lock(filter.mutex);
     if (filter.instance) filter.instance->Filter(frame);
     return frame;
   });
@@ -111,7 +131,7 @@ obs_source_frame* FilterVideo(void* data, obs_source_frame* frame) {
 void VideoRender(void* data, gs_effect_t*) {
   Filter& filter = *static_cast<Filter*>(data);
   const bool drawn = Guarded("video_render", false, [&] {
-    std::lock_guard<std::mutex> lock(filter.mutex);
+    MutexLock lock(filter.mutex);
     if (!filter.gpu) filter.gpu = std::make_unique<GpuFramePath>();
     filter.gpu->Render(filter.source, filter.instance.get());
     return true;
@@ -131,6 +151,7 @@ void AddProperties(Filter* filter, obs_properties_t* props) {
                           nullptr, DefaultLibraryDir().c_str());
   if (filter != nullptr) {
     // Show the settings as the store has them now.
+    MutexLock lock(filter->shownMutex);
     filter->shown = ReadMachineSettings();
     obs_data_t* settings = obs_source_get_settings(filter->source);
     StoreChoice(filter->shown, settings);

@@ -9,10 +9,11 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
+
+#include "platform/ThreadSafety.h"
 
 namespace vxa::obs {
 namespace {
@@ -57,7 +58,10 @@ class LibraryLog {
     readEnd_ = ends[0];
     wakeRead_ = wake[0];
     wakeWrite_ = wake[1];
-    stopping_ = false;
+    {
+      MutexLock lock(mutex_);
+      stopping_ = false;
+    }
     try {
       reader_ = std::thread([this] { Read(); });
       teller_ = std::thread([this] { Tell(); });
@@ -77,7 +81,7 @@ class LibraryLog {
     WriteAll(wakeWrite_, &stop, 1);
     if (reader_.joinable()) reader_.join();
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      MutexLock lock(mutex_);
       stopping_ = true;
     }
     waiting_.notify_one();
@@ -116,7 +120,7 @@ class LibraryLog {
         continue;
       }
       if (line_.compare(0, sizeof kLibraryLinePrefix - 1, kLibraryLinePrefix) == 0) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (lines_.size() < kMaxWaitingLines) lines_.push_back(line_);
         waiting_.notify_one();
       }
@@ -125,9 +129,9 @@ class LibraryLog {
   }
 
   void Tell() {
-    std::unique_lock<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     for (;;) {
-      waiting_.wait(lock, [this] { return stopping_ || !lines_.empty(); });
+      waiting_.wait(lock, [this]() VXA_REQUIRES(mutex_) { return stopping_ || !lines_.empty(); });
       if (lines_.empty()) return;
       const std::string line = std::move(lines_.front());
       lines_.pop_front();
@@ -142,10 +146,11 @@ class LibraryLog {
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
   std::string line_;  // The reader's unfinished line.
-  std::mutex mutex_;
-  std::condition_variable waiting_;
-  std::deque<std::string> lines_;
-  bool stopping_ = false;
+  // Guards what the reader hands the teller.
+  Mutex mutex_;
+  std::condition_variable_any waiting_;
+  std::deque<std::string> lines_ VXA_GUARDED_BY(mutex_);
+  bool stopping_ VXA_GUARDED_BY(mutex_) = false;
   std::thread reader_;
   std::thread teller_;
 };

@@ -9,8 +9,13 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/ThreadSafety.h"
 
 namespace vxa::platform {
+
+// The change monitor's one lock (SettingsMonitor.cpp): it guards the
+// monitor, its watch table and every key's monitoring state.
+extern Mutex g_settingsMonitorLock;
 
 // One open key of the folder store. Reads go through the key's own folder
 // descriptor, so the key follows its folder as a registry handle follows its
@@ -21,15 +26,20 @@ struct SettingsKeyObject {
   int folder = -1;
   std::string path;  // Where the key was found.
 
-  // Written by the key's owner under the monitor's lock; read by the owner.
+  // Written by the key's owner under the monitor's lock; read by the owner,
+  // also without it (so not annotated).
   bool monitored = false;
-  // Guarded by the monitor's lock.
-  std::vector<EventHandle> armedEvents;  // Signalled and forgotten by the next change.
-  ErrorCode monitorError = 0;            // Why the monitor lost track; later armings report it.
-  std::vector<int> treeWatches;          // Sorted: one per folder of the key's tree.
-  int parentWatch = -1;                  // The folder holding the key's folder.
-  bool listedChanged = false;            // Already in the batch being handled (ChangedKeys).
-  bool listedMoved = false;
+  // Signalled and forgotten by the next change.
+  std::vector<EventHandle> armedEvents VXA_GUARDED_BY(g_settingsMonitorLock);
+  // Why the monitor lost track; later armings report it.
+  ErrorCode monitorError VXA_GUARDED_BY(g_settingsMonitorLock) = 0;
+  // Sorted: one per folder of the key's tree.
+  std::vector<int> treeWatches VXA_GUARDED_BY(g_settingsMonitorLock);
+  // The folder holding the key's folder.
+  int parentWatch VXA_GUARDED_BY(g_settingsMonitorLock) = -1;
+  // Already in the batch being handled (ChangedKeys).
+  bool listedChanged VXA_GUARDED_BY(g_settingsMonitorLock) = false;
+  bool listedMoved VXA_GUARDED_BY(g_settingsMonitorLock) = false;
 };
 
 // Whether the key's folder has been removed from the tree. The kernel keeps a

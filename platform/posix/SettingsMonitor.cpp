@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -21,6 +20,10 @@
 #include "platform/posix/UniqueFd.h"
 
 namespace vxa::platform {
+
+// Constant-initialised, so usable from any static constructor.
+Mutex g_settingsMonitorLock;
+
 namespace {
 
 // One life of the monitor thread, from the first armed key to the last one
@@ -30,16 +33,15 @@ struct MonitorRun {
   UniqueFd inotify;
   UniqueFd stopSignal;
   std::thread thread;  // Joined before the descriptors close.
-  // Guarded by the monitor lock.
-  bool stopping = false;  // Set when the run is detached.
-  bool failed = false;    // Set by the run as it ends; the next arming replaces it.
+  // Set when the run is detached.
+  bool stopping VXA_GUARDED_BY(g_settingsMonitorLock) = false;
+  // Set by the run as it ends; the next arming replaces it.
+  bool failed VXA_GUARDED_BY(g_settingsMonitorLock) = false;
 };
 
 struct Monitor {
-  std::mutex mutex;
-  // Guarded by |mutex|.
-  MonitorRun* run = nullptr;
-  WatchTable watches;
+  MonitorRun* run VXA_GUARDED_BY(g_settingsMonitorLock) = nullptr;
+  WatchTable watches VXA_GUARDED_BY(g_settingsMonitorLock);
 };
 
 Monitor& TheMonitor() {
@@ -47,19 +49,20 @@ Monitor& TheMonitor() {
   return monitor;
 }
 
-// Signals and forgets every armed event of |key|; the caller holds the lock.
-void SignalArmedEvents(SettingsKeyObject& key) {
+// Signals and forgets every armed event of |key|.
+void SignalArmedEvents(SettingsKeyObject& key) VXA_REQUIRES(g_settingsMonitorLock) {
   for (EventHandle event : key.armedEvents) SignalEvent(event);
   key.armedEvents.clear();
 }
 
-void ReportFailure(SettingsKeyObject& key, ErrorCode status) {
+void ReportFailure(SettingsKeyObject& key, ErrorCode status) VXA_REQUIRES(g_settingsMonitorLock) {
   if (status != 0 && key.monitorError == 0) key.monitorError = status;
   SignalArmedEvents(key);
 }
 
-// Hands each change to the keys it concerns; the caller holds the lock.
-void TakeEvents(Monitor& monitor, const char* buffer, ssize_t length) {
+// Hands each change to the keys it concerns.
+void TakeEvents(Monitor& monitor, const char* buffer, ssize_t length)
+    VXA_REQUIRES(g_settingsMonitorLock) {
   ChangedKeys changed;
   try {
     for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= length;) {
@@ -102,7 +105,7 @@ void ReadChanges(Monitor& monitor, MonitorRun* run) {
     if (InjectedFailure(Operation::kReadChanges, &injected)) return;
     const ssize_t length = read(run->inotify.get(), buffer, sizeof buffer);
     if (length < 0 && errno != EAGAIN && errno != EINTR) return;
-    std::lock_guard<std::mutex> lock(monitor.mutex);
+    MutexLock lock(g_settingsMonitorLock);
     if (run->stopping) return;
     if (length > 0) TakeEvents(monitor, buffer, length);
   }
@@ -113,14 +116,13 @@ void RunMonitor(MonitorRun* run) {
   ReadChanges(monitor, run);
   // Changes may have been missed: wake every armed client. Its next arming
   // starts a new run that watches every key again.
-  std::lock_guard<std::mutex> lock(monitor.mutex);
+  MutexLock lock(g_settingsMonitorLock);
   if (run->stopping) return;
   run->failed = true;
   for (SettingsKeyObject* key : monitor.watches.Keys()) SignalArmedEvents(*key);
 }
 
-// The caller holds the lock.
-ErrorCode StartRun(Monitor& monitor) {
+ErrorCode StartRun(Monitor& monitor) VXA_REQUIRES(g_settingsMonitorLock) {
   auto* run = new (std::nothrow) MonitorRun;
   if (run == nullptr) return kErrorNotEnoughMemory;
   run->inotify.reset(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
@@ -145,7 +147,7 @@ ErrorCode StartRun(Monitor& monitor) {
 // Replaces a run that failed with a new one following the same keys; a key
 // that cannot be followed again is told at its next arming. The caller holds
 // the lock, which the failed run no longer needs.
-void RestartRun(Monitor& monitor) {
+void RestartRun(Monitor& monitor) VXA_REQUIRES(g_settingsMonitorLock) {
   MonitorRun* failed = monitor.run;
   std::vector<SettingsKeyObject*> keys;
   ErrorCode status = 0;
@@ -170,9 +172,9 @@ void RestartRun(Monitor& monitor) {
   }
 }
 
-// Takes the run away once no key is left; the caller holds the lock and
-// stops the run after letting it go.
-MonitorRun* DetachIfIdle(Monitor& monitor) {
+// Takes the run away once no key is left; the caller stops the run after
+// letting the lock go.
+MonitorRun* DetachIfIdle(Monitor& monitor) VXA_REQUIRES(g_settingsMonitorLock) {
   if (monitor.run == nullptr || !monitor.watches.Keys().empty()) return nullptr;
   MonitorRun* run = monitor.run;
   run->stopping = true;
@@ -181,7 +183,7 @@ MonitorRun* DetachIfIdle(Monitor& monitor) {
   return run;
 }
 
-void StopRun(MonitorRun* run) {
+void StopRun(MonitorRun* run) VXA_EXCLUDES(g_settingsMonitorLock) {
   if (run == nullptr) return;
   const uint64_t stop = 1;
   ssize_t ignored = write(run->stopSignal.get(), &stop, sizeof stop);
@@ -190,8 +192,8 @@ void StopRun(MonitorRun* run) {
   delete run;
 }
 
-// The caller holds the lock.
-ErrorCode StartFollowing(Monitor& monitor, SettingsKeyObject& key) {
+ErrorCode StartFollowing(Monitor& monitor, SettingsKeyObject& key)
+    VXA_REQUIRES(g_settingsMonitorLock) {
   if (monitor.run == nullptr) {
     const ErrorCode status = StartRun(monitor);
     if (status != 0) return status;
@@ -209,7 +211,7 @@ ErrorCode ArmKeyNotification(SettingsKeyObject& key, EventHandle event) noexcept
   MonitorRun* idle = nullptr;
   ErrorCode status = 0;
   {
-    std::lock_guard<std::mutex> lock(monitor.mutex);
+    MutexLock lock(g_settingsMonitorLock);
     if (monitor.run != nullptr && monitor.run->failed) RestartRun(monitor);
     status = key.monitored ? key.monitorError : StartFollowing(monitor, key);
     // Looked at once the key's watches are in place and under the lock the
@@ -244,7 +246,7 @@ void ReleaseKeyNotification(SettingsKeyObject& key) noexcept {
   Monitor& monitor = TheMonitor();
   MonitorRun* idle = nullptr;
   {
-    std::lock_guard<std::mutex> lock(monitor.mutex);
+    MutexLock lock(g_settingsMonitorLock);
     monitor.watches.Remove(key);
     idle = DetachIfIdle(monitor);
     SignalArmedEvents(key);

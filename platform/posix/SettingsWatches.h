@@ -16,30 +16,32 @@ struct ChangedKeys {
   std::vector<SettingsKeyObject*> changed;  // To be signalled.
   std::vector<SettingsKeyObject*> moved;    // Whose tree gained or lost folders.
 
-  void Add(SettingsKeyObject* key, bool foldersMoved);  // May throw std::bad_alloc.
-  void Clear() noexcept;
+  // May throw std::bad_alloc.
+  void Add(SettingsKeyObject* key, bool foldersMoved) VXA_REQUIRES(g_settingsMonitorLock);
+  void Clear() noexcept VXA_REQUIRES(g_settingsMonitorLock);
 };
 
 // The watches of every followed key on one inotify descriptor. inotify gives
 // one watch per folder however often it is added, so each watch counts the
 // keys that use it and is removed with its last user. Not thread-safe: the
-// monitor's lock guards it.
+// monitor's lock guards it and the keys' watches it keeps.
 class WatchTable {
  public:
   // Forgets everything and works on |inotify| from now on (-1: none).
   void Reset(int inotify) noexcept;
 
   // Starts and ends following |key|. Remove drops every watch only |key| used.
-  ErrorCode Add(SettingsKeyObject& key) noexcept;
-  void Remove(SettingsKeyObject& key) noexcept;
+  ErrorCode Add(SettingsKeyObject& key) noexcept VXA_REQUIRES(g_settingsMonitorLock);
+  void Remove(SettingsKeyObject& key) noexcept VXA_REQUIRES(g_settingsMonitorLock);
 
   // Brings |key|'s watches in line with its tree as it is now: every folder
   // of it, and the folder that holds it. Returns the first folder that could
   // not be watched or listed.
-  ErrorCode Sync(SettingsKeyObject& key) noexcept;
+  ErrorCode Sync(SettingsKeyObject& key) noexcept VXA_REQUIRES(g_settingsMonitorLock);
 
   // Notes which keys |event| concerns. May throw std::bad_alloc.
-  void Classify(const inotify_event& event, const char* name, ChangedKeys* keys);
+  void Classify(const inotify_event& event, const char* name, ChangedKeys* keys)
+      VXA_REQUIRES(g_settingsMonitorLock);
 
   const std::vector<SettingsKeyObject*>& Keys() const { return keys_; }
 
@@ -50,9 +52,11 @@ class WatchTable {
   };
   using UserTable = std::unordered_map<int, std::vector<User>>;
 
-  void Use(int watch, SettingsKeyObject& key, bool holdsKey);
-  void StopUsing(int watch, SettingsKeyObject& key, bool holdsKey) noexcept;
-  void Forget(UserTable::iterator entry) noexcept;  // The kernel dropped the watch.
+  void Use(int watch, SettingsKeyObject& key, bool holdsKey) VXA_REQUIRES(g_settingsMonitorLock);
+  void StopUsing(int watch, SettingsKeyObject& key, bool holdsKey) noexcept
+      VXA_REQUIRES(g_settingsMonitorLock);
+  // The kernel dropped the watch.
+  void Forget(UserTable::iterator entry) noexcept VXA_REQUIRES(g_settingsMonitorLock);
 
   int inotify_ = -1;
   UserTable users_;

@@ -78,7 +78,7 @@ GstFlowReturn CameraConsumer::OnSample(GstElement* sink, gpointer self) {
   gst_sample_unref(sample);
   if (frame.nv12.empty()) return GST_FLOW_OK;
   {
-    std::lock_guard<std::mutex> lock(consumer->mutex_);
+    vxa::MutexLock lock(consumer->mutex_);
     frame.serial = ++consumer->received_;
     consumer->frames_.push_back(std::move(frame));
     if (consumer->frames_.size() > kKeptFrames) consumer->frames_.pop_front();
@@ -91,7 +91,7 @@ bool CameraConsumer::NextFrame(ConsumedFrame* frame,
                                const std::function<bool(const ConsumedFrame&)>& accept,
                                std::chrono::milliseconds deadline) {
   const auto end = std::chrono::steady_clock::now() + deadline;
-  std::unique_lock<std::mutex> lock(mutex_);
+  vxa::MutexLock lock(mutex_);
   while (true) {
     for (const ConsumedFrame& candidate : frames_) {
       if (candidate.serial <= taken_) continue;
@@ -106,7 +106,7 @@ bool CameraConsumer::NextFrame(ConsumedFrame* frame,
 }
 
 uint64_t CameraConsumer::Count() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  vxa::MutexLock lock(mutex_);
   return received_;
 }
 

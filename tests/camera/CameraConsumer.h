@@ -13,9 +13,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/ThreadSafety.h"
 
 namespace vxa::testing {
 
@@ -59,11 +60,14 @@ class CameraConsumer {
   static GstFlowReturn OnSample(GstElement* sink, gpointer self);
 
   GstElement* pipeline_ = nullptr;
-  mutable std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::deque<ConsumedFrame> frames_;  // The latest few, oldest first.
-  uint64_t received_ = 0;
-  uint64_t taken_ = 0;  // Serial of the last frame NextFrame looked at.
+  // Guards the frames the appsink's thread hands over.
+  mutable vxa::Mutex mutex_;
+  std::condition_variable_any arrived_;
+  // The latest few, oldest first.
+  std::deque<ConsumedFrame> frames_ VXA_GUARDED_BY(mutex_);
+  uint64_t received_ VXA_GUARDED_BY(mutex_) = 0;
+  // Serial of the last frame NextFrame looked at.
+  uint64_t taken_ VXA_GUARDED_BY(mutex_) = 0;
 };
 
 // Pixels of |frame| whose luma is the test card's skin tone: the face's size

@@ -2,21 +2,23 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <stdexcept>
 
 #include "engines/BackgroundEngine.h"
+#include "platform/ThreadSafety.h"
 
 namespace vxa::testing {
 namespace {
 
+// The test engines' calls come on the library's threads; the test reads
+// and sets what they do on its own.
 struct JournalState {
-  std::mutex mutex;
-  std::vector<EngineCall> calls;
-  FramingBehaviour framing;
-  std::function<void()> startHook;
-  std::function<void()> processHook;
-  std::vector<std::string> throwingCalls;
+  Mutex mutex;
+  std::vector<EngineCall> calls VXA_GUARDED_BY(mutex);
+  FramingBehaviour framing VXA_GUARDED_BY(mutex);
+  std::function<void()> startHook VXA_GUARDED_BY(mutex);
+  std::function<void()> processHook VXA_GUARDED_BY(mutex);
+  std::vector<std::string> throwingCalls VXA_GUARDED_BY(mutex);
   std::atomic<bool> recording{true};
   std::atomic<uint64_t> overlaps{0};
   std::atomic<uint64_t> processesWhileStopped{0};
@@ -59,12 +61,12 @@ EngineCall SetBackgroundCall(const void* self, uint32_t mode, const void* data, 
 void EngineJournal::Record(EngineCall call) {
   JournalState& state = State();
   if (!state.recording.load()) return;
-  std::lock_guard<std::mutex> lock(state.mutex);
+  MutexLock lock(state.mutex);
   state.calls.push_back(std::move(call));
 }
 
 std::vector<EngineCall> EngineJournal::Calls() {
-  std::lock_guard<std::mutex> lock(State().mutex);
+  MutexLock lock(State().mutex);
   return State().calls;
 }
 
@@ -78,7 +80,7 @@ std::vector<std::string> EngineJournal::Texts(const std::string& engine) {
 
 void EngineJournal::Reset() {
   JournalState& state = State();
-  std::lock_guard<std::mutex> lock(state.mutex);
+  MutexLock lock(state.mutex);
   state.calls.clear();
   state.framing = FramingBehaviour{};
   state.startHook = nullptr;
@@ -98,7 +100,7 @@ uint64_t EngineJournal::ProcessesWhileStopped() { return State().processesWhileS
 namespace {
 
 void SetHook(std::function<void()> JournalState::*hook, std::function<void()> value) {
-  std::lock_guard<std::mutex> lock(State().mutex);
+  MutexLock lock(State().mutex);
   State().*hook = std::move(value);
 }
 
@@ -106,7 +108,7 @@ void SetHook(std::function<void()> JournalState::*hook, std::function<void()> va
 void RunHook(std::function<void()> JournalState::*hook) {
   std::function<void()> copy;
   {
-    std::lock_guard<std::mutex> lock(State().mutex);
+    MutexLock lock(State().mutex);
     copy = State().*hook;
   }
   if (copy) copy();
@@ -124,28 +126,29 @@ void EngineJournal::RunStartHook() { RunHook(&JournalState::startHook); }
 void EngineJournal::RunProcessHook() { RunHook(&JournalState::processHook); }
 
 void EngineJournal::SetThrowingCalls(std::vector<std::string> calls) {
-  std::lock_guard<std::mutex> lock(State().mutex);
+  MutexLock lock(State().mutex);
   State().throwingCalls = std::move(calls);
 }
 
 void EngineJournal::ThrowIfAsked(const char* engine, const char* operation) {
   const std::string call = std::string(engine) + "." + operation;
+  JournalState& state = State();
   bool asked = false;
   {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    const std::vector<std::string>& calls = State().throwingCalls;
-    asked = std::find(calls.begin(), calls.end(), call) != calls.end();
+    MutexLock lock(state.mutex);
+    const auto end = state.throwingCalls.end();
+    asked = std::find(state.throwingCalls.begin(), end, call) != end;
   }
   if (asked) throw std::runtime_error(call + " failed on purpose");
 }
 
 void EngineJournal::SetFramingBehaviour(FramingBehaviour behaviour) {
-  std::lock_guard<std::mutex> lock(State().mutex);
+  MutexLock lock(State().mutex);
   State().framing = std::move(behaviour);
 }
 
 FramingBehaviour EngineJournal::GetFramingBehaviour() {
-  std::lock_guard<std::mutex> lock(State().mutex);
+  MutexLock lock(State().mutex);
   return State().framing;
 }
 

@@ -1,7 +1,8 @@
 #include "tests/mediafoundation/FrameSource.h"
 
 #include <atomic>
-#include <mutex>
+
+#include "platform/ThreadSafety.h"
 
 namespace vxa::testing {
 namespace {
@@ -89,8 +90,9 @@ class FrameStream final : public QueuedEvents<IMFMediaStream> {
   UINT32 height_;
   int frames_;
   std::vector<FaceRectInfo> faces_;
-  std::mutex lock_;
-  int sent_ = 0;
+  // Guards the count of frames sent, which each request reads and moves on.
+  Mutex lock_;
+  int sent_ VXA_GUARDED_BY(lock_) = 0;
 };
 
 class FrameSourceObject final : public QueuedEvents<IMFMediaSource> {
@@ -159,7 +161,7 @@ STDMETHODIMP FrameStream::GetMediaSource(IMFMediaSource** source) {
 // source finds it. (Announced together with the last sample, Wine's session
 // never passed the end-of-segment marker on to the sink, and never ended.)
 STDMETHODIMP FrameStream::RequestSample(IUnknown* token) {
-  std::lock_guard<std::mutex> hold(lock_);
+  MutexLock hold(lock_);
   if (sent_ > frames_) return MF_E_END_OF_STREAM;
   if (sent_++ == frames_) {
     queue_->QueueEventParamVar(MEEndOfStream, GUID_NULL, S_OK, nullptr);

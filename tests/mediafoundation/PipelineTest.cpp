@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 #include "framing/FaceMapping.h"
+#include "platform/ThreadSafety.h"
 #include "tests/mediafoundation/EffectTest.h"
 #include "tests/mediafoundation/FrameSource.h"
 
@@ -68,7 +68,7 @@ class FrameGrabber final : public IMFSampleGrabberSinkCallback2 {
   }
 
   std::vector<GrabbedFrame> Frames() {
-    std::lock_guard<std::mutex> hold(lock_);
+    MutexLock hold(lock_);
     return frames_;
   }
 
@@ -76,13 +76,14 @@ class FrameGrabber final : public IMFSampleGrabberSinkCallback2 {
   HRESULT Keep(LONGLONG time, const BYTE* bytes, DWORD size, IMFAttributes* attributes) {
     GrabbedFrame frame{time, std::vector<uint8_t>(bytes, bytes + size), std::nullopt};
     if (attributes != nullptr) frame.faces = FacesOf(attributes);
-    std::lock_guard<std::mutex> hold(lock_);
+    MutexLock hold(lock_);
     frames_.push_back(std::move(frame));
     return S_OK;
   }
 
-  std::mutex lock_;
-  std::vector<GrabbedFrame> frames_;
+  // Guards the frames the session's thread hands over.
+  Mutex lock_;
+  std::vector<GrabbedFrame> frames_ VXA_GUARDED_BY(lock_);
 };
 
 ComPtr<IMFTopologyNode> Node(MF_TOPOLOGY_TYPE type) {

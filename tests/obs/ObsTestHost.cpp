@@ -57,9 +57,9 @@ Display* display = nullptr;
 // Every line libobs's blog takes, kept for the tests and printed on
 // standard output (standard error belongs to the module under test).
 struct LogLines {
-  std::mutex mutex;
-  std::condition_variable added;
-  std::vector<std::string> lines;
+  vxa::Mutex mutex;
+  std::condition_variable_any added;
+  std::vector<std::string> lines VXA_GUARDED_BY(mutex);
 };
 LogLines& Log() {
   static LogLines* const log = new LogLines;
@@ -73,7 +73,7 @@ void KeepLogLine(int level, const char* format, va_list arguments, void*) {
   vsnprintf(line, sizeof line, format, arguments);
   std::printf("obs[%d]: %s\n", level, line);
   {
-    std::lock_guard<std::mutex> lock(Log().mutex);
+    vxa::MutexLock lock(Log().mutex);
     Log().lines.emplace_back(line);
   }
   Log().added.notify_all();
@@ -112,7 +112,7 @@ void FrameTap::Take(const obs_source_frame& frame) {
                   frame.data[plane] + row * frame.linesize[plane], rowBytes);
   }
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    vxa::MutexLock lock(mutex_);
     last_ = std::move(picture);
     ++count_;
   }
@@ -120,14 +120,15 @@ void FrameTap::Take(const obs_source_frame& frame) {
 }
 
 uint64_t FrameTap::count() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  vxa::MutexLock lock(mutex_);
   return count_;
 }
 
 bool FrameTap::WaitForFrameAfter(uint64_t after, Picture* picture,
                                  std::chrono::milliseconds deadline) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (!changed_.wait_for(lock, deadline, [&] { return count_ > after; })) return false;
+  vxa::MutexLock lock(mutex_);
+  if (!changed_.wait_for(lock, deadline, [&]() VXA_REQUIRES(mutex_) { return count_ > after; }))
+    return false;
   *picture = last_;
   return true;
 }
@@ -254,8 +255,8 @@ bool OpenSystemModule(const char* name) {
 long ObsAllocations() { return bnum_allocs(); }
 
 bool WaitForLogLine(const std::string& part, std::chrono::milliseconds deadline) {
-  std::unique_lock<std::mutex> lock(Log().mutex);
-  return Log().added.wait_for(lock, deadline, [&] {
+  vxa::MutexLock lock(Log().mutex);
+  return Log().added.wait_for(lock, deadline, [&]() VXA_REQUIRES(Log().mutex) {
     for (const std::string& line : Log().lines)
       if (line.find(part) != std::string::npos) return true;
     return false;

@@ -11,9 +11,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/ThreadSafety.h"
 
 namespace vxa::obs_test {
 
@@ -40,10 +41,11 @@ class FrameTap {
                          std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
  private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  Picture last_;
-  uint64_t count_ = 0;
+  // Guards the last frame, which the video thread replaces.
+  vxa::Mutex mutex_;
+  std::condition_variable_any changed_;
+  Picture last_ VXA_GUARDED_BY(mutex_);
+  uint64_t count_ VXA_GUARDED_BY(mutex_) = 0;
 };
 
 // One source with the filter under test and the check filter on it, shown

@@ -1,15 +1,15 @@
 #include "tests/settings/CapturedLog.h"
 
-#include <mutex>
-
 #include "platform/Platform.h"
+#include "platform/ThreadSafety.h"
 
 namespace vxa::testing {
 namespace {
 
+// Written by the settings code's threads, read by the test.
 struct Log {
-  std::mutex mutex;
-  std::vector<std::string> lines;
+  Mutex mutex;
+  std::vector<std::string> lines VXA_GUARDED_BY(mutex);
 };
 
 Log& TheLog() {
@@ -20,12 +20,12 @@ Log& TheLog() {
 }  // namespace
 
 void CapturedLog::Clear() {
-  std::lock_guard<std::mutex> lock(TheLog().mutex);
+  MutexLock lock(TheLog().mutex);
   TheLog().lines.clear();
 }
 
 std::vector<std::string> CapturedLog::Lines() {
-  std::lock_guard<std::mutex> lock(TheLog().mutex);
+  MutexLock lock(TheLog().mutex);
   return TheLog().lines;
 }
 
@@ -35,7 +35,7 @@ namespace vxa::platform {
 
 void WriteDebugLine(const char* text) noexcept {
   try {
-    std::lock_guard<std::mutex> lock(testing::TheLog().mutex);
+    MutexLock lock(testing::TheLog().mutex);
     testing::TheLog().lines.emplace_back(text);
   } catch (...) {
     // A line that cannot be kept is lost, as on a full debug channel.

@@ -3,17 +3,17 @@
 // functions, replaced at link time.
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <new>
 
 #include "platform/Platform.h"
+#include "platform/ThreadSafety.h"
 
 namespace vxa::platform {
 
 struct EventObject {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool signalled = false;
+  Mutex mutex;
+  std::condition_variable_any changed;
+  bool signalled VXA_GUARDED_BY(mutex) = false;
 };
 
 EventHandle CreateManualResetEvent(uint32_t* error) noexcept {
@@ -24,27 +24,28 @@ EventHandle CreateManualResetEvent(uint32_t* error) noexcept {
 
 void SignalEvent(EventHandle event) noexcept {
   {
-    std::lock_guard<std::mutex> lock(event->mutex);
+    MutexLock lock(event->mutex);
     event->signalled = true;
   }
   event->changed.notify_all();
 }
 
 void ResetEvent(EventHandle event) noexcept {
-  std::lock_guard<std::mutex> lock(event->mutex);
+  MutexLock lock(event->mutex);
   event->signalled = false;
 }
 
 bool WaitForEvent(EventHandle event, uint32_t* /*error*/) noexcept {
-  std::unique_lock<std::mutex> lock(event->mutex);
-  event->changed.wait(lock, [event] { return event->signalled; });
+  MutexLock lock(event->mutex);
+  event->changed.wait(lock, [event]() VXA_REQUIRES(event->mutex) { return event->signalled; });
   return true;
 }
 
 WaitResult WaitForEventFor(EventHandle event, uint32_t milliseconds, uint32_t* /*error*/) noexcept {
-  std::unique_lock<std::mutex> lock(event->mutex);
-  const bool signalled = event->changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                                                 [event] { return event->signalled; });
+  MutexLock lock(event->mutex);
+  const bool signalled =
+      event->changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                              [event]() VXA_REQUIRES(event->mutex) { return event->signalled; });
   return signalled ? WaitResult::kSignalled : WaitResult::kTimedOut;
 }
 

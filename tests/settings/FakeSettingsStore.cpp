@@ -3,9 +3,9 @@
 #include <cstring>
 #include <iterator>
 #include <map>
-#include <mutex>
 
 #include "platform/Platform.h"
+#include "platform/ThreadSafety.h"
 #include "toolkit/text/TextConversion.h"
 
 namespace vxa::testing {
@@ -22,12 +22,13 @@ struct Notification {
   platform::EventHandle event;
 };
 
+// The settings code's threads and the test's use it at once.
 struct Store {
-  std::mutex mutex;
-  std::map<std::u16string, Values> keys;
-  std::vector<Notification> armed;
-  size_t openKeys = 0;
-  size_t opens = 0;
+  Mutex mutex;
+  std::map<std::u16string, Values> keys VXA_GUARDED_BY(mutex);
+  std::vector<Notification> armed VXA_GUARDED_BY(mutex);
+  size_t openKeys VXA_GUARDED_BY(mutex) = 0;
+  size_t opens VXA_GUARDED_BY(mutex) = 0;
 };
 
 Store& TheStore() {
@@ -45,9 +46,8 @@ bool InTree(const std::u16string& key, const std::u16string& tree) {
   return key == tree || key.rfind(tree + u"\\", 0) == 0;
 }
 
-// Signals and disarms every notification whose tree holds |key|; under the
-// store's lock.
-void NotifyChangeOf(Store& store, const std::u16string& key) {
+// Signals and disarms every notification whose tree holds |key|.
+void NotifyChangeOf(Store& store, const std::u16string& key) VXA_REQUIRES(store.mutex) {
   for (auto it = store.armed.begin(); it != store.armed.end();) {
     if (InTree(key, it->key->path)) {
       platform::SignalEvent(it->event);
@@ -61,14 +61,14 @@ void NotifyChangeOf(Store& store, const std::u16string& key) {
 }  // namespace
 
 void FakeSettingsStore::Clear() {
-  std::lock_guard<std::mutex> lock(TheStore().mutex);
+  MutexLock lock(TheStore().mutex);
   TheStore().keys.clear();
   TheStore().opens = 0;
 }
 
 void FakeSettingsStore::SetBytes(const std::u16string& key, const std::u16string& name,
                                  std::vector<uint8_t> bytes) {
-  std::lock_guard<std::mutex> lock(TheStore().mutex);
+  MutexLock lock(TheStore().mutex);
   TheStore().keys[key][name] = std::move(bytes);
   NotifyChangeOf(TheStore(), key);
 }
@@ -86,7 +86,7 @@ void FakeSettingsStore::SetText(const std::u16string& key, const std::u16string&
 }
 
 void FakeSettingsStore::Remove(const std::u16string& key, const std::u16string& name) {
-  std::lock_guard<std::mutex> lock(TheStore().mutex);
+  MutexLock lock(TheStore().mutex);
   auto found = TheStore().keys.find(key);
   if (found != TheStore().keys.end() && found->second.erase(name) != 0) {
     NotifyChangeOf(TheStore(), key);
@@ -94,7 +94,7 @@ void FakeSettingsStore::Remove(const std::u16string& key, const std::u16string& 
 }
 
 void FakeSettingsStore::RemoveTree(const std::u16string& key) {
-  std::lock_guard<std::mutex> lock(TheStore().mutex);
+  MutexLock lock(TheStore().mutex);
   auto& keys = TheStore().keys;
   for (auto it = keys.begin(); it != keys.end();) {
     if (InTree(it->first, key)) {
@@ -107,12 +107,12 @@ void FakeSettingsStore::RemoveTree(const std::u16string& key) {
 }
 
 size_t FakeSettingsStore::OpenKeys() {
-  std::lock_guard<std::mutex> lock(TheStore().mutex);
+  MutexLock lock(TheStore().mutex);
   return TheStore().openKeys;
 }
 
 size_t FakeSettingsStore::Opens() {
-  std::lock_guard<std::mutex> lock(TheStore().mutex);
+  MutexLock lock(TheStore().mutex);
   return TheStore().opens;
 }
 
@@ -128,7 +128,7 @@ using testing::Store;
 using testing::TheStore;
 
 ErrorCode OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept {
-  std::lock_guard<std::mutex> lock(TheStore().mutex);
+  MutexLock lock(TheStore().mutex);
   if (TheStore().keys.count(path) == 0) return kErrorFileNotFound;
   *key = reinterpret_cast<SettingsKeyHandle>(new OpenKey{path});
   ++TheStore().openKeys;
@@ -138,7 +138,7 @@ ErrorCode OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept
 
 ErrorCode QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* data,
                              uint32_t* size) noexcept {
-  std::lock_guard<std::mutex> lock(TheStore().mutex);
+  MutexLock lock(TheStore().mutex);
   const auto found = TheStore().keys.find(reinterpret_cast<OpenKey*>(key)->path);
   if (found == TheStore().keys.end()) return kErrorKeyDeleted;
   const auto value = found->second.find(name);
@@ -153,7 +153,7 @@ ErrorCode QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* 
 }
 
 ErrorCode ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept {
-  std::lock_guard<std::mutex> lock(TheStore().mutex);
+  MutexLock lock(TheStore().mutex);
   const auto* open = reinterpret_cast<const OpenKey*>(key);
   if (TheStore().keys.count(open->path) == 0) return kErrorKeyDeleted;
   ResetEvent(event);
@@ -162,7 +162,7 @@ ErrorCode ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event
 }
 
 void CloseSettingsKey(SettingsKeyHandle key) noexcept {
-  std::lock_guard<std::mutex> lock(TheStore().mutex);
+  MutexLock lock(TheStore().mutex);
   auto& armed = TheStore().armed;
   for (auto it = armed.begin(); it != armed.end();) {
     it = it->key == reinterpret_cast<const OpenKey*>(key) ? armed.erase(it) : std::next(it);

@@ -8,10 +8,10 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "platform/ThreadSafety.h"
 #include "settings/SettingsContract.h"
 #include "settings/SettingsValues.h"
 #include "settings/SettingsWatcher.h"
@@ -35,21 +35,22 @@ class AppliedValues {
  public:
   void Apply() {
     const uint32_t value = ReadDwordSetting(kSettingsKeyPath, kSolutionValue);
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     values_.push_back(value);
   }
   std::vector<uint32_t> Values() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return values_;
   }
   bool LastIs(uint32_t value) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return !values_.empty() && values_.back() == value;
   }
 
  private:
-  std::mutex mutex_;
-  std::vector<uint32_t> values_;
+  // Guards the values the watcher's thread adds.
+  Mutex mutex_;
+  std::vector<uint32_t> values_ VXA_GUARDED_BY(mutex_);
 };
 
 class SettingsWatcherUnitTest : public ::testing::Test {

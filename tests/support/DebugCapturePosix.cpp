@@ -21,11 +21,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/ThreadSafety.h"
 #include "tests/support/DebugCapture.h"
 
 // Present when a sanitizer runtime is linked in (ASan, TSan, UBSan), null
@@ -116,9 +116,9 @@ class StderrRedirection {
 };
 
 // The one redirection of this process and the number of captures using it.
-std::mutex g_redirectionMutex;
-StderrRedirection* g_redirection = nullptr;
-int g_captureCount = 0;
+Mutex g_redirectionMutex;
+StderrRedirection* g_redirection VXA_GUARDED_BY(g_redirectionMutex) = nullptr;
+int g_captureCount VXA_GUARDED_BY(g_redirectionMutex) = 0;
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -139,14 +139,14 @@ struct DebugCapture::State {
 };
 
 DebugCapture::DebugCapture() : state_(std::make_unique<State>()) {
-  std::lock_guard<std::mutex> lock(g_redirectionMutex);
+  MutexLock lock(g_redirectionMutex);
   if (g_redirection == nullptr) g_redirection = new StderrRedirection;
   state_->start = g_redirection->Size();
   ++g_captureCount;
 }
 
 DebugCapture::~DebugCapture() {
-  std::lock_guard<std::mutex> lock(g_redirectionMutex);
+  MutexLock lock(g_redirectionMutex);
   if (--g_captureCount == 0) {
     delete g_redirection;
     g_redirection = nullptr;
@@ -156,7 +156,7 @@ DebugCapture::~DebugCapture() {
 std::vector<std::string> DebugCapture::Lines() {
   std::string text;
   {
-    std::lock_guard<std::mutex> lock(g_redirectionMutex);
+    MutexLock lock(g_redirectionMutex);
     text = g_redirection->ReadFrom(state_->start);
   }
   return SplitLines(text);

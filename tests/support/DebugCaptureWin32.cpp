@@ -29,12 +29,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/ThreadSafety.h"
 #include "platform/UniqueHandle.h"
 #include "tests/support/DebugCapture.h"
 
@@ -134,18 +134,19 @@ class DebugOutputListener {
   // The number of lines received from this process before a sync line sent
   // now.
   size_t Sync() {
-    std::lock_guard<std::mutex> oneSyncAtATime(syncMutex_);
+    MutexLock oneSyncAtATime(syncMutex_);
     const uint64_t sync = ++lastSyncSent_;
     OutputDebugStringA((kSyncPrefix + std::to_string(sync)).c_str());
-    std::unique_lock<std::mutex> lock(linesMutex_);
-    if (!syncSeen_.wait_for(lock, kSyncDeadline, [&] { return lastSyncSeen_ == sync; })) {
+    MutexLock lock(linesMutex_);
+    if (!syncSeen_.wait_for(lock, kSyncDeadline,
+                            [&]() VXA_REQUIRES(linesMutex_) { return lastSyncSeen_ == sync; })) {
       throw std::runtime_error("DebugCapture: the debug output listener did not answer");
     }
     return linesAtLastSync_;
   }
 
   std::vector<std::string> Lines(size_t begin, size_t end) {
-    std::lock_guard<std::mutex> lock(linesMutex_);
+    MutexLock lock(linesMutex_);
     return std::vector<std::string>(lines_.begin() + static_cast<std::ptrdiff_t>(begin),
                                     lines_.begin() + static_cast<std::ptrdiff_t>(end));
   }
@@ -167,7 +168,7 @@ class DebugOutputListener {
 
   void Take(const std::string& message) {
     {
-      std::lock_guard<std::mutex> lock(linesMutex_);
+      MutexLock lock(linesMutex_);
       if (message.compare(0, kSyncPrefixLength, kSyncPrefix) != 0) {
         AppendLines(message, &lines_);
         return;
@@ -186,32 +187,34 @@ class DebugOutputListener {
   UniqueKernelObject dataReady_;
   UniqueKernelObject stopRequested_;
 
-  std::mutex syncMutex_;
-  uint64_t lastSyncSent_ = 0;  // Guarded by syncMutex_.
+  // One sync at a time.
+  Mutex syncMutex_;
+  uint64_t lastSyncSent_ VXA_GUARDED_BY(syncMutex_) = 0;
 
-  std::mutex linesMutex_;
-  std::condition_variable syncSeen_;
-  std::vector<std::string> lines_;
-  uint64_t lastSyncSeen_ = 0;
-  size_t linesAtLastSync_ = 0;
+  // Guards what the listener hands over.
+  Mutex linesMutex_;
+  std::condition_variable_any syncSeen_;
+  std::vector<std::string> lines_ VXA_GUARDED_BY(linesMutex_);
+  uint64_t lastSyncSeen_ VXA_GUARDED_BY(linesMutex_) = 0;
+  size_t linesAtLastSync_ VXA_GUARDED_BY(linesMutex_) = 0;
 
   std::thread listener_;
 };
 
 // The listener and the number of captures using it.
-std::mutex g_listenerMutex;
-DebugOutputListener* g_listener = nullptr;
-int g_captureCount = 0;
+Mutex g_listenerMutex;
+DebugOutputListener* g_listener VXA_GUARDED_BY(g_listenerMutex) = nullptr;
+int g_captureCount VXA_GUARDED_BY(g_listenerMutex) = 0;
 
 DebugOutputListener* AcquireListener() {
-  std::lock_guard<std::mutex> lock(g_listenerMutex);
+  MutexLock lock(g_listenerMutex);
   if (g_listener == nullptr) g_listener = new DebugOutputListener;
   ++g_captureCount;
   return g_listener;
 }
 
 void ReleaseListener() {
-  std::lock_guard<std::mutex> lock(g_listenerMutex);
+  MutexLock lock(g_listenerMutex);
   if (--g_captureCount == 0) {
     delete g_listener;
     g_listener = nullptr;

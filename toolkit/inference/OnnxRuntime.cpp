@@ -2,25 +2,26 @@
 
 #include <onnxruntime_c_api.h>
 
-#include <mutex>
 #include <utility>
 
+#include "platform/ThreadSafety.h"
 #include "toolkit/inference/OrtStatus.h"
 #include "toolkit/inference/RuntimeLibrary.h"
 
 namespace vxa::inference {
 namespace {
 
-std::mutex g_loadMutex;
+// Guards the one load, so engines starting together share it.
+Mutex g_loadMutex;
 // Never freed: sessions may live in static objects whose destructors run
 // after any of ours would, and unloading under them would crash the exit.
-RuntimeLibrary* g_library = nullptr;
-const OnnxRuntime* g_runtime = nullptr;
+RuntimeLibrary* g_library VXA_GUARDED_BY(g_loadMutex) = nullptr;
+const OnnxRuntime* g_runtime VXA_GUARDED_BY(g_loadMutex) = nullptr;
 
 }  // namespace
 
 const OnnxRuntime* OnnxRuntime::Acquire(const std::string& folder, std::string* error) {
-  std::lock_guard<std::mutex> lock(g_loadMutex);
+  MutexLock lock(g_loadMutex);
   if (g_runtime != nullptr) return g_runtime;
 
   auto* library = new RuntimeLibrary;

@@ -2,8 +2,9 @@
 
 #include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <thread>
+
+#include "platform/ThreadSafety.h"
 
 namespace vxa::enginecheck {
 namespace {
@@ -18,14 +19,15 @@ constexpr size_t kReadBytes = size_t{64} * 1024;
 // escaped process holds never reads freed memory.
 struct ChildEvents::Shared {
   ChildProcess child;
-  std::mutex mutex;
-  std::condition_variable arrived;
-  std::deque<ChildEvent> events;
-  int running = 0;  // Threads not yet done.
+  // Guards what the threads hand the reader of the events.
+  Mutex mutex;
+  std::condition_variable_any arrived;
+  std::deque<ChildEvent> events VXA_GUARDED_BY(mutex);
+  int running VXA_GUARDED_BY(mutex) = 0;  // Threads not yet done.
 
   void Push(ChildEvent event) {
     {
-      std::lock_guard<std::mutex> lock(mutex);
+      MutexLock lock(mutex);
       events.push_back(std::move(event));
     }
     arrived.notify_all();
@@ -38,19 +40,23 @@ ChildEvents::~ChildEvents() {
   shared_->child.Kill();
   // The process's end comes promptly once killed; streams a process outside
   // its group or job still holds may never end, and their threads are left.
-  std::unique_lock<std::mutex> lock(shared_->mutex);
-  shared_->arrived.wait_for(lock, std::chrono::seconds(5), [&] { return shared_->running == 0; });
+  MutexLock lock(shared_->mutex);
+  shared_->arrived.wait_for(lock, std::chrono::seconds(5),
+                            [&]() VXA_REQUIRES(shared_->mutex) { return shared_->running == 0; });
 }
 
 bool ChildEvents::Start(const std::vector<std::string>& arguments, std::string* error) {
   if (!shared_->child.Start(arguments, error)) return false;
   std::shared_ptr<Shared> shared = shared_;
   auto finish = [](Shared& state) {
-    std::lock_guard<std::mutex> lock(state.mutex);
+    MutexLock lock(state.mutex);
     --state.running;
     state.arrived.notify_all();
   };
-  shared->running = 4;
+  {
+    MutexLock lock(shared->mutex);
+    shared->running = 4;
+  }
   for (const ChildStream stream : kStreams) {
     std::thread([shared, stream, finish] {
       std::string buffer(kReadBytes, '\0');
@@ -80,9 +86,12 @@ bool ChildEvents::Start(const std::vector<std::string>& arguments, std::string* 
 }
 
 bool ChildEvents::Next(std::chrono::steady_clock::time_point deadline, ChildEvent* event) {
-  std::unique_lock<std::mutex> lock(shared_->mutex);
-  if (!shared_->arrived.wait_until(lock, deadline, [&] { return !shared_->events.empty(); }))
+  MutexLock lock(shared_->mutex);
+  if (!shared_->arrived.wait_until(lock, deadline, [&]() VXA_REQUIRES(shared_->mutex) {
+        return !shared_->events.empty();
+      })) {
     return false;
+  }
   *event = std::move(shared_->events.front());
   shared_->events.pop_front();
   return true;

@@ -1,7 +1,6 @@
 #include "tools/vxa-engine-check/EngineChild.h"
 
-#include <mutex>
-
+#include "platform/ThreadSafety.h"
 #include "toolkit/system/RegularFile.h"
 #include "tools/vxa-engine-check/BackgroundChecks.h"
 #include "tools/vxa-engine-check/BackgroundData.h"
@@ -27,7 +26,7 @@ class ChannelWatch final : public CallWatch {
 
   void Send(const char* kind, const std::vector<std::string>& fields) {
     const std::string bytes = EncodeMessage(kind, fields);
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     WriteToChannel(channel_, bytes);
   }
 
@@ -42,7 +41,8 @@ class ChannelWatch final : public CallWatch {
 
  private:
   std::string channel_;
-  std::mutex mutex_;
+  // One message on the channel at a time, so that none is cut into another.
+  Mutex mutex_;
 };
 
 CheckResult LoadFailure(EngineKind kind, const std::string& path, const std::string& error) {

@@ -33,6 +33,21 @@ EngineSession::EngineSession(Harness& harness, std::string checkId, std::string 
   }
 }
 
+bool EngineSession::usable() const {
+  MutexLock lock(harness_.callLock);
+  return UsableLocked();
+}
+
+double EngineSession::lastMilliseconds() const {
+  MutexLock lock(harness_.callLock);
+  return lastMilliseconds_;
+}
+
+uint64_t EngineSession::lastAllocations() const {
+  MutexLock lock(harness_.callLock);
+  return lastAllocations_;
+}
+
 EngineSession::~EngineSession() {
   const EngineModule::DestroyFunction destroy = harness_.module.destroy();
   if (engine_ == nullptr || faulted_ || destroy == nullptr) return;
@@ -122,8 +137,8 @@ bool EngineSession::Call(const char* name, bool onWatcher, FrameBuffers* buffers
   // All of it under the lock: the watcher's calls and this thread's may
   // come on one session at once.
   auto timed = [&] {
-    std::lock_guard<std::mutex> lock(harness_.callLock);
-    if (!usable()) return;
+    MutexLock lock(harness_.callLock);
+    if (!UsableLocked()) return;
     double milliseconds = 0;
     uint64_t allocations = 0;
     const TrappedCall outcome = Watched(name, [&] {

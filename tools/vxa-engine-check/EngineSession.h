@@ -8,12 +8,12 @@
 // fault the engine is left alone: not called again, not destroyed.
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "VXASolution.h"
 #include "engines/FrameFormat.h"
 #include "engines/PixelRect.h"
+#include "platform/ThreadSafety.h"
 #include "tools/vxa-engine-check/CallLog.h"
 #include "tools/vxa-engine-check/CallWatch.h"
 #include "tools/vxa-engine-check/EngineModule.h"
@@ -28,7 +28,9 @@ struct Harness {
   const EngineModule& module;
   CallLog& log;
   WatcherThread& watcher;
-  std::mutex callLock;  // The library's lock around its engine calls.
+  // The library's lock around its engine calls; it also guards what the
+  // sessions note of each call.
+  Mutex callLock;
   CallWatch* watch = nullptr;
 };
 
@@ -40,7 +42,7 @@ class EngineSession {
   EngineSession& operator=(const EngineSession&) = delete;
 
   // Made, and not faulted since.
-  [[nodiscard]] bool usable() const { return engine_ != nullptr && !faulted_; }
+  [[nodiscard]] bool usable() const VXA_EXCLUDES(harness_.callLock);
   [[nodiscard]] void* engine() const { return engine_; }
   [[nodiscard]] EngineKind kind() const { return harness_.module.kind(); }
   [[nodiscard]] const std::string& where() const { return where_; }
@@ -57,21 +59,24 @@ class EngineSession {
   bool ProcessBackground(FrameBuffers& buffers, FrameMetadata* meta, bool inPlace = false);
 
   // Of the last Process call.
-  [[nodiscard]] double lastMilliseconds() const { return lastMilliseconds_; }
-  [[nodiscard]] uint64_t lastAllocations() const { return lastAllocations_; }
+  [[nodiscard]] double lastMilliseconds() const VXA_EXCLUDES(harness_.callLock);
+  [[nodiscard]] uint64_t lastAllocations() const VXA_EXCLUDES(harness_.callLock);
 
  private:
   // Runs |body| trapped, timed and under the call lock, on the watcher
   // thread or this one; |holds| gets its time.
   template <typename Body>
   bool Call(const char* name, bool onWatcher, FrameBuffers* buffers, const GuardedFrame* data,
-            std::vector<double>* holds, Body&& body);
+            std::vector<double>* holds, Body&& body) VXA_EXCLUDES(harness_.callLock);
+  [[nodiscard]] bool UsableLocked() const VXA_REQUIRES(harness_.callLock) {
+    return engine_ != nullptr && !faulted_;
+  }
   // Runs |body| trapped, the watch told and the engine's heap blocks
   // guarded; then looks at what it did to the process.
   template <typename Body>
   TrappedCall Watched(const char* name, Body&& body);
   bool Note(const char* name, const TrappedCall& outcome, FrameBuffers* buffers,
-            const GuardedFrame* data);
+            const GuardedFrame* data) VXA_REQUIRES(harness_.callLock);
   // Logs a block of the engine's heap found overrun when it was freed.
   void NoteHeapOverruns(const char* name);
 
@@ -79,9 +84,9 @@ class EngineSession {
   std::string checkId_;
   std::string where_;
   void* engine_ = nullptr;
-  bool faulted_ = false;
-  double lastMilliseconds_ = 0;
-  uint64_t lastAllocations_ = 0;
+  bool faulted_ VXA_GUARDED_BY(harness_.callLock) = false;
+  double lastMilliseconds_ VXA_GUARDED_BY(harness_.callLock) = 0;
+  uint64_t lastAllocations_ VXA_GUARDED_BY(harness_.callLock) = 0;
 };
 
 }  // namespace vxa::enginecheck

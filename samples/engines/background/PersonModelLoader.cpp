@@ -11,9 +11,9 @@
 namespace vxa::samples {
 namespace {
 
-std::mutex g_holdMutex;
-std::condition_variable g_holdChanged;
-bool g_held = false;
+Mutex g_holdMutex;
+std::condition_variable_any g_holdChanged;
+bool g_held VXA_GUARDED_BY(g_holdMutex) = false;
 
 void Tell(const std::string& what) {
   std::fprintf(stderr, "[Brevane sample] %s; the person follows the face boxes\n", what.c_str());
@@ -23,7 +23,7 @@ void Tell(const std::string& what) {
 
 void PersonModelLoader::HoldLoads(bool hold) {
   {
-    std::lock_guard<std::mutex> lock(g_holdMutex);
+    MutexLock lock(g_holdMutex);
     g_held = hold;
   }
   g_holdChanged.notify_all();
@@ -34,13 +34,13 @@ PersonModelLoader::PersonModelLoader(std::string folder)
 
 PersonModelLoader::~PersonModelLoader() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     stopping_ = true;
   }
   changed_.notify_all();
   // A held load is let go: the engine is going. Taking the hold's lock
   // first means the loader either sees |stopping_| or already waits.
-  { std::lock_guard<std::mutex> hold(g_holdMutex); }
+  { MutexLock hold(g_holdMutex); }
   g_holdChanged.notify_all();
   thread_.join();
 }
@@ -56,12 +56,12 @@ void PersonModelLoader::Failed(std::string* error) {
 }
 
 bool PersonModelLoader::StopRequested() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return stopping_;
 }
 
 ModelState PersonModelLoader::WaitWhileLoading(uint32_t milliseconds) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   changed_.wait_for(lock, std::chrono::milliseconds(milliseconds),
                     [this] { return state() != ModelState::kLoading; });
   return state();
@@ -69,7 +69,7 @@ ModelState PersonModelLoader::WaitWhileLoading(uint32_t milliseconds) {
 
 void PersonModelLoader::Begin() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (wanted_) return;
     wanted_ = true;
   }
@@ -80,13 +80,13 @@ void PersonModelLoader::Run() {
   {
     // Nothing is loaded for an engine that never starts: a host makes both
     // engines for every object, whichever effect it then uses.
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return wanted_ || stopping_; });
+    MutexLock lock(mutex_);
+    changed_.wait(lock, [this]() VXA_REQUIRES(mutex_) { return wanted_ || stopping_; });
   }
   {
-    std::unique_lock<std::mutex> hold(g_holdMutex);
-    g_holdChanged.wait(hold, [this] {
-      std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock hold(g_holdMutex);
+    g_holdChanged.wait(hold, [this]() VXA_REQUIRES(g_holdMutex) {
+      MutexLock lock(mutex_);
       return !g_held || stopping_;
     });
   }
@@ -112,15 +112,17 @@ void PersonModelLoader::Run() {
   }
   if (!loaded && !StopRequested()) Tell("no person model (" + error + ")");
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     state_.store(loaded ? ModelState::kReady : ModelState::kAbsent, std::memory_order_release);
   }
   changed_.notify_all();
   if (!loaded) return;
   // Stays for the one thing the frame path cannot do itself: say that the
   // model failed.
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return stopping_ || failed_.load(std::memory_order_acquire); });
+  MutexLock lock(mutex_);
+  changed_.wait(lock, [this]() VXA_REQUIRES(mutex_) {
+    return stopping_ || failed_.load(std::memory_order_acquire);
+  });
   if (failed_.load(std::memory_order_acquire)) Tell("the person model failed (" + failure_ + ")");
 }
 

@@ -15,10 +15,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <thread>
 
+#include "platform/ThreadSafety.h"
 #include "samples/engines/background/PersonModel.h"
 
 namespace vxa::samples {
@@ -62,10 +62,11 @@ class PersonModelLoader {
   std::string folder_;
   PersonModel model_;
   std::atomic<ModelState> state_{ModelState::kLoading};
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool wanted_ = false;
-  bool stopping_ = false;
+  // Guards what the engine asks of the thread.
+  Mutex mutex_;
+  std::condition_variable_any changed_;
+  bool wanted_ VXA_GUARDED_BY(mutex_) = false;
+  bool stopping_ VXA_GUARDED_BY(mutex_) = false;
   std::atomic<bool> failed_{false};
   std::string failure_;  // Written by the frame path before |failed_|.
   std::thread thread_;   // Last: starts once everything above exists.

@@ -28,7 +28,7 @@ PictureWorker::PictureWorker(
 
 PictureWorker::~PictureWorker() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     stopping_ = true;
     hasWaiting_ = false;
   }
@@ -38,7 +38,7 @@ PictureWorker::~PictureWorker() {
 
 void PictureWorker::Request(PictureRequest request) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     waiting_ = std::move(request);
     hasWaiting_ = true;
   }
@@ -46,9 +46,9 @@ void PictureWorker::Request(PictureRequest request) {
 }
 
 bool PictureWorker::WaitUntilIdle(uint32_t milliseconds) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                           [this] { return !hasWaiting_ && !busy_; });
+                           [this]() VXA_REQUIRES(mutex_) { return !hasWaiting_ && !busy_; });
 }
 
 void PictureWorker::GiveBack(PictureResult* result) {
@@ -58,8 +58,10 @@ void PictureWorker::GiveBack(PictureResult* result) {
   changed_.notify_all();
 }
 
-bool PictureWorker::WaitForWork(std::unique_lock<std::mutex>& lock) {
-  const auto due = [this] { return hasWaiting_ || stopping_ || handover_.HasGivenBack(); };
+bool PictureWorker::WaitForWork(MutexLock& lock) {
+  const auto due = [this]() VXA_REQUIRES(mutex_) {
+    return hasWaiting_ || stopping_ || handover_.HasGivenBack();
+  };
   if (handover_.Outstanding()) {
     changed_.wait_for(lock, kGivenBackLook, due);
   } else {
@@ -69,7 +71,7 @@ bool PictureWorker::WaitForWork(std::unique_lock<std::mutex>& lock) {
 }
 
 void PictureWorker::Run() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   for (;;) {
     busy_ = false;
     changed_.notify_all();

@@ -14,10 +14,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 
+#include "platform/ThreadSafety.h"
 #include "samples/engines/background/PictureFile.h"
 #include "samples/engines/background/PictureHandover.h"
 
@@ -58,16 +58,17 @@ class PictureWorker {
  private:
   void Run();
   // Waits for a request, the stop or a result given back; false on the stop.
-  bool WaitForWork(std::unique_lock<std::mutex>& lock);
+  bool WaitForWork(MutexLock& lock) VXA_REQUIRES(mutex_);
   PictureResult Make(const PictureRequest& request);
 
   std::function<void(const PictureRequest&, const PictureResult&)> finished_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  PictureRequest waiting_;
-  bool hasWaiting_ = false;
-  bool busy_ = false;
-  bool stopping_ = false;
+  // Guards the request waiting for the worker and the worker's state.
+  Mutex mutex_;
+  std::condition_variable_any changed_;
+  PictureRequest waiting_ VXA_GUARDED_BY(mutex_);
+  bool hasWaiting_ VXA_GUARDED_BY(mutex_) = false;
+  bool busy_ VXA_GUARDED_BY(mutex_) = false;
+  bool stopping_ VXA_GUARDED_BY(mutex_) = false;
   PictureHandover handover_;
   // The worker's own: what the last picture was made from.
   uint64_t lastTicket_ = 0;

@@ -24,12 +24,12 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <string>
 
 #include "VXASolution.h"
 #include "engines/BackgroundEngine.h"
+#include "platform/ThreadSafety.h"
 #include "samples/engines/background/BackgroundCompositor.h"
 #include "samples/engines/background/ImageFile.h"
 #include "samples/engines/background/PersonModelLoader.h"
@@ -52,7 +52,7 @@ class SampleBackgroundEngine final : public BackgroundEngine {
 
   int32_t Start(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc,
                 uint64_t /*frameBytes*/) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     // A picture in progress is for the old format.
     ticket_.fetch_add(1, std::memory_order_relaxed);
     try {
@@ -77,7 +77,7 @@ class SampleBackgroundEngine final : public BackgroundEngine {
   int32_t Stop() override { return 0; }
 
   int32_t Process(void* src, void* dst, FrameMetadata* meta) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     AdoptFinishedPicture();
     if (!compositor_.configured() || src == nullptr || dst == nullptr) return -1;
     PixelRect faces[kVxaMaxFaces];
@@ -118,7 +118,7 @@ class SampleBackgroundEngine final : public BackgroundEngine {
 
   // Records the request and returns: no file is opened here.
   int32_t SetBackground(uint32_t mode, const void* data, uint32_t size) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     // What the worker finished for the last request first: this one may
     // only want it shown again.
     AdoptFinishedPicture();
@@ -154,7 +154,7 @@ class SampleBackgroundEngine final : public BackgroundEngine {
 
   // Puts the wanted backdrop in place; a picture is asked of the worker,
   // and what shows meanwhile stays.
-  void ApplyBackdrop() {
+  void ApplyBackdrop() VXA_REQUIRES(mutex_) {
     if (!compositor_.configured()) return;
     switch (backdrop_) {
       case Backdrop::kBlur:
@@ -175,10 +175,10 @@ class SampleBackgroundEngine final : public BackgroundEngine {
     }
   }
 
-  // Under |mutex_|: swaps in the picture the worker published, if it is
-  // still wanted, and gives the result back, with the picture it replaced,
-  // to be freed on the worker.
-  void AdoptFinishedPicture() {
+  // Swaps in the picture the worker published, if it is still wanted, and
+  // gives the result back, with the picture it replaced, to be freed on the
+  // worker.
+  void AdoptFinishedPicture() VXA_REQUIRES(mutex_) {
     PictureResult* result = worker_.TakeFinished();
     if (result == nullptr) return;
     if (result->ticket == ticket_.load(std::memory_order_relaxed) &&
@@ -208,21 +208,24 @@ class SampleBackgroundEngine final : public BackgroundEngine {
 
   // Start, Stop, Process and SetBackground may come on different threads.
   // The worker never takes it.
-  std::mutex mutex_;
-  BackgroundCompositor compositor_;
-  Backdrop backdrop_ = Backdrop::kBlur;
-  Yuv colour_{16, 128, 128};
-  std::u16string path_;
+  Mutex mutex_;
+  BackgroundCompositor compositor_ VXA_GUARDED_BY(mutex_);
+  Backdrop backdrop_ VXA_GUARDED_BY(mutex_) = Backdrop::kBlur;
+  Yuv colour_ VXA_GUARDED_BY(mutex_) = {16, 128, 128};
+  std::u16string path_ VXA_GUARDED_BY(mutex_);
   // Counts backdrop requests and format changes, to tell a stale picture;
   // written under |mutex_|, read by the worker too.
   std::atomic<uint64_t> ticket_{0};
-  uint64_t heldTicket_ = 0;  // The request whose picture the compositor holds.
-  int32_t width_ = 0;
-  int32_t height_ = 0;
-  int32_t stride_ = 0;
-  uint32_t fourcc_ = 0;
-  bool facesSeen_ = false;  // Since Start: the face boxes know somebody.
-  std::string modelError_;  // Filled only when the model fails.
+  // The request whose picture the compositor holds.
+  uint64_t heldTicket_ VXA_GUARDED_BY(mutex_) = 0;
+  int32_t width_ VXA_GUARDED_BY(mutex_) = 0;
+  int32_t height_ VXA_GUARDED_BY(mutex_) = 0;
+  int32_t stride_ VXA_GUARDED_BY(mutex_) = 0;
+  uint32_t fourcc_ VXA_GUARDED_BY(mutex_) = 0;
+  // Since Start: the face boxes know somebody.
+  bool facesSeen_ VXA_GUARDED_BY(mutex_) = false;
+  // Filled only when the model fails.
+  std::string modelError_ VXA_GUARDED_BY(mutex_);
   PersonModelLoader model_{ThisModuleFolder()};
   // Last: stopped first, while everything it calls back into still exists.
   PictureWorker worker_{[this](const PictureRequest& request, const PictureResult& result) {

@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <vector>
 
 #include "VXASolution.h"
 #include "engines/FramingEngine.h"
+#include "platform/ThreadSafety.h"
 #include "samples/engines/common/CropGlide.h"
 #include "samples/engines/common/FrameViews.h"
 #include "samples/engines/common/Nv12CropScaler.h"
@@ -46,7 +46,7 @@ class SampleFramingEngine final : public FramingEngine {
   void Reserved0() override {}
 
   int32_t Start(uint32_t width, uint32_t height) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     width_ = height_ = 0;
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return 0;
     try {
@@ -68,7 +68,7 @@ class SampleFramingEngine final : public FramingEngine {
   int32_t Process(PixelRect* crop, void* src, void* dst, uint32_t faceCount,
                   PixelRect* faces) override {
     if (crop == nullptr) return -1;
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (width_ == 0) {  // Not started, or started with an empty frame.
       *crop = PixelRect{0, 0, 0, 0};
       return -1;
@@ -89,18 +89,18 @@ class SampleFramingEngine final : public FramingEngine {
   }
 
  private:
-  size_t FrameBytes() const {
+  size_t FrameBytes() const VXA_REQUIRES(mutex_) {
     return static_cast<size_t>(width_) * height_ +
            static_cast<size_t>(width_) * static_cast<size_t>(height_ / 2);
   }
 
   // Start, Stop and Process may come on different threads.
-  std::mutex mutex_;
-  int32_t width_ = 0;
-  int32_t height_ = 0;
-  CropGlide glide_;
-  Nv12CropScaler scaler_;
-  std::vector<uint8_t> sourceCopy_;
+  Mutex mutex_;
+  int32_t width_ VXA_GUARDED_BY(mutex_) = 0;
+  int32_t height_ VXA_GUARDED_BY(mutex_) = 0;
+  CropGlide glide_ VXA_GUARDED_BY(mutex_);
+  Nv12CropScaler scaler_ VXA_GUARDED_BY(mutex_);
+  std::vector<uint8_t> sourceCopy_ VXA_GUARDED_BY(mutex_);
 };
 
 }  // namespace
