@@ -55,7 +55,7 @@ struct Figure {
 // green is lost against it.
 const Figure kFigures[] = {
     {0.50, 0.12, 5.0, 0.0, {40, 70, 140}, {60, 40, 25}, {{0.0, 8.0}, {0.0, 0.0}}},
-    {0.17, 0.04, 3.0, 1.0, {150, 30, 45}, {25, 20, 20}, {{1.5, 4.0}, {5.5, 7.5}}},
+    {0.17, 0.04, 3.0, 1.0, {120, 40, 130}, {25, 20, 20}, {{1.5, 4.0}, {5.5, 7.5}}},
     {0.83, 0.04, 4.0, 2.0, {30, 130, 55}, {110, 70, 30}, {{2.5, 3.5}, {4.5, 7.0}}},
 };
 
@@ -151,8 +151,13 @@ PixelBox DrawFigure(RgbImage* picture, const Figure& figure, const Paint& paint,
   FillEllipse(picture,
               {face.left - fw / 16, face.top - fh / 8, face.right + fw / 16, face.top + fh * 3 / 5},
               paint.hair);
-  FillEllipse(picture, face, paint.skin);
   const int eyeY = face.top + fh * 2 / 5;
+  // Ears in the face's shade, so only the face itself is as bright as skin.
+  const int earTop = eyeY - fh / 12;
+  const int earBottom = eyeY + fh / 4;
+  FillEllipse(picture, {face.left - fw / 10, earTop, face.left + fw / 10, earBottom}, paint.neck);
+  FillEllipse(picture, {face.right - fw / 10, earTop, face.right + fw / 10, earBottom}, paint.neck);
+  FillEllipse(picture, face, paint.skin);
   const int eyeW = fw / 8 > 1 ? fw / 8 : 1;
   const int eyeH = fh / 12 > 1 ? fh / 12 : 1;
   FillEllipse(picture, {face.left + fw / 4, eyeY, face.left + fw / 4 + eyeW, eyeY + eyeH},
