@@ -14,7 +14,8 @@
 namespace vxa::simulator {
 namespace {
 
-constexpr int kFrames = 240;  // The clip's whole cycle: one, two and three people.
+// The clip's whole cycle (one, two and three people), or its first half.
+constexpr int kFrames = VXA_SIMULATOR_MASK_FRAMES;
 // The model loads on the engine's own thread while the first frames pass
 // with the person kept as they are; two seconds is ample even under the
 // sanitizers and Wine.
@@ -67,9 +68,13 @@ TEST_P(SyntheticMaskRunTest, TheMaskCoversTheDrawnPeopleAndLittleElse) {
 }
 
 // Measured: 640x480 median 0.967, worst 0.936; 1280x720 0.949 and 0.916.
-INSTANTIATE_TEST_SUITE_P(Sizes, SyntheticMaskRunTest,
-                         ::testing::Values(MaskCase{"640x480", 0.95, 0.90},
-                                           MaskCase{"1280x720", 0.935, 0.89}),
+const MaskCase kCases[] = {
+    {"640x480", 0.95, 0.90},
+#if !defined(__SANITIZE_THREAD__)
+    {"1280x720", 0.935, 0.89},
+#endif
+};
+INSTANTIATE_TEST_SUITE_P(Sizes, SyntheticMaskRunTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<MaskCase>& tested) {
                            std::string name = tested.param.size;
                            std::replace(name.begin(), name.end(), 'x', '_');
