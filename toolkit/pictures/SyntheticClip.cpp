@@ -32,12 +32,13 @@ struct Paint {
   Rgb hair;
   Rgb skin;
   Rgb feature;
+  bool lit;  // Shaded as light falls on a rounded body; off for the truth.
 };
 
 Paint Silhouette(int number) {
   const auto level = static_cast<uint8_t>(number);
   const Rgb grey = {level, level, level};
-  return {grey, grey, grey, grey, grey};
+  return {grey, grey, grey, grey, grey, false};
 }
 
 struct Figure {
@@ -50,10 +51,12 @@ struct Figure {
   Interval visible[2];  // Seconds within each cycle.
 };
 
+// Shirts in colours the bricks do not have: one in the wall's own red or
+// green is lost against it.
 const Figure kFigures[] = {
     {0.50, 0.12, 5.0, 0.0, {40, 70, 140}, {60, 40, 25}, {{0.0, 8.0}, {0.0, 0.0}}},
-    {0.17, 0.04, 3.0, 1.0, {120, 40, 50}, {25, 20, 20}, {{1.5, 4.0}, {5.5, 7.5}}},
-    {0.83, 0.04, 4.0, 2.0, {40, 110, 60}, {110, 70, 30}, {{2.5, 3.5}, {4.5, 7.0}}},
+    {0.17, 0.04, 3.0, 1.0, {120, 40, 130}, {25, 20, 20}, {{1.5, 4.0}, {5.5, 7.5}}},
+    {0.83, 0.04, 4.0, 2.0, {30, 130, 55}, {110, 70, 30}, {{2.5, 3.5}, {4.5, 7.0}}},
 };
 
 uint32_t Hash(uint32_t x) {
@@ -106,6 +109,24 @@ bool IsVisible(const Figure& figure, double seconds) {
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 
+// Rounded shoulders |shoulderHeight| deep over a torso that runs out of the
+// bottom of the picture, as a webcam frames someone in front of it; lit from
+// the front, so brightest down the middle and darker towards the arms.
+void DrawBody(RgbImage* picture, double centreX, double halfWidth, int top, int shoulderHeight,
+              const Paint& paint) {
+  const double radiusY = shoulderHeight / 2.0;
+  const double middleY = top + radiusY;
+  for (int x = Round(centreX - halfWidth); x < Round(centreX + halfWidth); ++x) {
+    const double across = std::min(1.0, std::fabs(x + 0.5 - centreX) / halfWidth);
+    const int shoulder = Round(middleY - radiusY * std::sqrt(1.0 - across * across));
+    const double light = paint.lit ? 1.15 - 0.45 * across * across : 1.0;
+    const Rgb shirt = {Shade(static_cast<int>(paint.shirt.r * light), 0),
+                       Shade(static_cast<int>(paint.shirt.g * light), 0),
+                       Shade(static_cast<int>(paint.shirt.b * light), 0)};
+    FillRect(picture, {x, shoulder, x + 1, picture->height}, shirt);
+  }
+}
+
 // Draws one figure and returns its face rectangle.
 PixelBox DrawFigure(RgbImage* picture, const Figure& figure, const Paint& paint, double seconds) {
   const int w = picture->width;
@@ -123,18 +144,20 @@ PixelBox DrawFigure(RgbImage* picture, const Figure& figure, const Paint& paint,
   const int fh = face.bottom - face.top;
   const int neckTop = face.bottom - fh / 8;
   const int shouldersTop = face.bottom + fh / 6;
-  FillEllipse(
-      picture,
-      {Round(centreX - 1.6 * fw), shouldersTop, Round(centreX + 1.6 * fw), shouldersTop + 2 * fh},
-      paint.shirt);
+  DrawBody(picture, centreX, 1.6 * fw, shouldersTop, fh, paint);
   FillRect(picture,
            {Round(centreX - 0.2 * fw), neckTop, Round(centreX + 0.2 * fw), shouldersTop + fh / 8},
            paint.neck);
   FillEllipse(picture,
               {face.left - fw / 16, face.top - fh / 8, face.right + fw / 16, face.top + fh * 3 / 5},
               paint.hair);
-  FillEllipse(picture, face, paint.skin);
   const int eyeY = face.top + fh * 2 / 5;
+  // Ears in the face's shade, so only the face itself is as bright as skin.
+  const int earTop = eyeY - fh / 12;
+  const int earBottom = eyeY + fh / 4;
+  FillEllipse(picture, {face.left - fw / 10, earTop, face.left + fw / 10, earBottom}, paint.neck);
+  FillEllipse(picture, {face.right - fw / 10, earTop, face.right + fw / 10, earBottom}, paint.neck);
+  FillEllipse(picture, face, paint.skin);
   const int eyeW = fw / 8 > 1 ? fw / 8 : 1;
   const int eyeH = fh / 12 > 1 ? fh / 12 : 1;
   FillEllipse(picture, {face.left + fw / 4, eyeY, face.left + fw / 4 + eyeW, eyeY + eyeH},
@@ -170,7 +193,7 @@ bool SyntheticClip::Next(ClipFrame* frame) {
   for (const Figure& figure : kFigures) {
     ++number;
     if (!IsVisible(figure, seconds)) continue;
-    const Paint own = {figure.shirt, kNeck, figure.hair, kSkin, kFeature};
+    const Paint own = {figure.shirt, kNeck, figure.hair, kSkin, kFeature, true};
     const PixelBox face = DrawFigure(&frame->picture, figure, own, seconds);
     // The same shapes again, so the truth is the drawing itself.
     DrawFigure(&silhouettes_, figure, Silhouette(number), seconds);

@@ -1,7 +1,8 @@
 #ifndef VXA_TOOLKIT_PICTURES_SYNTHETICCLIP_H_
 #define VXA_TOOLKIT_PICTURES_SYNTHETICCLIP_H_
 
-// The built-in clip: a brick wall with up to three head-and-shoulders figures
+// The built-in clip: a brick wall with up to three people seen from the chest
+// up (shoulders and a torso down out of the picture, as a webcam frames them)
 // that move, come and go. Each face is a bright skin-toned ellipse filling its
 // reported rectangle exactly, and nothing else in the picture is that bright,
 // so a face can be found again in a processed frame by its brightness.
