@@ -64,6 +64,24 @@ TEST(TruthSummaryTest, ColourModeJudgedAgainstTheDrawnFigures) {
       << run.out;
 }
 
+// The face finder over one whole cycle of the clip, where figures come into
+// view beside one already followed and leave again: every head has its one
+// face from its first frame, and no box stays behind a figure that left.
+TEST(TruthSummaryTest, TheFaceFinderPutsOneFaceOnEveryHeadFromItsFirstFrame) {
+  if (!testing::DemoFolderHasEngines()) GTEST_SKIP() << "the demo folder has no engines";
+  const testing::RunResult run = testing::RunSimulator(
+      {"--faces", "finder", "--settings", "keep", "--frames", "240", "--fps", "0", "--size",
+       "640x480", "--out", std::string(VXA_SIMULATOR_TEST_OUT) + "/truth-finder"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  if (run.out.find("faces from the face finder") == std::string::npos) {
+    GTEST_SKIP() << "this build has no face finder: " << run.out;
+  }
+  EXPECT_NE(run.out.find("false faces 0 (after the first 2 frames: 0), missed heads "),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("(after the first 2 frames: 0)\n"), std::string::npos) << run.out;
+}
+
 TEST(TruthSummaryTest, FramingForTheWholeClipHasNoMaskToJudge) {
   if (!testing::DemoFolderHasEngines()) GTEST_SKIP() << "the demo folder has no engines";
   const testing::RunResult run = testing::RunSimulator(

@@ -31,6 +31,12 @@ bool AmongFound(const FaceDetection& face, const std::vector<FaceDetection>& fou
   });
 }
 
+// The square a face is looked for in on the next frame.
+Square SquareAround(const FaceDetection& face, const FinderSettings& settings) {
+  const float side = std::max(face.width, face.height) * std::max(1.0f, settings.followSquare);
+  return Square{face.centreX - side / 2, face.centreY - side / 2, side};
+}
+
 }  // namespace
 
 bool FaceFinder::Open(const std::string& folder, int threads, std::string* error) {
@@ -41,9 +47,32 @@ bool FaceFinder::Open(const std::string& folder, int threads, std::string* error
 void FaceFinder::Reset() {
   tracks_.Reset();
   previous_.clear();
+  change_.Reset();
   counts_ = FinderCounts{};
   sinceSearch_ = 0;
   started_ = false;
+}
+
+bool FaceFinder::LookAround(const FacePicture& picture, const FaceDetection& face,
+                            const FinderSettings& settings, float threshold,
+                            FaceDetection* nearMiddle, bool* found, std::string* error) {
+  *found = false;
+  ++counts_.follows;
+  if (!models_.Refine(picture, SquareAround(face, settings), threshold, &inSquare_, error)) {
+    return false;
+  }
+  // The best face near the middle: a neighbour's face at the square's edge
+  // is its own target.
+  const float size = std::max(face.width, face.height);
+  for (const FaceDetection& candidate : inSquare_) {
+    if (std::hypot(candidate.centreX - face.centreX, candidate.centreY - face.centreY) > size / 2) {
+      continue;
+    }
+    *nearMiddle = candidate;
+    *found = true;
+    break;
+  }
+  return true;
 }
 
 bool FaceFinder::Follow(const FacePicture& picture, const FinderSettings& settings, bool* lost,
@@ -51,67 +80,90 @@ bool FaceFinder::Follow(const FacePicture& picture, const FinderSettings& settin
   *lost = false;
   for (const Target& target : previous_) {
     if (AmongFound(target.face, found_)) continue;
-    const float size = std::max(target.face.width, target.face.height);
-    const float side = size * std::max(1.0f, settings.followSquare);
-    const Square square{target.face.centreX - side / 2, target.face.centreY - side / 2, side};
     // A face the tracks confirmed passes on the lower score; one seen only
     // once must pass the search's, or a false face would confirm itself.
-    const float threshold = target.shown ? settings.followThreshold : settings.searchThreshold;
-    ++counts_.follows;
-    if (!models_.Refine(picture, square, threshold, &inSquare_, error)) return false;
-    // The best face near the middle: a neighbour's face at the square's
-    // edge is its own target.
+    const float threshold = target.shown ? settings.keepThreshold : settings.searchThreshold;
+    FaceDetection face;
     bool refound = false;
-    for (const FaceDetection& face : inSquare_) {
-      const float dx = face.centreX - target.face.centreX;
-      const float dy = face.centreY - target.face.centreY;
-      if (std::hypot(dx, dy) > size / 2) continue;
-      if (!AmongFound(face, found_)) found_.push_back(face);
-      refound = true;
-      break;
+    if (!LookAround(picture, target.face, settings, threshold, &face, &refound, error)) {
+      return false;
+    }
+    if (refound && !AmongFound(face, found_)) {
+      found_.push_back(face);
+      sure_.push_back(false);
     }
     *lost |= target.shown && !refound;
   }
   return true;
 }
 
+bool FaceFinder::SearchAll(const FacePicture& picture, const FinderSettings& settings,
+                           bool keepKnown, std::string* error) {
+  sinceSearch_ = 0;
+  ++counts_.searches;
+  float threshold = std::min(settings.proposeThreshold, settings.searchThreshold);
+  if (keepKnown) threshold = std::min(threshold, settings.keepThreshold);
+  if (!models_.Search(picture, threshold, &searched_, error)) return false;
+  for (const FaceDetection& face : searched_) {
+    if (AmongFound(face, found_)) continue;
+    const bool known = std::any_of(previous_.begin(), previous_.end(), [&](const Target& target) {
+      return target.shown && DetectionOverlap(target.face, face) > kSameFace;
+    });
+    if (known) {
+      if (keepKnown && face.score >= settings.keepThreshold) {
+        found_.push_back(face);
+        sure_.push_back(false);
+      }
+      continue;
+    }
+    if (face.score < settings.proposeThreshold) continue;
+    // A face nobody followed: the closer model's word on the same frame
+    // instead of a second frame's, so a face coming into view counts on its
+    // first frame while a false one must fool both models.
+    FaceDetection closer;
+    bool confirmed = false;
+    if (!LookAround(picture, face, settings, settings.searchThreshold, &closer, &confirmed,
+                    error)) {
+      return false;
+    }
+    if (!confirmed && face.score < settings.searchThreshold) continue;
+    found_.push_back(confirmed ? closer : face);
+    sure_.push_back(confirmed);
+  }
+  return true;
+}
+
 bool FaceFinder::Find(const FacePicture& picture, const FinderSettings& settings,
                       std::vector<FoundFace>* faces, std::string* error) {
+  change_.Take(picture);
+  followed_.clear();
+  for (const Target& target : previous_) followed_.push_back(SquareAround(target.face, settings));
+  const bool changed = settings.changedCellsForSearch > 0 &&
+                       change_.ChangedOutside(followed_) >= settings.changedCellsForSearch;
   const uint64_t interval = std::max<uint32_t>(1, settings.searchInterval);
-  const bool search = !started_ || previous_.empty() || ++sinceSearch_ >= interval;
+  const bool search = !started_ || previous_.empty() || changed || ++sinceSearch_ >= interval;
   started_ = true;
   found_.clear();
-  bool ok = true;
-  if (search) {
-    sinceSearch_ = 0;
-    ++counts_.searches;
-    ok = models_.Search(picture, settings.searchThreshold, &found_, error);
-  }
-  // Faces the search missed (or, between searches, every face) are looked
-  // for where they were.
+  sure_.clear();
+  // Every face is looked for where it was first: the closer model's box,
+  // frame after frame, keeps it steady.
   bool lost = false;
-  ok = ok && Follow(picture, settings, &lost, error);
-  if (ok && lost && !search) {
-    // Whatever took the lost face's place is found now, not frames later.
-    sinceSearch_ = 0;
-    ++counts_.searches;
-    ok = models_.Search(picture, settings.searchThreshold, &inSquare_, error);
-    for (const FaceDetection& face : inSquare_) {
-      if (ok && !AmongFound(face, found_)) found_.push_back(face);
-    }
+  bool ok = Follow(picture, settings, &lost, error);
+  // Whatever took a lost face's place is found now, not frames later.
+  if (ok && (search || lost)) ok = SearchAll(picture, settings, lost, error);
+  size_t kept = 0;
+  const auto minSize = static_cast<float>(settings.minFaceSize);
+  for (size_t i = 0; ok && i < found_.size(); ++i) {
+    if (std::max(found_[i].width, found_[i].height) < minSize) continue;
+    found_[kept] = found_[i];
+    sure_[kept++] = sure_[i];
   }
-  if (ok) {
-    const auto minSize = static_cast<float>(settings.minFaceSize);
-    found_.erase(std::remove_if(found_.begin(), found_.end(),
-                                [&](const FaceDetection& face) {
-                                  return std::max(face.width, face.height) < minSize;
-                                }),
-                 found_.end());
-  }
+  if (!ok) kept = 0;
+  found_.resize(kept);
+  sure_.resize(kept);
   boxes_.clear();
   for (const FaceDetection& face : found_) boxes_.push_back(BoxOf(face));
-  tracks_.Step(ok ? &boxes_ : nullptr, settings.tracks, &shown_);
-  if (!ok) found_.clear();
+  tracks_.Step(ok ? &boxes_ : nullptr, settings.tracks, &shown_, &sure_);
 
   faces->clear();
   for (const FaceBox& box : shown_) {

@@ -4,10 +4,12 @@
 // Steady faces from a camera's frames with the face models: a full search
 // of the whole frame (back-256) every few frames, and between them each face
 // looked for again in a square around where it was (front-128), which is
-// quicker and follows it closely; a face lost there (it left, or the scene
-// changed) brings the full search forward. What is found feeds the shared tracks
-// (FaceTracks.h), so a new face counts once seen twice and a face missed for
-// a moment is kept.
+// quicker and follows it closely. A face lost there (it left, or the scene
+// changed) or a change in the picture away from the faces followed (someone
+// came into view) brings the full search forward to the same frame. What is
+// found feeds the shared tracks (FaceTracks.h): a new face counts at once
+// when the square around it confirms what the search found, else once seen
+// on two frames; a face neither model finds any more is dropped at once.
 //
 //   FaceFinder finder;
 //   if (!finder.Open(libraryFolder, 1, &error)) ...   // no runtime or model
@@ -23,6 +25,7 @@
 #include "toolkit/faces/BlazeFaceModels.h"
 #include "toolkit/faces/FacePicture.h"
 #include "toolkit/faces/FaceTracks.h"
+#include "toolkit/faces/PictureChange.h"
 
 namespace vxa::faces {
 
@@ -30,18 +33,29 @@ struct FinderSettings {
   // A full search on every Nth frame while faces are followed; on every
   // frame while none is.
   uint32_t searchInterval = 5;
-  // Scores a face must pass: the full search's is the stricter, as it
-  // looks everywhere; a face already followed passes on less.
+  // Scores a face must pass: a new face the search's, as it looks
+  // everywhere; a face handed on is kept while either model scores it above
+  // the lower one, and dropped on the first frame neither does.
   float searchThreshold = 0.7f;
-  float followThreshold = 0.5f;
+  float keepThreshold = 0.4f;
+  // A new face the search scores above this but below its own threshold
+  // still counts when the square around it passes the search's: the far
+  // model scores small faces low.
+  float proposeThreshold = 0.5f;
   // The square a face is looked for in, in sizes of that face.
   float followSquare = 2.0f;
   uint32_t minFaceSize = 0;  // In pixels of the frame; smaller faces are not handed on.
-  // The models rarely miss a face that is there (a lost one is searched for
-  // on the same frame), so a lost face is held one frame only: a box held
-  // longer stays on an empty place after the face left or the scene
-  // changed, and the crop follows it.
-  TrackSettings tracks{2, 1, 0.5};
+  // A full search also on a frame where at least this many cells of the
+  // picture (PictureChange.h) changed outside the squares of the faces
+  // followed, so a face coming into view is found on its first frame. 0:
+  // on schedule only.
+  uint32_t changedCellsForSearch = 4;
+  // A face handed on is kept on the keep score by either model, so a face
+  // neither finds is gone and is not held: a box held stays on an empty
+  // place after the face left or the scene changed, and the crop follows
+  // it. The boxes ease a little slower than the tracks' default, so the
+  // crop's zoom does not hunt with every detection.
+  TrackSettings tracks{2, 0, 0.4};
 };
 
 struct FoundFace {
@@ -86,13 +100,28 @@ class FaceFinder {
   // found again.
   bool Follow(const FacePicture& picture, const FinderSettings& settings, bool* lost,
               std::string* error);
+  // Runs the full search, adding the faces not yet among |found_|: each new
+  // one is looked at again in its square, and found there too it is sure
+  // (confirmed on this frame). With |keepKnown| (a face handed on was lost
+  // by the follow) a face handed on passes on the keep score.
+  bool SearchAll(const FacePicture& picture, const FinderSettings& settings, bool keepKnown,
+                 std::string* error);
+  // The best face front-128 finds near the middle of the square around
+  // |face| with at least |threshold|; false in *found when there is none.
+  bool LookAround(const FacePicture& picture, const FaceDetection& face,
+                  const FinderSettings& settings, float threshold, FaceDetection* nearMiddle,
+                  bool* found, std::string* error);
   void Remember();
 
   BlazeFaceModels models_;
   FaceTracks tracks_;
   std::vector<Target> previous_;
   std::vector<FaceDetection> found_;
+  std::vector<bool> sure_;  // Of |found_|: confirmed by both models on this frame.
   std::vector<FaceDetection> inSquare_;
+  std::vector<FaceDetection> searched_;
+  std::vector<Square> followed_;  // The squares |previous_| are looked for in.
+  PictureChange change_;
   std::vector<FaceBox> boxes_;
   std::vector<FaceBox> shown_;
   FinderCounts counts_;

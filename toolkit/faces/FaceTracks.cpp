@@ -36,7 +36,9 @@ double Overlap(const FaceBox& a, const FaceBox& b) {
   return total > 0 ? shared / total : 0;
 }
 
-void FaceTracks::Match(const std::vector<FaceBox>& detections, const TrackSettings& settings) {
+void FaceTracks::Match(const std::vector<FaceBox>& detections, const std::vector<bool>* sure,
+                       const TrackSettings& settings) {
+  const auto isSure = [&](size_t d) { return sure != nullptr && d < sure->size() && (*sure)[d]; };
   taken_.assign(detections.size(), false);
   std::vector<bool> matched(tracks_.size(), false);
   // Best pairs first, so a face passing close to another keeps its own track.
@@ -64,7 +66,7 @@ void FaceTracks::Match(const std::vector<FaceBox>& detections, const TrackSettin
     const FaceBox& found = detections[bestDetection];
     track.seen = Box{double(found.x), double(found.y), double(found.width), double(found.height)};
     track.framesUnseen = 0;
-    track.confirmed |= ++track.hits >= settings.confirmDetections;
+    track.confirmed |= ++track.hits >= settings.confirmDetections || isSure(bestDetection);
     matched[bestTrack] = true;
     taken_[bestDetection] = true;
   }
@@ -79,14 +81,14 @@ void FaceTracks::Match(const std::vector<FaceBox>& detections, const TrackSettin
     if (taken_[d]) continue;
     const FaceBox& found = detections[d];
     const Box box{double(found.x), double(found.y), double(found.width), double(found.height)};
-    tracks_.push_back(Track{box, box, 1, 0, settings.confirmDetections <= 1});
+    tracks_.push_back(Track{box, box, 1, 0, settings.confirmDetections <= 1 || isSure(d)});
   }
 }
 
 void FaceTracks::Step(const std::vector<FaceBox>* detections, const TrackSettings& settings,
-                      std::vector<FaceBox>* faces) {
+                      std::vector<FaceBox>* faces, const std::vector<bool>* sure) {
   for (Track& track : tracks_) ++track.framesUnseen;
-  if (detections != nullptr) Match(*detections, settings);
+  if (detections != nullptr) Match(*detections, sure, settings);
   tracks_.erase(
       std::remove_if(tracks_.begin(), tracks_.end(),
                      [&](const Track& track) { return track.framesUnseen > settings.holdFrames; }),

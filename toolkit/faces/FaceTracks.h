@@ -37,9 +37,11 @@ class FaceTracks {
 
   // Advances one frame. |detections| holds what the detector found in this
   // frame, or is null on a frame it did not look at. Replaces |faces| with
-  // the confirmed faces, largest first.
+  // the confirmed faces, largest first. A detection |sure| marks (same
+  // order; null: none) confirms its face at once: the detector checked it
+  // twice on this frame already.
   void Step(const std::vector<FaceBox>* detections, const TrackSettings& settings,
-            std::vector<FaceBox>* faces);
+            std::vector<FaceBox>* faces, const std::vector<bool>* sure = nullptr);
 
   // True while a face seen once waits for the detection that confirms it:
   // the caller detects on the next frame rather than waiting its interval.
@@ -56,7 +58,8 @@ class FaceTracks {
     uint32_t framesUnseen;
     bool confirmed;
   };
-  void Match(const std::vector<FaceBox>& detections, const TrackSettings& settings);
+  void Match(const std::vector<FaceBox>& detections, const std::vector<bool>* sure,
+             const TrackSettings& settings);
 
   std::vector<Track> tracks_;
   std::vector<bool> taken_;
