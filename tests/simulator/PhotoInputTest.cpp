@@ -32,7 +32,7 @@ int FacesIn(const std::string& line) {
   return boxes;
 }
 
-TEST(PhotoInputTest, TheOneFaceOfThePhotoOnEveryFrameOnceConfirmed) {
+TEST(PhotoInputTest, TheOneFaceOfThePhotoOnEveryFrame) {
   if (!testing::DemoFolderHasEngines()) GTEST_SKIP() << "the demo folder has no engines";
   if (!std::filesystem::exists(VXA_DEMO_DIR "/face_detection_back_256x256.onnx")) {
     GTEST_SKIP() << "the demo folder has no face models";
@@ -48,8 +48,8 @@ TEST(PhotoInputTest, TheOneFaceOfThePhotoOnEveryFrameOnceConfirmed) {
   int frame = 0;
   while (std::getline(frames, line)) {
     SCOPED_TRACE(line);
-    // Seen on frame 0, confirmed on frame 1.
-    EXPECT_EQ(FacesIn(line), frame == 0 ? 0 : 1);
+    // Both models agree on the face at once: it counts from frame 0.
+    EXPECT_EQ(FacesIn(line), 1);
     ++frame;
   }
   EXPECT_EQ(frame, 20);
