@@ -69,6 +69,11 @@ TEST(TruthSummaryTest, ColourModeJudgedAgainstTheDrawnFigures) {
 // face from its first frame, and no box stays behind a figure that left.
 TEST(TruthSummaryTest, TheFaceFinderPutsOneFaceOnEveryHeadFromItsFirstFrame) {
   if (!testing::DemoFolderHasEngines()) GTEST_SKIP() << "the demo folder has no engines";
+#if defined(__SANITIZE_THREAD__)
+  // The finder runs on the simulator's own thread: what this judges is its
+  // rules, which the native and ASan builds judge in a fraction of the time.
+  GTEST_SKIP() << "the face finder's figures are judged in the other builds";
+#endif
   const testing::RunResult run = testing::RunSimulator(
       {"--faces", "finder", "--settings", "keep", "--frames", "240", "--fps", "0", "--size",
        "640x480", "--out", std::string(VXA_SIMULATOR_TEST_OUT) + "/truth-finder"});
