@@ -17,6 +17,9 @@
 namespace vxa::simulator {
 namespace {
 
+// Where the runs that fail write nothing.
+const char* const kInputsOut = VXA_SIMULATOR_TEST_OUT "/inputs";
+
 namespace fs = std::filesystem;
 
 struct InputCase {
@@ -53,7 +56,7 @@ TEST(InputFileTest, WhatIsNotAPictureOrAVideoFailsWithOneAccurateLine) {
     SCOPED_TRACE(input.path);
     const testing::RunResult run =
         testing::RunSimulator({"--input", input.path, "--settings", "keep", "--frames", "3",
-                               "--fps", "0", "--out", VXA_SIMULATOR_TEST_OUT "/inputs"});
+                               "--fps", "0", "--out", kInputsOut});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.err.find(input.saying), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
@@ -64,7 +67,7 @@ TEST(InputFileTest, WhatIsNotAPictureOrAVideoFailsWithOneAccurateLine) {
 #if !defined(__SANITIZE_THREAD__)
   const testing::RunResult run =
       testing::RunSimulator({"--input", header, "--settings", "keep", "--frames", "3", "--fps", "0",
-                             "--out", VXA_SIMULATOR_TEST_OUT "/inputs"});
+                             "--out", kInputsOut});
   EXPECT_NE(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
 #endif
