@@ -22,7 +22,7 @@ void Check(bool same, const char* what, uint32_t index) {
 }
 
 vxa::PixelRect ConsumeRect(FuzzedDataProvider& input) {
-  vxa::PixelRect rect;
+  vxa::PixelRect rect{};
   rect.left = input.ConsumeIntegral<int32_t>();
   rect.top = input.ConsumeIntegral<int32_t>();
   rect.right = input.ConsumeIntegral<int32_t>();
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       anySize ? input.ConsumeIntegral<uint32_t>() : input.ConsumeIntegralInRange<uint32_t>(0, 4096);
   const double height =
       anySize ? input.ConsumeIntegral<uint32_t>() : input.ConsumeIntegralInRange<uint32_t>(0, 4096);
-  const uint32_t count = input.ConsumeIntegralInRange<uint32_t>(0, kVxaMaxFaces);
+  const auto count = input.ConsumeIntegralInRange<uint32_t>(0, kVxaMaxFaces);
   const vxa::PixelRect crop = ConsumeRect(input);
   // The engine may keep the converted faces or leave any rectangle.
   const bool engineMoves = input.ConsumeBool();

@@ -37,10 +37,10 @@ class ScriptedEngine final : public vxa::FramingEngine {
     seenSrc = src;
     seenDst = dst;
     seenFaceCount = faceCount;
-    FUZZ_CHECK(faceCount <= kVxaMaxFaces);
+    VXA_FUZZ_CHECK(faceCount <= kVxaMaxFaces);
     for (uint32_t i = faceCount; i < kVxaMaxFaces; ++i) {
-      FUZZ_CHECK(faces[i].left == 0 && faces[i].top == 0 && faces[i].right == 0 &&
-                 faces[i].bottom == 0);
+      VXA_FUZZ_CHECK(faces[i].left == 0 && faces[i].top == 0 && faces[i].right == 0 &&
+                     faces[i].bottom == 0);
     }
     *crop = cropToReport;
     for (uint32_t i = 0; i < faceCount && i < movedFaces; ++i) faces[i] = moves[i];
@@ -57,7 +57,7 @@ class ScriptedEngine final : public vxa::FramingEngine {
 };
 
 vxa::PixelRect ConsumeRect(FuzzedDataProvider& input) {
-  vxa::PixelRect rect;
+  vxa::PixelRect rect{};
   rect.left = input.ConsumeIntegral<int32_t>();
   rect.top = input.ConsumeIntegral<int32_t>();
   rect.right = input.ConsumeIntegral<int32_t>();
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vxa::FramingEngine* framingEngine = nullptr;
 
   // Mostly NV12 with an engine and a record, so most runs reach the mapping.
-  const uint8_t shape = input.ConsumeIntegral<uint8_t>();
+  const auto shape = input.ConsumeIntegral<uint8_t>();
   format.fourcc = (shape & 0xF0) != 0xF0 ? kVxaFourccNv12 : input.ConsumeIntegral<uint32_t>();
   framingEngine = (shape & 0x0C) != 0x0C ? &engine : nullptr;
   const bool withMeta = (shape & 0x03) != 0x03;
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine.movedFaces = input.ConsumeIntegralInRange<uint32_t>(0, kVxaMaxFaces);
   for (uint32_t i = 0; i < engine.movedFaces; ++i) engine.moves[i] = ConsumeRect(input);
 
-  HostRecord record;
+  HostRecord record{};
   std::memset(&record, 0xA5, sizeof(record));
   input.ConsumeData(&record, sizeof(record));
   record.meta.faceCount = faceCount;
@@ -103,28 +103,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const bool mapped = format.fourcc == kVxaFourccNv12 && withMeta && framingEngine != nullptr;
   if (format.fourcc != kVxaFourccNv12) {
-    FUZZ_CHECK(result == 1);
+    VXA_FUZZ_CHECK(result == 1);
   } else if (!withMeta) {
-    FUZZ_CHECK(result == 0);
+    VXA_FUZZ_CHECK(result == 0);
   } else {
-    FUZZ_CHECK(result == (framingEngine != nullptr ? 0 : 1));
+    VXA_FUZZ_CHECK(result == (framingEngine != nullptr ? 0 : 1));
   }
-  FUZZ_CHECK(engine.calls == (mapped ? 1 : 0));
+  VXA_FUZZ_CHECK(engine.calls == (mapped ? 1 : 0));
   if (!mapped) {
-    FUZZ_CHECK(std::memcmp(&record, &before, sizeof(record)) == 0);
+    VXA_FUZZ_CHECK(std::memcmp(&record, &before, sizeof(record)) == 0);
     return 0;
   }
 
   const uint32_t used = faceCount > kVxaMaxFaces ? kVxaMaxFaces : faceCount;
-  FUZZ_CHECK(engine.seenSrc == src && engine.seenDst == dst);
-  FUZZ_CHECK(engine.seenFaceCount == used);
-  FUZZ_CHECK(record.meta.faceCount == used);
-  FUZZ_CHECK(
+  VXA_FUZZ_CHECK(engine.seenSrc == src && engine.seenDst == dst);
+  VXA_FUZZ_CHECK(engine.seenFaceCount == used);
+  VXA_FUZZ_CHECK(record.meta.faceCount == used);
+  VXA_FUZZ_CHECK(
       std::memcmp(record.meta.hostData, before.meta.hostData, sizeof(before.meta.hostData)) == 0);
   for (size_t i = 0; i < kHostEntries; ++i) {
-    FUZZ_CHECK(EntryAt(record, i).reserved == EntryAt(before, i).reserved);
+    VXA_FUZZ_CHECK(EntryAt(record, i).reserved == EntryAt(before, i).reserved);
     if (i >= used) {
-      FUZZ_CHECK(std::memcmp(&EntryAt(record, i), &EntryAt(before, i), sizeof(FaceRect)) == 0);
+      VXA_FUZZ_CHECK(std::memcmp(&EntryAt(record, i), &EntryAt(before, i), sizeof(FaceRect)) == 0);
     }
   }
   return 0;

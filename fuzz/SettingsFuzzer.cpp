@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "fuzz/FuzzCheck.h"
@@ -64,26 +65,28 @@ class CheckedFramingEngine final : public vxa::FramingEngine {
  public:
   void Reserved0() override { std::abort(); }
   int32_t Start(uint32_t, uint32_t) override {
-    FUZZ_CHECK(!started);
+    VXA_FUZZ_CHECK(!started_);
     MaybeThrow();
-    started = true;
+    started_ = true;
     return 0;
   }
   int32_t Stop() override {
-    FUZZ_CHECK(started);
-    started = false;
+    VXA_FUZZ_CHECK(started_);
+    started_ = false;
     MaybeThrow();
     return 0;
   }
   int32_t Process(vxa::PixelRect*, void*, void*, uint32_t, vxa::PixelRect*) override {
     std::abort();
   }
-  bool started = false;
+  [[nodiscard]] bool Started() const { return started_; }
 
  private:
   static void MaybeThrow() {
     if (g_input->ConsumeIntegralInRange<int>(0, 15) == 0) throw std::runtime_error("engine");
   }
+
+  bool started_ = false;
 };
 
 class CheckedBackgroundEngine final : public vxa::BackgroundEngine {
@@ -92,47 +95,48 @@ class CheckedBackgroundEngine final : public vxa::BackgroundEngine {
   void Reserved0() override { std::abort(); }
   int32_t Start(uint32_t width, uint32_t height, uint32_t stride, uint32_t fourcc,
                 uint64_t) override {
-    FUZZ_CHECK(!started);
+    VXA_FUZZ_CHECK(!started_);
     // Always the host's latest format, never one an earlier Start kept.
-    FUZZ_CHECK(width == state_.format.width && height == state_.format.height &&
-               stride == state_.format.stride && fourcc == state_.format.fourcc);
+    VXA_FUZZ_CHECK(width == state_.format.width && height == state_.format.height &&
+                   stride == state_.format.stride && fourcc == state_.format.fourcc);
     MaybeThrow();
-    started = true;
+    started_ = true;
     return 0;
   }
   int32_t Stop() override {
-    FUZZ_CHECK(started);
-    started = false;
+    VXA_FUZZ_CHECK(started_);
+    started_ = false;
     MaybeThrow();
     return 0;
   }
   int32_t Process(void*, void*, FrameMetadata*) override { std::abort(); }
   void Reserved4() override { std::abort(); }
   int32_t SetBackground(uint32_t mode, const void* data, uint32_t size) override {
-    FUZZ_CHECK(started);
-    FUZZ_CHECK(mode >= 1 && mode <= 3);
-    if (mode == 1) FUZZ_CHECK(data == nullptr && size == 0);
-    if (mode == 2) FUZZ_CHECK(data != nullptr && size == 3);
+    VXA_FUZZ_CHECK(started_);
+    VXA_FUZZ_CHECK(mode >= 1 && mode <= 3);
+    if (mode == 1) VXA_FUZZ_CHECK(data == nullptr && size == 0);
+    if (mode == 2) VXA_FUZZ_CHECK(data != nullptr && size == 3);
     if (mode == 3) CheckImagePath(static_cast<const char16_t*>(data), size);
     MaybeThrow();
     return 0;
   }
-  bool started = false;
+  [[nodiscard]] bool Started() const { return started_; }
 
  private:
   void CheckImagePath(const char16_t* path, uint32_t size) {
-    FUZZ_CHECK(path == state_.imagePath);
-    FUZZ_CHECK(size <= vxa::kImagePathBytes);
-    FUZZ_CHECK(size == 0 || (g_lastPathRead && size == g_lastPathSize));
+    VXA_FUZZ_CHECK(path == state_.imagePath);
+    VXA_FUZZ_CHECK(size <= vxa::kImagePathBytes);
+    VXA_FUZZ_CHECK(size == 0 || (g_lastPathRead && size == g_lastPathSize));
     // Every byte after the ones handed on is zero, one unit past the
     // longest path included: nothing of an earlier read shows through.
     const auto* bytes = reinterpret_cast<const uint8_t*>(path);
-    for (uint32_t i = size; i < sizeof(state_.imagePath); ++i) FUZZ_CHECK(bytes[i] == 0);
+    for (uint32_t i = size; i < sizeof(state_.imagePath); ++i) VXA_FUZZ_CHECK(bytes[i] == 0);
   }
   static void MaybeThrow() {
     if (g_input->ConsumeIntegralInRange<int>(0, 15) == 0) throw std::runtime_error("engine");
   }
   const vxa::SolutionState& state_;
+  bool started_ = false;
 };
 
 }  // namespace
@@ -143,30 +147,32 @@ namespace vxa::platform {
 ErrorCode OpenSettingsKey(const char16_t*, SettingsKeyHandle* key) noexcept {
   const ErrorCode status = ConsumeStatus();
   if (status != 0) return status;
-  *key = reinterpret_cast<SettingsKeyHandle>(new FakeKey{1});
+  auto* fake = new (std::nothrow) FakeKey{1};
+  if (fake == nullptr) return kErrorNotEnoughMemory;
+  *key = reinterpret_cast<SettingsKeyHandle>(fake);
   return 0;
 }
 
 void CloseSettingsKey(SettingsKeyHandle key) noexcept {
   auto* fake = reinterpret_cast<FakeKey*>(key);
-  FUZZ_CHECK(fake->opened == 1);
+  VXA_FUZZ_CHECK(fake->opened == 1);
   delete fake;
 }
 
 ErrorCode QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* data,
                              uint32_t* size) noexcept {
-  FUZZ_CHECK(key != nullptr && size != nullptr);
+  VXA_FUZZ_CHECK(key != nullptr && size != nullptr);
   const bool path = IsImagePath(name);
   if (data != nullptr) {
     // The room the code offers must fit the buffer it reads into.
-    FUZZ_CHECK(*size <= (path ? kImagePathBytes : sizeof(uint32_t)));
+    VXA_FUZZ_CHECK(*size <= (path ? kImagePathBytes : sizeof(uint32_t)));
   }
   const ErrorCode status = ConsumeStatus();
   const uint32_t room = data != nullptr ? *size : 0;
   const uint32_t reported = ConsumeSize();
   // A store fills at most the room it was given, whatever it reports.
   if (data != nullptr) {
-    const uint32_t filled = g_input->ConsumeIntegralInRange<uint32_t>(0, room);
+    const auto filled = g_input->ConsumeIntegralInRange<uint32_t>(0, room);
     auto* bytes = static_cast<uint8_t*>(data);
     for (uint32_t i = 0; i < filled; ++i) bytes[i] = g_input->ConsumeIntegral<uint8_t>() | 1u;
   }
@@ -179,7 +185,7 @@ ErrorCode QuerySettingsValue(SettingsKeyHandle key, const char16_t* name, void* 
 }
 
 ErrorCode ArmSettingsChangeNotification(SettingsKeyHandle key, EventHandle event) noexcept {
-  FUZZ_CHECK(key != nullptr && event != nullptr);
+  VXA_FUZZ_CHECK(key != nullptr && event != nullptr);
   return g_input->ConsumeIntegralInRange<int>(0, 9) == 0 ? ConsumeStatus() : 0;
 }
 
@@ -195,7 +201,7 @@ void ResetEvent(EventHandle) noexcept {}
 void CloseEvent(EventHandle) noexcept {}
 
 bool WaitForEvent(EventHandle event, ErrorCode* error) noexcept {
-  FUZZ_CHECK(event != nullptr);
+  VXA_FUZZ_CHECK(event != nullptr);
   // An exhausted input ends the watcher.
   if (g_input->remaining_bytes() == 0 || g_input->ConsumeIntegralInRange<int>(0, 15) == 0) {
     *error = kErrorInvalidParameter;
@@ -207,7 +213,7 @@ bool WaitForEvent(EventHandle event, ErrorCode* error) noexcept {
 // Waits on the stop signal: the settle time, a missing key's retry, and the
 // look for a stop after each wake-up.
 WaitResult WaitForEventFor(EventHandle event, uint32_t, ErrorCode* error) noexcept {
-  FUZZ_CHECK(event != nullptr);
+  VXA_FUZZ_CHECK(event != nullptr);
   if (g_stopRequested) return WaitResult::kSignalled;
   if (g_input->remaining_bytes() == 0) {
     *error = kErrorInvalidParameter;
@@ -238,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto state = std::make_unique<vxa::SolutionState>();
   CheckedFramingEngine framing;
   CheckedBackgroundEngine background(*state);
-  const uint8_t engines = input.ConsumeIntegral<uint8_t>();
+  const auto engines = input.ConsumeIntegral<uint8_t>();
   state->framingEngine = (engines & 1) != 0 ? &framing : nullptr;
   state->backgroundEngine = (engines & 2) != 0 ? &background : nullptr;
 
@@ -271,9 +277,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
     }
-    FUZZ_CHECK((state->framingState == vxa::EngineState::kOn) == framing.started);
-    FUZZ_CHECK((state->backgroundState == vxa::EngineState::kOn) == background.started);
-    FUZZ_CHECK(state->imagePath[vxa::kImagePathUnits] == 0);
+    VXA_FUZZ_CHECK((state->framingState == vxa::EngineState::kOn) == framing.Started());
+    VXA_FUZZ_CHECK((state->backgroundState == vxa::EngineState::kOn) == background.Started());
+    VXA_FUZZ_CHECK(state->imagePath[vxa::kImagePathUnits] == 0);
   }
   g_input = nullptr;
   return 0;

@@ -1,10 +1,11 @@
 #!/bin/sh
-# Static checks: clang-tidy (.clang-tidy) on the library's, the toolkit's, the
-# programs', the integrations' and the benchmarks' sources through the
-# native preset's compile database and, for the Windows-only sources, the
-# windows preset's; clang's -Wthread-safety (tools/check-thread-safety.py) over
-# both; the include layering of every folder (cmake/Layers.txt); clang-format
-# on every C++ file of the repository. Exits non-zero on any finding.
+# Static checks: clang-tidy (.clang-tidy) on the sources of every folder
+# through the native preset's compile database and, for the Windows-only
+# sources and the fuzzers, the windows and fuzz presets'; clang's
+# -Wthread-safety (tools/check-thread-safety.py) over the native and the
+# windows builds; the include layering of every folder (cmake/Layers.txt);
+# clang-format on every C++ file of the repository. Exits non-zero on any
+# finding.
 #   tools/run-lint.sh
 set -eu
 cd "$(dirname "$0")/.."
@@ -13,13 +14,8 @@ status=0
 jobs=${VXA_LINT_JOBS:-4}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-# The folders clang-tidy covers: the library, the host toolkit, the programs,
-# the integrations and the benchmarks (samples, tests and fuzz are still to
-# come).
-product=$(git ls-files --cached --others --exclude-standard \
-  'include/*.cpp' 'host/*.cpp' 'engines/*.cpp' 'settings/*.cpp' 'framing/*.cpp' \
-  'diag/*.cpp' 'platform/*.cpp' 'toolkit/*.cpp' 'tools/*.cpp' 'integrations/*.cpp' \
-  'benchmarks/*.cpp')
+# Every C++ source of the repository.
+product=$(git ls-files --cached --others --exclude-standard '*.cpp')
 
 # The product sources that |database| compiles and |skip| (another database
 # or /dev/null) does not.
@@ -34,6 +30,7 @@ sources_in() {
 # The compile databases are all clang-tidy needs; nothing is built.
 cmake --preset native >/dev/null
 cmake --preset windows >/dev/null
+cmake --preset fuzz >/dev/null
 native=build/native/compile_commands.json
 
 echo "== clang-tidy (native)"
@@ -59,6 +56,13 @@ if [ -n "$windows_sources" ]; then
       -extra-arg=-Wno-#warnings $windows_sources; then
     status=1
   fi
+fi
+
+echo "== clang-tidy (fuzz)"
+# The fuzzers build only with clang, in their own preset.
+# shellcheck disable=SC2046
+if ! run-clang-tidy-14 -p build/fuzz -quiet -j "$jobs" $(sources_in build/fuzz/compile_commands.json "$native"); then
+  status=1
 fi
 
 echo "== thread safety"

@@ -37,6 +37,7 @@
 
 #include "platform/ThreadSafety.h"
 #include "settings/SettingsContract.h"
+#include "toolkit/geometry/Bt601.h"
 #include "toolkit/settings/SettingsWriter.h"
 #include "tools/vxa-camera/PipeWireOutput.h"
 #include "tools/vxa-camera/PipeWireSink.h"
@@ -282,8 +283,10 @@ void WriteSolution(uint32_t bits) {
 }
 
 int LumaOf(uint32_t rgb) {
-  return static_cast<int>(std::lround(16 + 0.257 * ((rgb >> 16) & 0xFF) +
-                                      0.504 * ((rgb >> 8) & 0xFF) + 0.098 * (rgb & 0xFF)));
+  return vxa::geometry::RgbToYuvBt601(static_cast<int32_t>((rgb >> 16) & 0xFF),
+                                      static_cast<int32_t>((rgb >> 8) & 0xFF),
+                                      static_cast<int32_t>(rgb & 0xFF))
+      .y;
 }
 
 // The test card straight into a PipeWire camera node, until SIGTERM: the

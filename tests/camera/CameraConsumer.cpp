@@ -18,18 +18,22 @@ constexpr size_t kKeptFrames = 16;
 constexpr uint8_t kSkinLow = 165;
 constexpr uint8_t kSkinHigh = 195;
 
-}  // namespace
-
-CameraConsumer::CameraConsumer(const std::string& node) {
+// An application's reader of |node|, made once PipeWire lists it:
+// pipewiresrc gives up on a node that is not there yet, as an application
+// only opens a camera it has seen listed.
+GstElement* LaunchReader(const std::string& node) {
   gst_init(nullptr, nullptr);
-  // pipewiresrc gives up on a node that is not there yet, as an application
-  // only opens a camera it has seen listed.
   tools::WaitUntil([&] { return !NodesNamed(node).empty(); });
-  pipeline_ = gst_parse_launch(
+  return gst_parse_launch(
       "pipewiresrc name=camera ! video/x-raw ! videoconvert ! video/x-raw,format=NV12 ! "
       "appsink name=sink sync=false "
       "emit-signals=true max-buffers=2 drop=true",
       nullptr);
+}
+
+}  // namespace
+
+CameraConsumer::CameraConsumer(const std::string& node) : pipeline_(LaunchReader(node)) {
   if (pipeline_ == nullptr) return;
   GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline_), "camera");
   g_object_set(source, "target-object", node.c_str(), nullptr);
@@ -59,7 +63,7 @@ GstFlowReturn CameraConsumer::OnSample(GstElement* sink, gpointer self) {
     frame.height = GST_VIDEO_INFO_HEIGHT(&info);
     frame.rateNumerator = GST_VIDEO_INFO_FPS_N(&info);
     frame.rateDenominator = GST_VIDEO_INFO_FPS_D(&info);
-    const GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
     if (GST_BUFFER_PTS_IS_VALID(buffer)) frame.pts = GST_BUFFER_PTS(buffer);
     frame.nv12.resize(static_cast<size_t>(frame.width) * frame.height * 3 / 2);
     for (int plane = 0; plane < 2; ++plane) {

@@ -29,15 +29,17 @@ struct ConsumedFrame {
   uint64_t serial = 0;        // 1 for the first frame this consumer received.
   uint64_t pts = 0;           // Its timestamp here; 0 when it came without one.
 
-  uint8_t Luma(int x, int y) const { return nv12[static_cast<size_t>(y) * width + x]; }
+  [[nodiscard]] uint8_t Luma(int x, int y) const {
+    return nv12[static_cast<size_t>(y) * width + x];
+  }
   // The U and V of the 2x2 block holding (x, y).
-  uint8_t U(int x, int y) const { return Chroma(x, y)[0]; }
-  uint8_t V(int x, int y) const { return Chroma(x, y)[1]; }
+  [[nodiscard]] uint8_t U(int x, int y) const { return Chroma(x, y)[0]; }
+  [[nodiscard]] uint8_t V(int x, int y) const { return Chroma(x, y)[1]; }
 
  private:
-  const uint8_t* Chroma(int x, int y) const {
+  [[nodiscard]] const uint8_t* Chroma(int x, int y) const {
     return nv12.data() + static_cast<size_t>(width) * height + static_cast<size_t>(y / 2) * width +
-           (x / 2) * 2;
+           static_cast<int64_t>(x / 2) * 2;
   }
 };
 

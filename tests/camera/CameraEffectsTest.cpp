@@ -7,28 +7,22 @@
 #include "settings/SettingsContract.h"
 #include "tests/camera/CameraConsumer.h"
 #include "tests/camera/CameraTestSupport.h"
+#include "toolkit/geometry/Bt601.h"
 
 namespace vxa::testing {
 namespace {
 
-struct Yuv {
-  int y, u, v;
-};
-
-// BT.601, limited range, as the library's colour mode converts.
-Yuv FromRgb(uint32_t rgb) {
-  const double r = (rgb >> 16) & 0xFF;
-  const double g = (rgb >> 8) & 0xFF;
-  const double b = rgb & 0xFF;
-  return {static_cast<int>(16 + 0.257 * r + 0.504 * g + 0.098 * b + 0.5),
-          static_cast<int>(128 - 0.148 * r - 0.291 * g + 0.439 * b + 0.5),
-          static_cast<int>(128 + 0.439 * r - 0.368 * g - 0.071 * b + 0.5)};
+// The colour mode's conversion of |rgb| (0xRRGGBB).
+geometry::Yuv FromRgb(uint32_t rgb) {
+  return geometry::RgbToYuvBt601(static_cast<int32_t>((rgb >> 16) & 0xFF),
+                                 static_cast<int32_t>((rgb >> 8) & 0xFF),
+                                 static_cast<int32_t>(rgb & 0xFF));
 }
 
 // Whether the pixel at (x, y) has |rgb|'s colour, give or take rounding and
 // the blend at the mask's edge.
 bool HasColour(const ConsumedFrame& frame, int x, int y, uint32_t rgb) {
-  const Yuv want = FromRgb(rgb);
+  const geometry::Yuv want = FromRgb(rgb);
   return std::abs(frame.Luma(x, y) - want.y) <= 8 && std::abs(frame.U(x, y) - want.u) <= 8 &&
          std::abs(frame.V(x, y) - want.v) <= 8;
 }

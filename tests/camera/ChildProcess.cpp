@@ -51,7 +51,10 @@ bool OnPath(const std::string& program) {
   std::stringstream folders(path != nullptr ? path : "");
   std::string folder;
   while (std::getline(folders, folder, ':')) {
-    if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    if (folder.empty()) continue;
+    folder += '/';
+    folder += program;
+    if (access(folder.c_str(), X_OK) == 0) return true;
   }
   return false;
 }
@@ -65,12 +68,19 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
   const int errorFd = mkstemp(scratch);
   if (errorFd < 0) return;
   errorFile_ = scratch;
+  // posix_spawn takes argv and envp as char*, and writes to neither.
   std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.reserve(arguments.size() + 1);
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));  // NOLINT(*-const-cast)
+  }
   argv.push_back(nullptr);
   const std::vector<std::string> merged = MergedEnvironment(environment);
   std::vector<char*> envp;
-  for (const std::string& variable : merged) envp.push_back(const_cast<char*>(variable.c_str()));
+  envp.reserve(merged.size() + 1);
+  for (const std::string& variable : merged) {
+    envp.push_back(const_cast<char*>(variable.c_str()));  // NOLINT(*-const-cast)
+  }
   envp.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;

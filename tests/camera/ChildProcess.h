@@ -24,9 +24,9 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  bool Started() const { return pid_ > 0; }
-  pid_t Pid() const { return pid_; }
-  std::string Errors() const;  // What it wrote to stderr so far.
+  [[nodiscard]] bool Started() const { return pid_ > 0; }
+  [[nodiscard]] pid_t Pid() const { return pid_; }
+  [[nodiscard]] std::string Errors() const;  // What it wrote to stderr so far.
   // Sends |signal| to the program itself.
   void Signal(int signal) const;
   // Its exit code (128 + N for signal N) once it ends; -1 if it still runs

@@ -21,10 +21,10 @@ class PipeWireSession {
   PipeWireSession& operator=(const PipeWireSession&) = delete;
 
   // Empty when the session runs; else why not (for a skip or a failure).
-  const std::string& Problem() const { return problem_; }
+  [[nodiscard]] const std::string& Problem() const { return problem_; }
   // True when the problem is that the PipeWire programs are not installed.
-  bool Missing() const { return missing_; }
-  const std::string& RuntimeDir() const { return runtimeDir_; }
+  [[nodiscard]] bool Missing() const { return missing_; }
+  [[nodiscard]] const std::string& RuntimeDir() const { return runtimeDir_; }
   // Stops it now; false when some process of it was left.
   bool Stop();
 

@@ -36,7 +36,7 @@ struct VXA_JOURNAL_API EngineCall {
   int64_t textUnits = -1;
 
   // "Orvex.Start(640,480)", for readable expectations.
-  std::string Text() const;
+  [[nodiscard]] std::string Text() const;
 };
 
 // A background engine's SetBackground as recorded: mode, whether data came

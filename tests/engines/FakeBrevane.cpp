@@ -72,7 +72,9 @@ int32_t SetBackground(FakeBackgroundEngine* self, uint32_t mode, const void* dat
   return 0;
 }
 
-const BackgroundTable kTable = {&Reserved0, &Start, &Stop, &Process, &Reserved4, &SetBackground};
+// Unused in the variant without the create export.
+[[maybe_unused]] const BackgroundTable kTable = {&Reserved0, &Start,     &Stop,
+                                                 &Process,   &Reserved4, &SetBackground};
 
 }  // namespace
 }  // namespace vxa::testing

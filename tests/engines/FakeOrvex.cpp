@@ -78,7 +78,8 @@ int32_t Process(FakeFramingEngine* self, PixelRect* crop, void* src, void* dst, 
   return 0;
 }
 
-const FramingTable kTable = {&Reserved0, &Start, &Stop, &Process};
+// Unused in the variant without the create export.
+[[maybe_unused]] const FramingTable kTable = {&Reserved0, &Start, &Stop, &Process};
 
 }  // namespace
 }  // namespace vxa::testing

@@ -14,8 +14,8 @@ TEST(CheckFrameFormatTest, RefusesWhatIsNoFormatAndKeepsPaddedNv12FromFraming) {
   constexpr uint32_t kRgb4 = 0x34424752;
   struct Case {
     FrameFormat format;
-    FormatFit fit;
-    uint64_t bufferBytes;
+    FormatFit fit{};
+    uint64_t bufferBytes{};
   };
   const Case cases[] = {
       {{640, 480, 640, kVxaFourccNv12}, FormatFit::kEveryEngine, 460800},

@@ -57,7 +57,7 @@ class RawOutputs {
       box[5 + 2 * k] = -static_cast<float>(k);
     }
   }
-  BlazeFaceOutputs View() const {
+  [[nodiscard]] BlazeFaceOutputs View() const {
     return {{scores_[0].data(), scores_[1].data()}, {boxes_[0].data(), boxes_[1].data()}};
   }
 

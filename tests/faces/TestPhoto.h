@@ -17,7 +17,9 @@ struct TestPhoto {
   uint32_t width = 0;
   uint32_t height = 0;
 
-  FacePicture Picture() const { return FacePicture::Rgb(rgb.data(), width * 3, width, height); }
+  [[nodiscard]] FacePicture Picture() const {
+    return FacePicture::Rgb(rgb.data(), static_cast<size_t>(width) * 3, width, height);
+  }
 };
 
 // His face in the photo (548x342), as drawn boxes showed it.

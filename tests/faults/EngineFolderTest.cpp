@@ -30,7 +30,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-const std::string kHelperFile = std::string("Helper") + platform::kLibrarySuffix;
+std::string HelperFile() { return std::string("Helper") + platform::kLibrarySuffix; }
 
 // Moves the process into |folder| for its life and back afterwards.
 class WorkingDirectory {
@@ -47,7 +47,7 @@ class WorkingDirectory {
 };
 
 fs::path FreshCaseFolder(const std::string& name) {
-  const fs::path folder = fs::path(CasesRoot()) / name;
+  fs::path folder = fs::path(CasesRoot()) / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
@@ -87,8 +87,8 @@ TEST_F(SolutionTest, AnEnginesLibraryIsNotTakenFromTheWorkingDirectoryOrThePath)
   const fs::path caseFolder = fs::u8path(library.LibraryPath()).parent_path();
   const fs::path workingFolder = FreshCaseFolder("helper.planted.cwd");
   const fs::path pathFolder = FreshCaseFolder("helper.planted.path");
-  fs::copy_file(caseFolder / kHelperFile, workingFolder / kHelperFile);
-  fs::rename(caseFolder / kHelperFile, pathFolder / kHelperFile);
+  fs::copy_file(caseFolder / HelperFile(), workingFolder / HelperFile());
+  fs::rename(caseFolder / HelperFile(), pathFolder / HelperFile());
 
   const char* oldPath = std::getenv("PATH");
   const std::string savedPath = oldPath != nullptr ? oldPath : "";
@@ -109,7 +109,7 @@ TEST_F(SolutionTest, AnEnginesLibraryIsNotTakenFromTheWorkingDirectoryOrThePath)
 #else
   setenv("PATH", savedPath.c_str(), 1);
 #endif
-  EXPECT_THAT(lines, ElementsAreArray(Lines({LoadFailure("Orvex", 126, kHelperFile),
+  EXPECT_THAT(lines, ElementsAreArray(Lines({LoadFailure("Orvex", 126, HelperFile()),
                                              {ErrorLine("[jxv] qelOrvexDestroy == false")}})));
   EXPECT_THAT(EngineJournal::Texts(), ElementsAre("Brevane.create()", "Brevane.destroy()"));
 }

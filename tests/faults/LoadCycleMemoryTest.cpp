@@ -44,7 +44,7 @@ TEST(LoadCycleMemoryTest, OurDllsGiveBackTheirMemoryWhenFreed) {
   constexpr int kCycles = 500;
   // The static C++ runtime's exception pool, lost at every unload, came to
   // 4 KB or more a cycle; what stays is the heap's own rounding.
-  constexpr int64_t kAllowedGrowth = 256 * 1024;
+  constexpr int64_t kAllowedGrowth = int64_t{256} * 1024;
   // Every host has the system's registry DLL loaded already. Loaded and
   // freed with ours, Wine itself loses a few hundred bytes each time.
   HMODULE registryDll = LoadLibraryW(L"advapi32.dll");

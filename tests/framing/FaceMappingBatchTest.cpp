@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -97,7 +98,8 @@ void ExpectBatchesMatchReference(MappingForm form, const std::vector<FaceRect>& 
   for (size_t first = 0; first < faces.size(); first += kVxaMaxFaces) {
     const size_t last = std::min(faces.size(), first + kVxaMaxFaces);
     ExpectBatchMatchesReference(form,
-                                std::vector<FaceRect>(faces.begin() + first, faces.begin() + last),
+                                std::vector<FaceRect>(faces.begin() + static_cast<ptrdiff_t>(first),
+                                                      faces.begin() + static_cast<ptrdiff_t>(last)),
                                 crop, width, height);
   }
 }

@@ -106,7 +106,7 @@ class FramingPassTest : public ::testing::Test {
   FakeFramingEngine engine_;
   FramingEngine* framingEngine_ = &engine_;
   FrameFormat format_;
-  HostRecord record_;
+  HostRecord record_{};
   char srcBuffer_[4] = {};
   char dstBuffer_[4] = {};
   void* src_ = srcBuffer_;

@@ -146,7 +146,8 @@ std::vector<uint8_t> PixelBytes(GstBuffer* buffer, GstVideoFormat format, int wi
     const auto* data = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, plane));
     const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, plane);
     for (int row = 0; row < rows; ++row) {
-      bytes.insert(bytes.end(), data + row * stride, data + row * stride + rowBytes);
+      bytes.insert(bytes.end(), data + static_cast<int64_t>(row) * stride,
+                   data + static_cast<int64_t>(row) * stride + rowBytes);
     }
   }
   gst_video_frame_unmap(&frame);

@@ -78,7 +78,7 @@ class Harness {
   ~Harness();
   Harness(const Harness&) = delete;
   Harness& operator=(const Harness&) = delete;
-  GstHarness* get() const { return harness_; }
+  [[nodiscard]] GstHarness* get() const { return harness_; }
   void SetCaps(GstVideoFormat format, int width, int height);
   // Pushes |input| (taking it) and returns the output buffer, or null.
   GstBuffer* PushAndPull(GstBuffer* input);

@@ -1,8 +1,8 @@
 // Which formats and layouts the vxasolution element takes, and how it fails.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/gstreamer/GstTestSupport.h"
@@ -104,9 +104,9 @@ TEST(NegotiationErrors, OtherFormatsAreRefusedWithTheReason) {
         (std::string("video/x-raw,format=") + format + ",width=64,height=48,framerate=30/1")
             .c_str());
     gst_harness_push_event(harness.get(), gst_event_new_caps(caps));
-    EXPECT_EQ(
-        gst_harness_push(harness.get(), gst_buffer_new_allocate(nullptr, 64 * 48 * 4, nullptr)),
-        GST_FLOW_NOT_NEGOTIATED);
+    EXPECT_EQ(gst_harness_push(harness.get(),
+                               gst_buffer_new_allocate(nullptr, size_t{64} * 48 * 4, nullptr)),
+              GST_FLOW_NOT_NEGOTIATED);
     const std::string error = FirstErrorText(bus);
     EXPECT_NE(error.find("NV12 or YUY2"), std::string::npos) << error;
     EXPECT_NE(error.find(format), std::string::npos) << error;

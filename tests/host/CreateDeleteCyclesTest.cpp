@@ -42,7 +42,7 @@ constexpr double kMemorySlackKiB = 1024;
 
 class CreateDeleteCyclesTest : public SolutionTest, public ::testing::WithParamInterface<bool> {
  protected:
-  bool WithEngines() const { return GetParam(); }
+  [[nodiscard]] bool WithEngines() const { return GetParam(); }
 
   // One host session: a format, a few frames, a stop, then deletion.
   void Cycle() {

@@ -46,7 +46,7 @@ class FramingThroughLibraryTest : public SolutionTest {
 
   SolutionLibrary library_{{"framing", EngineVariant::kFull, EngineVariant::kFull}};
   tools::UniqueSolution solution_;
-  HostRecord record_;
+  HostRecord record_{};
 };
 
 TEST_F(FramingThroughLibraryTest, MapsTheFacesIntoTheEnginesCrop) {

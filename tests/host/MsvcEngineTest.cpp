@@ -48,10 +48,10 @@ class MsvcEngineLibrary {
     callCount_ = module_.Find<MsvcEngineCallCount>(kMsvcEngineCallCount);
     objectsDestroyed_ = module_.Find<MsvcEngineObjectsDestroyed>(kMsvcEngineObjectsDestroyed);
   }
-  bool Loaded() const { return misbehave_ && callCount_ && objectsDestroyed_; }
+  [[nodiscard]] bool Loaded() const { return misbehave_ && callCount_ && objectsDestroyed_; }
   void Misbehave(uint32_t raising, uint32_t faulting = 0) { misbehave_(raising, faulting); }
-  uint32_t Calls(uint32_t call) const { return callCount_(call); }
-  uint32_t ObjectsDestroyed() const { return objectsDestroyed_(); }
+  [[nodiscard]] uint32_t Calls(uint32_t call) const { return callCount_(call); }
+  [[nodiscard]] uint32_t ObjectsDestroyed() const { return objectsDestroyed_(); }
 
  private:
   tools::HostLibrary module_;
@@ -74,7 +74,7 @@ class MsvcEngineTest : public SolutionTest {
   }
   void Solution(uint32_t bits) { WriteDwordValue(kSettingsKeyPath, kSolutionValue, bits); }
   // Every call either engine has had.
-  uint32_t AllCalls() const {
+  [[nodiscard]] uint32_t AllCalls() const {
     uint32_t total = 0;
     for (uint32_t call = kMsvcCreate; call <= kMsvcSetBackground; call <<= 1)
       total += orvex_.Calls(call) + brevane_.Calls(call);

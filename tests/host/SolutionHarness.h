@@ -53,12 +53,12 @@ class SolutionLibrary {
   SolutionLibrary(const SolutionLibrary&) = delete;
   SolutionLibrary& operator=(const SolutionLibrary&) = delete;
 
-  tools::UniqueSolution MakeSolution() const { return library_.MakeSolution(); }
-  IVXA_Solution* Create() const { return library_.Create(); }
+  [[nodiscard]] tools::UniqueSolution MakeSolution() const { return library_.MakeSolution(); }
+  [[nodiscard]] IVXA_Solution* Create() const { return library_.Create(); }
   void Delete(IVXA_Solution* solution) const { library_.Delete(solution); }
-  const std::string& LibraryPath() const { return libraryPath_; }
+  [[nodiscard]] const std::string& LibraryPath() const { return libraryPath_; }
   // The loaded library, for exports beyond the two.
-  const tools::HostLibrary& module() const { return library_.module(); }
+  [[nodiscard]] const tools::HostLibrary& module() const { return library_.module(); }
 
  private:
   std::string libraryPath_;

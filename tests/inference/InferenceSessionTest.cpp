@@ -31,10 +31,10 @@ const OnnxRuntime& Runtime() {
 // A 128x128 RGB picture in [-1, 1]: a bright disc on a darker ramp, so that
 // every layer sees structure and a wrong layout shows in the scores.
 std::vector<float> FixedPicture() {
-  std::vector<float> picture(128 * 128 * 3);
+  std::vector<float> picture(size_t{128} * 128 * 3);
   for (int y = 0; y < 128; ++y) {
     for (int x = 0; x < 128; ++x) {
-      float dx = static_cast<float>(x - 64), dy = static_cast<float>(y - 60);
+      auto dx = static_cast<float>(x - 64), dy = static_cast<float>(y - 60);
       bool disc = dx * dx + dy * dy < 40.0f * 40.0f;
       for (int c = 0; c < 3; ++c) {
         float ramp = static_cast<float>(x + y) / 255.0f - 0.5f;
@@ -129,7 +129,7 @@ TEST(InferenceSessionTest, RefusesWrongBindingsAndUnboundRuns) {
   std::string error;
   auto session = InferenceSession::Open(Runtime(), kModel, {}, &error);
   ASSERT_NE(session, nullptr) << error;
-  std::vector<float> input(128 * 128 * 3);
+  std::vector<float> input(size_t{128} * 128 * 3);
   std::vector<float> small(10);
 
   EXPECT_FALSE(session->BindInput(0, small.data(), small.size(), &error));

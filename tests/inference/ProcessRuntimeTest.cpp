@@ -20,6 +20,7 @@ TEST(OnnxRuntimeTest, LoadsOnceForTheProcess) {
 
   std::vector<const OnnxRuntime*> seen(4, nullptr);
   std::vector<std::thread> users;
+  users.reserve(seen.size());
   for (auto& slot : seen) {
     users.emplace_back([&slot] {
       std::string ignored;

@@ -60,13 +60,13 @@ class EffectDll {
   explicit EffectDll(EffectFolder folder = EffectFolder::kWithLibrary);
 
   // A new effect; null (with a test failure) when CreateInstance fails.
-  ComPtr<IMFTransform> Create() const;
+  [[nodiscard]] ComPtr<IMFTransform> Create() const;
   HRESULT ClassFactory(ComPtr<IClassFactory>* factory) const;
   // What CreateInstance returns.
   HRESULT TryCreate(ComPtr<IMFTransform>* effect) const;
-  HRESULT CanUnloadNow() const;
-  HRESULT Register() const;
-  HRESULT Unregister() const;
+  [[nodiscard]] HRESULT CanUnloadNow() const;
+  [[nodiscard]] HRESULT Register() const;
+  [[nodiscard]] HRESULT Unregister() const;
 
  private:
   tools::HostLibrary module_;

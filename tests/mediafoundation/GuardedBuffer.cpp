@@ -9,6 +9,8 @@ namespace {
 
 class Guarded final : public IMFMediaBuffer {
  public:
+  Guarded(const Guarded&) = delete;
+  Guarded& operator=(const Guarded&) = delete;
   // Null when the pages cannot be had.
   static Guarded* Make(DWORD bytes, BYTE fill) {
     SYSTEM_INFO system{};

@@ -50,7 +50,8 @@ std::wstring RegistryText(const wchar_t* key, const wchar_t* name) {
 class RegistrationTest : public EffectTest {
  protected:
   void TearDown() override {
-    dll_.Unregister();
+    // Clean-up after every case, including those that unregistered already.
+    static_cast<void>(dll_.Unregister());
     EffectTest::TearDown();
   }
 };

@@ -145,6 +145,7 @@ TEST_P(SpreadOutputTest, TakesBuffersThatTogetherHoldTheFrame) {
   ASSERT_EQ(ProcessOutputInto(callers.Get()), spread.result);
   const std::vector<std::vector<uint8_t>> contents = BufferContents(callers.Get());
   std::vector<DWORD> lengths;
+  lengths.reserve(contents.size());
   for (const std::vector<uint8_t>& part : contents)
     lengths.push_back(static_cast<DWORD>(part.size()));
   if (FAILED(spread.result)) {

@@ -31,7 +31,7 @@ RgbaPicture DrawnSource::Draw() {
   gs_texrender_t* render = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
   if (picture.width != 0 && picture.height != 0 &&
       gs_texrender_begin(render, picture.width, picture.height)) {
-    vec4 clear;
+    vec4 clear{};
     vec4_zero(&clear);
     gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
     gs_ortho(0.0f, static_cast<float>(picture.width), 0.0f, static_cast<float>(picture.height),

@@ -20,7 +20,9 @@ struct RgbaPicture {
   uint32_t height = 0;
   std::vector<uint8_t> pixels;
 
-  const uint8_t* At(uint32_t x, uint32_t y) const { return &pixels[(size_t{y} * width + x) * 4]; }
+  [[nodiscard]] const uint8_t* At(uint32_t x, uint32_t y) const {
+    return &pixels[(size_t{y} * width + x) * 4];
+  }
   bool operator==(const RgbaPicture& other) const {
     return width == other.width && height == other.height && pixels == other.pixels;
   }

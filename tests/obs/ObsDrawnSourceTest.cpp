@@ -78,8 +78,9 @@ bool CornersAre(const RgbaPicture& picture, int r, int g, int b) {
 
 std::vector<cv::Rect> FacesIn(const RgbaPicture& picture) {
   static cv::CascadeClassifier cascade(VXA_OBS_TEST_CASCADE);
+  // cv::Mat wraps only mutable pixels; these are only read.
   cv::Mat rgba(static_cast<int>(picture.height), static_cast<int>(picture.width), CV_8UC4,
-               const_cast<uint8_t*>(picture.pixels.data()));
+               const_cast<uint8_t*>(picture.pixels.data()));  // NOLINT(*-const-cast)
   cv::Mat luma;
   cv::cvtColor(rgba, luma, cv::COLOR_RGBA2GRAY);
   std::vector<cv::Rect> faces;
@@ -92,8 +93,9 @@ std::vector<cv::Rect> FacesIn(const RgbaPicture& picture) {
 void KeepPicture(const RgbaPicture& picture, const char* name) {
   const char* folder = std::getenv("VXA_OBS_PICTURES");
   if (folder == nullptr || picture.pixels.empty()) return;
+  // cv::Mat wraps only mutable pixels; these are only read.
   cv::Mat rgba(static_cast<int>(picture.height), static_cast<int>(picture.width), CV_8UC4,
-               const_cast<uint8_t*>(picture.pixels.data()));
+               const_cast<uint8_t*>(picture.pixels.data()));  // NOLINT(*-const-cast)
   cv::Mat bgr;
   cv::cvtColor(rgba, bgr, cv::COLOR_RGBA2BGR);
   cv::imwrite(std::string(folder) + "/" + name + ".png", bgr);
@@ -160,8 +162,9 @@ TEST(ObsDrawnSourceTest, FramingZoomsInOnTheFaceOfAnImage) {
 }
 
 cv::Scalar MeanColourIn(const RgbaPicture& picture, const cv::Rect& area) {
+  // cv::Mat wraps only mutable pixels; these are only read.
   cv::Mat rgba(static_cast<int>(picture.height), static_cast<int>(picture.width), CV_8UC4,
-               const_cast<uint8_t*>(picture.pixels.data()));
+               const_cast<uint8_t*>(picture.pixels.data()));  // NOLINT(*-const-cast)
   return cv::mean(rgba(area));
 }
 

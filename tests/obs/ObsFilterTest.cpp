@@ -55,7 +55,7 @@ void PixelAt(const Picture& picture, uint32_t x, uint32_t y, int* luma, int* u, 
       return;
     case VIDEO_FORMAT_YUY2: {
       const uint8_t* pair = &picture.planes[0][y * picture.strides[0] + (x / 2) * 4];
-      *luma = pair[(x % 2) * 2];
+      *luma = pair[static_cast<int64_t>(x % 2) * 2];
       *u = pair[1];
       *v = pair[3];
       return;
@@ -128,10 +128,9 @@ Picture PhotoPicture(cv::Mat* bgr) {
                                   static_cast<uint32_t>(even.rows));
   const uint8_t* bytes = yuv.ptr<uint8_t>();
   size_t offset = 0;
-  for (int plane = 0; plane < 3; ++plane) {
-    std::copy(bytes + offset, bytes + offset + picture.planes[plane].size(),
-              picture.planes[plane].begin());
-    offset += picture.planes[plane].size();
+  for (auto& plane : picture.planes) {
+    std::copy(bytes + offset, bytes + offset + plane.size(), plane.begin());
+    offset += plane.size();
   }
   return picture;
 }
@@ -142,9 +141,9 @@ void KeepPicture(const Picture& picture, const char* name) {
   const char* folder = std::getenv("VXA_OBS_PICTURES");
   if (folder == nullptr || picture.format != VIDEO_FORMAT_I420) return;
   cv::Mat yuv(static_cast<int>(picture.height * 3 / 2), static_cast<int>(picture.width), CV_8UC1);
-  uint8_t* bytes = yuv.ptr<uint8_t>();
-  for (int plane = 0; plane < 3; ++plane) {
-    bytes = std::copy(picture.planes[plane].begin(), picture.planes[plane].end(), bytes);
+  auto* bytes = yuv.ptr<uint8_t>();
+  for (const auto& plane : picture.planes) {
+    bytes = std::copy(plane.begin(), plane.end(), bytes);
   }
   cv::Mat bgr;
   cv::cvtColor(yuv, bgr, cv::COLOR_YUV2BGR_I420);
@@ -153,8 +152,10 @@ void KeepPicture(const Picture& picture, const char* name) {
 
 std::vector<cv::Rect> FacesIn(const Picture& picture) {
   static cv::CascadeClassifier cascade(VXA_OBS_TEST_CASCADE);
+  // cv::Mat wraps only mutable pixels; these are only read.
   cv::Mat luma(static_cast<int>(picture.height), static_cast<int>(picture.width), CV_8UC1,
-               const_cast<uint8_t*>(picture.planes[0].data()), picture.strides[0]);
+               const_cast<uint8_t*>(picture.planes[0].data()),  // NOLINT(*-const-cast)
+               picture.strides[0]);
   std::vector<cv::Rect> faces;
   cascade.detectMultiScale(luma, faces, 1.1, 4, 0, cv::Size(30, 30));
   return faces;

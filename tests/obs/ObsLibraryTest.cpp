@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
@@ -33,7 +33,7 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 
 // A copy of the build's library folder in a scratch folder of its own.
 fs::path CopyOfLibraryFolder(const char* name) {
-  const fs::path folder = vxa::testing::ScratchPath(name);
+  fs::path folder = vxa::testing::ScratchPath(name);
   fs::remove_all(folder);
   fs::create_directories(folder);
   for (const fs::directory_entry& entry : fs::directory_iterator(VXA_OBS_TEST_LIBRARY_DIR))

@@ -45,7 +45,9 @@ void DestroyNothing(void*) {}
 
 const char* CheckName(void*) { return "VXA test check"; }
 void* CreateCheck(obs_data_t* settings, obs_source_t*) {
-  return reinterpret_cast<FrameTap*>(static_cast<intptr_t>(obs_data_get_int(settings, "tap")));
+  // The tap's address, passed as a number in the filter's settings.
+  return reinterpret_cast<FrameTap*>(  // NOLINT(performance-no-int-to-ptr)
+      static_cast<intptr_t>(obs_data_get_int(settings, "tap")));
 }
 obs_source_frame* CheckFrame(void* data, obs_source_frame* frame) {
   static_cast<FrameTap*>(data)->Take(*frame);
@@ -62,7 +64,7 @@ struct LogLines {
   std::vector<std::string> lines VXA_GUARDED_BY(mutex);
 };
 LogLines& Log() {
-  static LogLines* const log = new LogLines;
+  static auto* const log = new LogLines;
   return *log;
 }
 
@@ -168,7 +170,8 @@ void FilteredSource::Output(const Picture& picture) {
   frame.height = picture.height;
   frame.format = picture.format;
   for (int plane = 0; plane < picture.planeCount; ++plane) {
-    frame.data[plane] = const_cast<uint8_t*>(picture.planes[plane].data());
+    // libobs copies an async frame's planes and never writes to them.
+    frame.data[plane] = const_cast<uint8_t*>(picture.planes[plane].data());  // NOLINT(*-const-cast)
     frame.linesize[plane] = picture.strides[plane];
   }
   timestamp_ += 33333333;

@@ -8,6 +8,7 @@
 
 #include <obs.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -23,7 +24,7 @@ struct Picture {
   video_format format = VIDEO_FORMAT_NONE;
   uint32_t width = 0;
   uint32_t height = 0;
-  std::vector<uint8_t> planes[3];
+  std::array<std::vector<uint8_t>, 3> planes;
   uint32_t strides[3] = {};
   int planeCount = 0;
 

@@ -112,7 +112,7 @@ struct Removal {
   void (*prepare)(const std::u16string& key) = nullptr;
 };
 
-KeyFolderMoves MovesOf(const std::u16string& key) { return KeyFolderMoves(key, u"Value", 5); }
+KeyFolderMoves MovesOf(const std::u16string& key) { return {key, u"Value", 5}; }
 
 void PrintTo(const Removal& removal, std::ostream* out) { *out << removal.name; }
 

@@ -28,7 +28,7 @@ std::string ProbeWith(const std::string& environment,
   const bool read = std::fgets(line, sizeof line, output) != nullptr;
   const int status = pclose(output);
   if (!read || status != 0) return "the probe failed";
-  return std::string(line);
+  return line;
 }
 
 // Writes the probe's value below |root| as the store keeps it.
@@ -41,7 +41,7 @@ void WriteProbeValue(const fs::path& root, const char (&bytes)[5]) {
 // build's own root (which this test program does not use otherwise) holding 7.
 fs::path OtherRoot(const std::string& name) {
   WriteProbeValue(VXA_DEFAULT_SETTINGS_ROOT, "\x07\0\0\0");
-  const fs::path other = ScratchPath(name);
+  fs::path other = ScratchPath(name);
   fs::remove_all(other);
   WriteProbeValue(other, "\x2A\0\0\0");
   return other;

@@ -52,7 +52,9 @@ class SettingsStoreTest : public ::testing::Test {
     vxa::testing::DeleteKeyTree(keyPath_);
   }
 
-  std::u16string SubKey(const std::u16string& path) const { return keyPath_ + u"\\" + path; }
+  [[nodiscard]] std::u16string SubKey(const std::u16string& path) const {
+    return keyPath_ + u"\\" + path;
+  }
 
   void OpenKey() { ASSERT_EQ(OpenSettingsKey(keyPath_.c_str(), key_.put()), kErrorSuccess); }
 

@@ -33,7 +33,7 @@ constexpr ErrorCode kKeyDeleted = kErrorKeyDeleted;
 constexpr uint8_t kUntouched = 0xA5;
 constexpr size_t kGuardBytes = 16;
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+std::string Narrow(const std::u16string& text) { return {text.begin(), text.end()}; }
 
 class SettingsReadTest : public SettingsStoreTest {
  protected:
@@ -42,7 +42,7 @@ class SettingsReadTest : public SettingsStoreTest {
   }
   Bytes Read(const char16_t* name) {
     Bytes buffer(64);
-    uint32_t size = static_cast<uint32_t>(buffer.size());
+    auto size = static_cast<uint32_t>(buffer.size());
     EXPECT_EQ(Query(name, buffer.data(), &size), kErrorSuccess);
     buffer.resize(size);
     return buffer;
@@ -89,8 +89,8 @@ class StoredValueTest : public SettingsReadTest, public ::testing::WithParamInte
     GetParam().write(keyPath_);
     OpenKey();
   }
-  const Bytes& Expected() const { return GetParam().expected; }
-  uint32_t ExpectedSize() const { return static_cast<uint32_t>(Expected().size()); }
+  [[nodiscard]] const Bytes& Expected() const { return GetParam().expected; }
+  [[nodiscard]] uint32_t ExpectedSize() const { return static_cast<uint32_t>(Expected().size()); }
 };
 
 TEST_P(StoredValueTest, GivesItsSizeWhenAskedWithoutABuffer) {
@@ -146,7 +146,7 @@ TEST_F(SettingsReadTest, AMissingKeyDoesNotOpen) {
   for (const std::u16string& path : paths) {
     SCOPED_TRACE(Narrow(path));
     int junk = 0;
-    SettingsKeyHandle key = reinterpret_cast<SettingsKeyHandle>(&junk);
+    auto key = reinterpret_cast<SettingsKeyHandle>(&junk);
     EXPECT_EQ(OpenSettingsKey(path.c_str(), &key), kErrorFileNotFound);
     EXPECT_EQ(key, nullptr);
   }

@@ -31,7 +31,7 @@ using vxa::testing::KeyFolder;
 using vxa::testing::LimitWithRoomFor;
 using vxa::testing::WriteDwordValue;
 
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Wide(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::string SiblingName(int index) {
   std::string name = std::to_string(index);

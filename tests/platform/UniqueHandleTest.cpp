@@ -94,13 +94,13 @@ TEST_F(UniqueHandleTest, MovingHandsOverOwnership) {
   {
     UniqueFake source(&first_);
     UniqueFake constructed(std::move(source));
-    EXPECT_FALSE(source);
+    EXPECT_FALSE(source);  // NOLINT(bugprone-use-after-move): the moved-from state is tested
     EXPECT_EQ(constructed.get(), &first_);
 
     UniqueFake assigned(&second_);
     assigned = std::move(constructed);  // Releases what |assigned| held.
     EXPECT_THAT(g_released, ElementsAre(&second_));
-    EXPECT_FALSE(constructed);
+    EXPECT_FALSE(constructed);  // NOLINT(bugprone-use-after-move): the moved-from state is tested
     EXPECT_EQ(assigned.get(), &first_);
 
     UniqueFake& alias = assigned;
@@ -125,7 +125,7 @@ TEST(UniqueDescriptorTest, ReleasesDescriptorZeroAndNeverTheEmptyValue) {
     UniqueFakeDescriptor zero(0);
     EXPECT_TRUE(zero);
     UniqueFakeDescriptor taken(std::move(zero));
-    EXPECT_EQ(zero.get(), -1);
+    EXPECT_EQ(zero.get(), -1);  // NOLINT(bugprone-use-after-move): the moved-from state is tested
     *none.put() = 7;
     EXPECT_EQ(none.release(), 7);
   }

@@ -39,7 +39,7 @@ struct ClipSize {
 // under its body.
 struct Figure {
   std::vector<uint8_t> nv12;
-  int32_t x, faceY, bodyY;
+  int32_t x{}, faceY{}, bodyY{};
 };
 
 Figure FigureFrame(const ClipSize& size, bool mirrored) {

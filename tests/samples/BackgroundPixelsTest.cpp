@@ -119,7 +119,7 @@ TEST(ExpandRow, InterpolatesBetweenSampleCentresOverAnySpan) {
         double position = std::clamp((first + i + 0.5) / factor - 0.5, 0.0, 12.0);
         int32_t k = std::min(static_cast<int32_t>(position), 11);
         double expected = low[k] + (low[k + 1] - low[k]) * (position - k);
-        ASSERT_NEAR(out[2 * i], expected, 1.0) << "output " << first + i;
+        ASSERT_NEAR(out[size_t{2} * i], expected, 1.0) << "output " << first + i;
         ASSERT_EQ(out[2 * i + 1], 0x5A) << "wrote between the steps";
       }
     }

@@ -80,7 +80,7 @@ TEST_P(BackgroundSample, PathDataIsReadBySizeWithOrWithoutTerminator) {
   Frame source(GetParam(), 0);
   Texture(source);
   Start(source);
-  const uint32_t bytes = static_cast<uint32_t>(text.size() * 2);
+  const auto bytes = static_cast<uint32_t>(text.size() * 2);
   for (uint32_t size : {bytes, bytes + 1}) {
     SCOPED_TRACE(size);
     engine_->SetBackground(1, nullptr, 0);

@@ -47,8 +47,8 @@ class Frame {
             static_cast<size_t>(stride_) * (fourcc == kVxaFourccYuy2 ? kHeight : kHeight * 3 / 2),
             fill) {}
 
-  uint32_t fourcc() const { return fourcc_; }
-  uint32_t stride() const { return static_cast<uint32_t>(stride_); }
+  [[nodiscard]] uint32_t fourcc() const { return fourcc_; }
+  [[nodiscard]] uint32_t stride() const { return static_cast<uint32_t>(stride_); }
   uint8_t* data() { return bytes_.data(); }
   std::vector<uint8_t>& bytes() { return bytes_; }
 
@@ -136,7 +136,7 @@ class BackgroundSample : public ::testing::TestWithParam<uint32_t> {
   }
   // The output once the mask has settled: it eases from frame to frame and
   // keeps a lost person for a while.
-  Frame Settled(Frame& source, std::vector<PixelRect> faces = {kFace}) {
+  Frame Settled(Frame& source, const std::vector<PixelRect>& faces = {kFace}) {
     for (int frame = 0; frame < kSettleFrames; ++frame) Run(source, faces);
     return Run(source, faces);
   }
@@ -208,11 +208,13 @@ class ScratchFolder {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
   ~ScratchFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
-  const std::filesystem::path& path() const { return path_; }
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
  private:
   std::filesystem::path path_;

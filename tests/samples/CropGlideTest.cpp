@@ -116,9 +116,9 @@ class Glider {
     }
     return last_;
   }
-  int moves() const { return moves_; }
-  int cuts() const { return cuts_; }
-  int32_t MaxEdgeStep() const { return glide_.MaxEdgeStep(); }
+  [[nodiscard]] int moves() const { return moves_; }
+  [[nodiscard]] int cuts() const { return cuts_; }
+  [[nodiscard]] int32_t MaxEdgeStep() const { return glide_.MaxEdgeStep(); }
 
  private:
   CropGlide glide_;

@@ -116,7 +116,8 @@ TEST_F(FramingSample, OutputIsTheCropScaledToTheWholeFrame) {
   EXPECT_NEAR(sumY / sum, expectedY, 0.75);
   EXPECT_NEAR(sum, 219.0 * scaleX * scaleY, 219.0 * scaleX * scaleY * 0.1) << "energy kept";
   // The chroma plane got written too.
-  for (size_t i = kWidth * kHeight; i < kFrameBytes; ++i) ASSERT_EQ(dst_[i], 16);
+  for (size_t i = static_cast<size_t>(kWidth) * kHeight; i < kFrameBytes; ++i)
+    ASSERT_EQ(dst_[i], 16);
 }
 
 TEST_F(FramingSample, LeavesTheFacesAsTheyCame) {

@@ -41,7 +41,7 @@ TEST(PathFromSettingsData, ReadsUpToTheTerminatorOrTheSize) {
   EXPECT_EQ(PathFromSettingsData(bare.data(), 1), u"");
   EXPECT_EQ(PathFromSettingsData(nullptr, 40), u"");
 
-  std::vector<unsigned char> early = Bytes(u"a.png\0junk", false);
+  std::vector<unsigned char> early = Bytes(std::u16string(u"a.png\0junk", 10), false);
   EXPECT_EQ(PathFromSettingsData(early.data(), static_cast<uint32_t>(early.size())), u"a.png");
 }
 

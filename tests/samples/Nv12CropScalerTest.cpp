@@ -53,9 +53,9 @@ TEST_P(CropScaleTest, EachOutputSampleComesFromWhereTheCropsScalePutsIt) {
   }
   for (int32_t y = 0; y < source.height / 2; ++y) {
     for (int32_t x = 0; x < source.width / 2; ++x) {
-      source.bytes[static_cast<size_t>(source.height + y) * source.stride + 2 * x] =
+      source.bytes[static_cast<size_t>(source.height + y) * source.stride + size_t{2} * x] =
           static_cast<uint8_t>(3 * y);
-      source.bytes[static_cast<size_t>(source.height + y) * source.stride + 2 * x + 1] =
+      source.bytes[static_cast<size_t>(source.height + y) * source.stride + size_t{2} * x + 1] =
           static_cast<uint8_t>(2 * x);
     }
   }
@@ -80,7 +80,7 @@ TEST_P(CropScaleTest, EachOutputSampleComesFromWhereTheCropsScalePutsIt) {
       double column = SourceOf(x, output.width / 2, c.crop.left / 2.0, cropWidth / 2);
       column = std::clamp(column, std::floor(c.crop.left / 2.0), std::floor(c.crop.right / 2.0));
       const uint8_t* pair =
-          &output.bytes[static_cast<size_t>(output.height + y) * output.stride + 2 * x];
+          &output.bytes[static_cast<size_t>(output.height + y) * output.stride + size_t{2} * x];
       ASSERT_NEAR(pair[0], 3 * row, 3.0) << "U " << x << "," << y;
       ASSERT_NEAR(pair[1], 2 * column, 2.0) << "V " << x << "," << y;
     }
@@ -114,7 +114,7 @@ TEST(Nv12CropScaler, WholeFrameAtTheSameSizeIsACopy) {
 
 TEST(Nv12CropScaler, CropsOutsideTheFrameAreClampedIntoIt) {
   PaddedFrame source(32, 16, 0);
-  for (size_t i = 0; i < source.bytes.size(); ++i) source.bytes[i] = 90;
+  for (unsigned char& byte : source.bytes) byte = 90;
   Nv12CropScaler scaler;
   scaler.Reserve(32, 32);
   for (PixelRect crop :

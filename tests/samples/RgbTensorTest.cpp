@@ -25,7 +25,7 @@ struct Colour {
 struct Quarters {
   Colour topLeft, topRight, bottomLeft, bottomRight;
 
-  const Colour& At(bool right, bool bottom) const {
+  [[nodiscard]] const Colour& At(bool right, bool bottom) const {
     return bottom ? (right ? bottomRight : bottomLeft) : (right ? topRight : topLeft);
   }
 };
@@ -45,7 +45,7 @@ std::vector<uint8_t> QuartersFrame(uint32_t fourcc, const Quarters& quarters, in
         uv[1] = yuv.v;
       } else {
         uint8_t* pair = &frame[y * *stride + 4 * (x / 2)];
-        pair[2 * (x % 2)] = yuv.y;
+        pair[int64_t{2} * (x % 2)] = yuv.y;
         pair[1] = yuv.u;
         pair[3] = yuv.v;
       }

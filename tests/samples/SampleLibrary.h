@@ -48,7 +48,7 @@ class EngineFromLibrary {
   EngineFromLibrary& operator=(const EngineFromLibrary&) = delete;
 
   Engine* operator->() const { return engine_; }
-  Engine* get() const { return engine_; }
+  [[nodiscard]] Engine* get() const { return engine_; }
   explicit operator bool() const { return engine_ != nullptr; }
 
  private:

@@ -215,7 +215,7 @@ TEST_P(ScriptedClip, KeepsTheFaceFramedAndThePersonInPlace) {
     // Held for about a second after the last face (once it came to rest from
     // following the walk), then out to the whole frame.
     ASSERT_GT(lastTrackedFrame, clip.faceGoneFrom - 5);
-    const PixelRect held = crops[static_cast<size_t>(lastTrackedFrame + 5)];
+    const PixelRect held = crops[static_cast<size_t>(lastTrackedFrame) + 5];
     for (int n = lastTrackedFrame + 5; n < lastTrackedFrame + 28; ++n) {
       const PixelRect& crop = crops[static_cast<size_t>(n)];
       EXPECT_TRUE(crop.left == held.left && crop.right == held.right)

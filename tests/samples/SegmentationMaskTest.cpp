@@ -18,7 +18,7 @@ using samples::SegmentationMask;
 constexpr int32_t kSide = 32;
 
 std::vector<float> Block(int32_t left, float value) {
-  std::vector<float> grid(kSide * kSide, 0.0f);
+  std::vector<float> grid(static_cast<size_t>(kSide) * kSide, 0.0f);
   for (int32_t y = 8; y < 24; ++y) {
     for (int32_t x = left; x < left + 8; ++x) grid[y * kSide + x] = value;
   }

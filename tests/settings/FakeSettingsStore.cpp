@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <new>
 
 #include "platform/Platform.h"
 #include "platform/ThreadSafety.h"
@@ -130,7 +131,9 @@ using testing::TheStore;
 ErrorCode OpenSettingsKey(const char16_t* path, SettingsKeyHandle* key) noexcept {
   MutexLock lock(TheStore().mutex);
   if (TheStore().keys.count(path) == 0) return kErrorFileNotFound;
-  *key = reinterpret_cast<SettingsKeyHandle>(new OpenKey{path});
+  auto* open = new (std::nothrow) OpenKey{path};
+  if (open == nullptr) return kErrorNotEnoughMemory;
+  *key = reinterpret_cast<SettingsKeyHandle>(open);
   ++TheStore().openKeys;
   ++TheStore().opens;
   return 0;

@@ -20,7 +20,10 @@ namespace {
 
 using ::testing::ElementsAre;
 
-std::vector<uint8_t> Bytes(size_t size, uint8_t fill) { return std::vector<uint8_t>(size, fill); }
+std::vector<uint8_t> Bytes(size_t size, uint8_t fill) {
+  std::vector<uint8_t> bytes(size, fill);
+  return bytes;
+}
 
 std::vector<uint8_t> Prefixed(std::vector<uint8_t> first, size_t size) {
   first.resize(size, 0);
@@ -99,7 +102,7 @@ TEST_P(HostileValueTest, ReachesTheEnginesOnlyAsTheReaderPromises) {
 }
 
 std::function<void(const std::u16string&, const std::u16string&)> Binary(
-    std::vector<uint8_t> bytes) {
+    const std::vector<uint8_t>& bytes) {
   return [bytes](const std::u16string& key, const std::u16string& name) {
     WriteBinaryValue(key, name, bytes);
   };

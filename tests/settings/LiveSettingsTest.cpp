@@ -117,9 +117,7 @@ struct KeyRemoval {
 
 #ifndef _WIN32
 // Each new key asks for framing.
-KeyFolderMoves SettingsKeyMoves() {
-  return KeyFolderMoves(kSettingsKeyPath, kSolutionValue, kSolutionFraming);
-}
+KeyFolderMoves SettingsKeyMoves() { return {kSettingsKeyPath, kSolutionValue, kSolutionFraming}; }
 #endif
 
 void PrintTo(const KeyRemoval& removal, std::ostream* out) { *out << removal.name; }

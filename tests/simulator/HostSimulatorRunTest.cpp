@@ -65,7 +65,7 @@ FrameLine ParseLine(const std::string& line) {
   FrameLine parsed;
   parsed.frame = static_cast<int>(NumbersOf(line, "frame").at(0));
   parsed.solution = static_cast<uint32_t>(NumbersOf(line, "solution").at(0));
-  const size_t engine = line.find("\"engine\":\"") + 10;
+  const size_t engine = line.find(R"("engine":")") + 10;
   parsed.engine = line.substr(engine, line.find('"', engine) - engine);
   const std::vector<long long> faces = NumbersOf(line, "faces_out");
   for (size_t i = 0; i + 3 < faces.size(); i += 4) {
@@ -80,8 +80,10 @@ struct Picture {
   int width = 0;
   int height = 0;
   std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
-  const unsigned char* At(int x, int y) const { return pixels.get() + (y * width + x) * 3; }
-  int Luma(int x, int y) const {
+  [[nodiscard]] const unsigned char* At(int x, int y) const {
+    return pixels.get() + static_cast<int64_t>(y * width + x) * 3;
+  }
+  [[nodiscard]] int Luma(int x, int y) const {
     const unsigned char* p = At(x, y);
     return 16 + ((66 * p[0] + 129 * p[1] + 25 * p[2] + 128) >> 8);
   }
@@ -134,7 +136,7 @@ struct Window {
   int top;
   int right;  // Exclusive.
   int bottom;
-  bool Overlaps(const Window& o) const {
+  [[nodiscard]] bool Overlaps(const Window& o) const {
     return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
   }
 };

@@ -17,6 +17,9 @@
 namespace vxa::simulator {
 namespace {
 
+// Where the runs that fail write nothing.
+const char* const kInputsOut = VXA_SIMULATOR_TEST_OUT "/inputs";
+
 namespace fs = std::filesystem;
 
 struct InputCase {
@@ -53,7 +56,7 @@ TEST(InputFileTest, WhatIsNotAPictureOrAVideoFailsWithOneAccurateLine) {
     SCOPED_TRACE(input.path);
     const testing::RunResult run =
         testing::RunSimulator({"--input", input.path, "--settings", "keep", "--frames", "3",
-                               "--fps", "0", "--out", VXA_SIMULATOR_TEST_OUT "/inputs"});
+                               "--fps", "0", "--out", kInputsOut});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.err.find(input.saying), std::string::npos) << run.err;
     const std::string said = testing::WithoutTheCascadeNotice(run.err);
@@ -65,7 +68,7 @@ TEST(InputFileTest, WhatIsNotAPictureOrAVideoFailsWithOneAccurateLine) {
 #if !defined(__SANITIZE_THREAD__)
   const testing::RunResult run =
       testing::RunSimulator({"--input", header, "--settings", "keep", "--frames", "3", "--fps", "0",
-                             "--out", VXA_SIMULATOR_TEST_OUT "/inputs"});
+                             "--out", kInputsOut});
   EXPECT_NE(run.exitCode, 0) << run.out;
   const std::string said = testing::WithoutTheCascadeNotice(run.err);
   EXPECT_EQ(said.find('\n'), said.size() - 1) << run.err;

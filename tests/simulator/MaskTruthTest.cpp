@@ -2,6 +2,7 @@
 // figures, and ghosts, on frames small enough to write by hand.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ struct MaskCase {
 };
 
 uint8_t Blend(uint8_t in, uint8_t colour, double share) {
-  return static_cast<uint8_t>(in * share + colour * (1 - share) + 0.5);
+  return static_cast<uint8_t>(std::lround(in * share + colour * (1 - share)));
 }
 
 TEST(MaskTruthTest, KeptPixelsAgainstTheInputAndTheFigures) {
@@ -78,7 +79,7 @@ TEST(MaskTruthTest, KeptPixelsAgainstTheInputAndTheFigures) {
       SCOPED_TRACE(std::string(c.what) + (format == PixelFormat::kNv12 ? " (NV12)" : " (YUY2)"));
       RgbImage input(kWidth, kHeight);
       RgbImage output(kWidth, kHeight);
-      std::vector<uint8_t> figures(kWidth * kHeight);
+      std::vector<uint8_t> figures(static_cast<size_t>(kWidth) * kHeight);
       for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
           const int column = x / 2;

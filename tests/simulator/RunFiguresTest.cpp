@@ -11,11 +11,11 @@ namespace vxa::simulator {
 namespace {
 
 struct TruthFrame {
-  int falseFaces;
-  int missedHeads;
+  int falseFaces{};
+  int missedHeads{};
   std::optional<double> maskIoU;  // A colour frame.
-  bool ghost;
-  double keptShare;
+  bool ghost{};
+  double keptShare{};
 };
 
 TEST(RunFiguresTest, TruthFiguresOverTheRun) {

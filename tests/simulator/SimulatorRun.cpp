@@ -29,8 +29,8 @@ class ScratchStream {
   ScratchStream(const ScratchStream&) = delete;
   ScratchStream& operator=(const ScratchStream&) = delete;
 
-  std::FILE* get() const { return file_; }
-  std::string Text() const {
+  [[nodiscard]] std::FILE* get() const { return file_; }
+  [[nodiscard]] std::string Text() const {
     std::string text;
     std::rewind(file_);
     char buffer[4096];
@@ -46,7 +46,7 @@ class ScratchStream {
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& text) {
@@ -88,7 +88,7 @@ RunResult RunSimulatorOnce(const std::vector<std::string>& args) {
     return {std::stoi(ReadFile(exitCode)), ReadFile(folder / "test-run-out"),
             ReadFile(folder / "test-run-err")};
   }
-  const RunResult run = RunSimulator(args);
+  RunResult run = RunSimulator(args);
   WriteFile(folder / "test-run-out", run.out);
   WriteFile(folder / "test-run-err", run.err);
   WriteFile(exitCode, std::to_string(run.exitCode));

@@ -32,9 +32,9 @@ Stored ReadStored() {
           ReadDwordSetting(kBackgroundKeyPath, kColorValue), std::u16string(path, bytes / 2)};
 }
 
-const std::vector<std::string> kShortRun = {
-    "--frames", "20",      "--fps", "0",
-    "--size",   "160x120", "--out", VXA_SIMULATOR_TEST_OUT "/restore"};
+const char* const kRestoreOut = VXA_SIMULATOR_TEST_OUT "/restore";
+const std::vector<std::string> kShortRun = {"--frames", "20",      "--fps", "0",
+                                            "--size",   "160x120", "--out", kRestoreOut};
 
 TEST(SimulatorSettingsTest, ARunPutsBackWhatWasStoredAndRemovesWhatWasNot) {
   vxa::testing::DeleteKeyTree(kSettingsKeyPath);

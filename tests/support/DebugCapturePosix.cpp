@@ -41,12 +41,14 @@ namespace {
 
 void PointSanitizerReportsAt(int fd) {
   if (__sanitizer_set_report_fd != nullptr) {
-    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<intptr_t>(fd)));
+    // The runtime takes the descriptor as a pointer-sized number.
+    __sanitizer_set_report_fd(
+        reinterpret_cast<void*>(static_cast<intptr_t>(fd)));  // NOLINT(performance-no-int-to-ptr)
   }
 }
 
 int DuplicateOnto(int from, int to) {
-  int result;
+  int result = 0;
   do {
     result = dup2(from, to);
   } while (result < 0 && errno == EINTR);
@@ -89,7 +91,7 @@ class StderrRedirection {
   StderrRedirection(const StderrRedirection&) = delete;
   StderrRedirection& operator=(const StderrRedirection&) = delete;
 
-  off_t Size() const {
+  [[nodiscard]] off_t Size() const {
     struct stat status {};
     if (fstat(file_, &status) != 0) ThrowErrno("cannot read the capture file's size");
     return status.st_size;
@@ -97,7 +99,7 @@ class StderrRedirection {
 
   // Everything written from byte |start| on. pread leaves the shared file
   // position alone, so writers are not disturbed.
-  std::string ReadFrom(off_t start) const {
+  [[nodiscard]] std::string ReadFrom(off_t start) const {
     std::string text;
     char chunk[4096];
     for (off_t offset = start;;) {

@@ -147,8 +147,8 @@ class DebugOutputListener {
 
   std::vector<std::string> Lines(size_t begin, size_t end) {
     MutexLock lock(linesMutex_);
-    return std::vector<std::string>(lines_.begin() + static_cast<std::ptrdiff_t>(begin),
-                                    lines_.begin() + static_cast<std::ptrdiff_t>(end));
+    return {lines_.begin() + static_cast<std::ptrdiff_t>(begin),
+            lines_.begin() + static_cast<std::ptrdiff_t>(end)};
   }
 
  private:

@@ -22,7 +22,9 @@ AllocationsAllowed::~AllocationsAllowed() { armed = armed_; }
 
 // Every form that allocates through malloc is replaced, so no block made by
 // one runtime (a sanitizer's) is freed by another; the aligned forms are
-// left to the runtime, new and delete alike.
+// left to the runtime, new and delete alike. The replacements are the
+// allocator, so they manage memory by hand.
+// NOLINTBEGIN(cppcoreguidelines-no-malloc)
 void* operator new(std::size_t size) {
   if (vxa::testing::armed > 0) {
     ++vxa::testing::refused;
@@ -49,3 +51,4 @@ void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+// NOLINTEND(cppcoreguidelines-no-malloc)

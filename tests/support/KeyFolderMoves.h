@@ -7,11 +7,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -61,11 +61,11 @@ class KeyFolderMoves {
   }
 
  private:
-  std::string Folder(const std::u16string& sibling = u"") const {
+  [[nodiscard]] std::string Folder(const std::u16string& sibling = u"") const {
     return KeyFolder(key_ + sibling);
   }
   // Relative, as `ln -s` is mostly used: the sibling's own file name.
-  std::string LinkTarget(const std::u16string& sibling) const {
+  [[nodiscard]] std::string LinkTarget(const std::u16string& sibling) const {
     const std::string folder = Folder(sibling);
     return folder.substr(folder.rfind('/') + 1);
   }

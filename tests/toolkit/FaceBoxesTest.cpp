@@ -8,9 +8,9 @@ namespace vxa::geometry {
 namespace {
 
 struct BoxCase {
-  uint32_t frameWidth, frameHeight;
+  uint32_t frameWidth{}, frameHeight{};
   PixelBox box;
-  PixelRect pixels;  // What the library makes of it, right and bottom inclusive.
+  PixelRect pixels{};  // What the library makes of it, right and bottom inclusive.
 };
 
 // The library truncates; the Q31 edges must be rounded so that it still
@@ -45,9 +45,9 @@ TEST(FaceBoxes, TheLibrarySeesTheBoxItWasGiven) {
 
 TEST(FaceBoxes, MappedEdgesBecomeBoxesInsideTheFrame) {
   struct Case {
-    PixelRect face;  // In pixels of a 640x480 frame.
-    PixelRect crop;
-    bool visible;
+    PixelRect face{};  // In pixels of a 640x480 frame.
+    PixelRect crop{};
+    bool visible{};
     PixelBox box;
   };
   const Case cases[] = {

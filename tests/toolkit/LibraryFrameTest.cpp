@@ -27,7 +27,7 @@ TEST(LibraryFrame, Nv12IsPackedAndYuy2KeepsItsStride) {
 // A padded 5x3 NV12 frame: Y rows of 8 bytes, then a gap, then UV rows of 8.
 struct PaddedNv12 {
   std::vector<uint8_t> bytes = std::vector<uint8_t>(8 * 3 + 16 + 8 * 2, 0xEE);
-  PlaneView planes[2] = {{bytes.data(), 8}, {bytes.data() + 8 * 3 + 16, 8}};
+  PlaneView planes[2] = {{bytes.data(), 8}, {bytes.data() + int64_t{8} * 3 + 16, 8}};
 };
 
 TEST(LibraryFrame, PaddedFramesArePackedAndUnpackedByteForByte) {
@@ -58,15 +58,15 @@ TEST(LibraryFrame, PaddedFramesArePackedAndUnpackedByteForByte) {
                 column < 5 ? frame.planes[0].data[row * 8 + column] : 0xEE);
     }
   }
-  EXPECT_EQ(copy.bytes[8 * 3], 0xEE) << "the gap before the UV plane is left alone";
+  EXPECT_EQ(copy.bytes[size_t{8} * 3], 0xEE) << "the gap before the UV plane is left alone";
 }
 
 TEST(LibraryFrame, FramesInTheLibrarysLayoutAreUsedInPlace) {
   std::vector<uint8_t> bytes(640 * 480 * 3 / 2);
   const LibraryLayout layout = MakeLibraryLayout(kVxaFourccNv12, 640, 480, 0);
-  const PlaneView packed[2] = {{bytes.data(), 640}, {bytes.data() + 640 * 480, 640}};
+  const PlaneView packed[2] = {{bytes.data(), 640}, {bytes.data() + int64_t{640} * 480, 640}};
   EXPECT_TRUE(MatchesLayout(layout, packed));
-  const PlaneView gap[2] = {{bytes.data(), 640}, {bytes.data() + 640 * 481, 640}};
+  const PlaneView gap[2] = {{bytes.data(), 640}, {bytes.data() + int64_t{640} * 481, 640}};
   EXPECT_FALSE(MatchesLayout(layout, gap));
 }
 

@@ -21,7 +21,8 @@ TEST(HostLibraryTest, FindsTheImportsOfALibraryInItsOwnFolder) {
   EXPECT_EQ(engine.FindSymbol("qelOrvex_missing"), nullptr);
 
   HostLibrary moved = std::move(engine);
-  EXPECT_FALSE(engine.IsOpen());  // Moving empties it.
+  // Moving empties it.
+  EXPECT_FALSE(engine.IsOpen());  // NOLINT(bugprone-use-after-move): the moved-from state is tested
   EXPECT_NE(moved.Find<void* (*)()>("qelOrvex_initialize"), nullptr);
   moved.Close();
   EXPECT_FALSE(moved.IsOpen());

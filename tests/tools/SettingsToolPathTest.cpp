@@ -34,12 +34,12 @@ class ImagePathTest : public SettingsToolTest {
     SettingsToolTest::TearDown();
   }
   // A picture file at |relative| below the scratch folder; its UTF-8 path.
-  std::string Picture(const std::string& relative) const {
+  [[nodiscard]] std::string Picture(const std::string& relative) const {
     fs::path path = folder_ / fs::u8path(relative);
     std::ofstream(path, std::ios::binary) << "picture";
     return path.make_preferred().u8string();
   }
-  std::string Folder() const { return fs::path(folder_).make_preferred().u8string(); }
+  [[nodiscard]] std::string Folder() const { return fs::path(folder_).make_preferred().u8string(); }
 
   const fs::path folder_ = ScratchPath("vxa-settings-images");
 };

@@ -38,8 +38,10 @@ class HeldChangeLock {
     if (descriptor_ >= 0 && flock(descriptor_, LOCK_EX) != 0) Release();
 #endif
   }
+  HeldChangeLock(const HeldChangeLock&) = delete;
+  HeldChangeLock& operator=(const HeldChangeLock&) = delete;
   ~HeldChangeLock() { Release(); }
-  bool held() const {
+  [[nodiscard]] bool held() const {
 #if defined(_WIN32)
     return handle_ != nullptr;
 #else

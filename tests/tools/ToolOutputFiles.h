@@ -19,12 +19,14 @@ struct ToolOutputFiles {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
   }
+  ToolOutputFiles(const ToolOutputFiles&) = delete;
+  ToolOutputFiles& operator=(const ToolOutputFiles&) = delete;
   ~ToolOutputFiles() {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
   }
-  std::filesystem::path Output() const { return folder / "out"; }
-  std::filesystem::path Errors() const { return folder / "err"; }
+  [[nodiscard]] std::filesystem::path Output() const { return folder / "out"; }
+  [[nodiscard]] std::filesystem::path Errors() const { return folder / "err"; }
 
   static std::string Read(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -25,8 +25,8 @@ class ToolProcess {
   ToolProcess& operator=(const ToolProcess&) = delete;
 
   // What it wrote so far.
-  std::string Output() const;
-  std::string Errors() const;
+  [[nodiscard]] std::string Output() const;
+  [[nodiscard]] std::string Errors() const;
   // Interrupts it as Ctrl+C would; false where a test cannot.
   bool Interrupt();
   // Waits for it to end and gives its exit code.

@@ -1,8 +1,8 @@
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <stdexcept>
 
 #include "tests/tools/ToolOutputFiles.h"
@@ -23,6 +23,7 @@ ToolProcess::ToolProcess(const std::vector<std::string>& arguments) : impl_(new 
   std::vector<std::string> words{VXA_SETTINGS_TOOL};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;

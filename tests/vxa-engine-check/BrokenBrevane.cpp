@@ -143,5 +143,7 @@ VXA_SAMPLE_EXPORT void* qelBrevaneWrapper_initialize() {
 }
 
 VXA_SAMPLE_EXPORT void qelBrevaneWrapper_destroy(void* engine) {
-  delete static_cast<BrokenBackgroundEngine*>(static_cast<vxa::BackgroundEngine*>(engine));
+  // The handle was made from this class, through its base.
+  delete static_cast<BrokenBackgroundEngine*>(  // NOLINT(*-static-cast-downcast)
+      static_cast<vxa::BackgroundEngine*>(engine));
 }

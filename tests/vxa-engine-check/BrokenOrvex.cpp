@@ -110,9 +110,12 @@ void StartSleeper() {
 }
 #else
 void StartSleeper() {
-  pthread_t thread;
-  if (pthread_create(&thread, nullptr, reinterpret_cast<void* (*)(void*)>(AsStartRoutine(&usleep)),
-                     reinterpret_cast<void*>(uintptr_t{500000})) == 0) {
+  pthread_t thread = 0;
+  // usleep's argument, the sleep's length, passed as the thread's.
+  if (pthread_create(
+          &thread, nullptr, reinterpret_cast<void* (*)(void*)>(AsStartRoutine(&usleep)),
+          reinterpret_cast<void*>(uintptr_t{500000})) ==  // NOLINT(performance-no-int-to-ptr)
+      0) {
     pthread_detach(thread);
   }
 }
@@ -154,11 +157,9 @@ class BrokenFramingEngine final : public vxa::FramingEngine {
  public:
   void Reserved0() override {}
 
-  BrokenFramingEngine() {
 #if defined(VXA_THREAD_AFTER_DESTROY)
-    StartSleeper();
+  BrokenFramingEngine() { StartSleeper(); }
 #endif
-  }
 
   int32_t Start(uint32_t width, uint32_t height) override {
 #if defined(VXA_SLOW_START)
@@ -265,6 +266,8 @@ VXA_SAMPLE_EXPORT void* qelOrvex_initialize() {
 
 #if !defined(VXA_OMIT_DESTROY)
 VXA_SAMPLE_EXPORT void qelOrvex_destroy(void* engine) {
-  delete static_cast<BrokenFramingEngine*>(static_cast<vxa::FramingEngine*>(engine));
+  // The handle was made from this class, through its base.
+  delete static_cast<BrokenFramingEngine*>(  // NOLINT(*-static-cast-downcast)
+      static_cast<vxa::FramingEngine*>(engine));
 }
 #endif

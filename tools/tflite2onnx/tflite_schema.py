@@ -76,20 +76,25 @@ class _Table:
     def _uint32(self, index, default=0):
         return self._scalar(index, flatbuffers.number_types.Uint32Flags, default)
 
-    def _uint8(self, index, default=0):
-        return self._scalar(index, flatbuffers.number_types.Uint8Flags, default)
-
     def _string(self, index):
         o = self._offset(index)
         if o == 0:
             return None
         return self._tab.String(o + self._tab.Pos).decode("utf-8")
 
-    def _numpy(self, index, flags):
+    def _ints(self, index):
+        """An int32 vector as a list; empty when absent."""
         o = self._offset(index)
         if o == 0:
-            return np.zeros(0, dtype=flags.py_type if hasattr(flags, "py_type") else np.uint8)
-        return self._tab.GetVectorAsNumpy(flags, o)
+            return []
+        return [int(v) for v in self._tab.GetVectorAsNumpy(flatbuffers.number_types.Int32Flags, o)]
+
+    def _bytes(self, index):
+        """A ubyte vector; empty when absent."""
+        o = self._offset(index)
+        if o == 0:
+            return b""
+        return bytes(self._tab.GetVectorAsNumpy(flatbuffers.number_types.Uint8Flags, o))
 
     def _table(self, index, cls):
         o = self._offset(index)
@@ -106,31 +111,20 @@ class _Table:
         return [cls(self._tab.Bytes, self._tab.Indirect(start + 4 * i)) for i in range(count)]
 
 
+def _field(read, index, default=0):
+    """A property reading field |index| with the _Table getter |read|."""
+    return property(lambda self: read(self, index, default))
+
+
 class Buffer(_Table):
-    @property
-    def data(self):
-        o = self._offset(0)
-        if o == 0:
-            return b""
-        return bytes(self._tab.GetVectorAsNumpy(flatbuffers.number_types.Uint8Flags, o))
+    data = property(lambda self: self._bytes(0))
 
 
 class Tensor(_Table):
-    @property
-    def shape(self):
-        return [int(v) for v in self._numpy(0, flatbuffers.number_types.Int32Flags)]
-
-    @property
-    def type(self):
-        return self._int8(1)
-
-    @property
-    def buffer(self):
-        return self._uint32(2)
-
-    @property
-    def name(self):
-        return self._string(3) or ""
+    shape = property(lambda self: self._ints(0))
+    type = _field(_Table._int8, 1)
+    buffer = _field(_Table._uint32, 2)
+    name = property(lambda self: self._string(3) or "")
 
 
 class OperatorCode(_Table):
@@ -140,113 +134,75 @@ class OperatorCode(_Table):
         # past the placeholder only in the wide field.
         return max(self._int8(0), self._int32(3))
 
-    @property
-    def custom_code(self):
-        return self._string(1)
+    custom_code = property(lambda self: self._string(1))
 
 
-class Conv2DOptions(_Table):
-    padding = property(lambda self: self._int8(0))
-    stride_w = property(lambda self: self._int32(1))
-    stride_h = property(lambda self: self._int32(2))
-    fused_activation = property(lambda self: self._int8(3))
-    dilation_w = property(lambda self: self._int32(4, 1))
-    dilation_h = property(lambda self: self._int32(5, 1))
+class _WindowOptions(_Table):
+    """The fields the convolution and pooling options begin with."""
+
+    padding = _field(_Table._int8, 0)
+    stride_w = _field(_Table._int32, 1)
+    stride_h = _field(_Table._int32, 2)
 
 
-class DepthwiseConv2DOptions(_Table):
-    padding = property(lambda self: self._int8(0))
-    stride_w = property(lambda self: self._int32(1))
-    stride_h = property(lambda self: self._int32(2))
-    depth_multiplier = property(lambda self: self._int32(3))
-    fused_activation = property(lambda self: self._int8(4))
-    dilation_w = property(lambda self: self._int32(5, 1))
-    dilation_h = property(lambda self: self._int32(6, 1))
+class Conv2DOptions(_WindowOptions):
+    fused_activation = _field(_Table._int8, 3)
+    dilation_w = _field(_Table._int32, 4, 1)
+    dilation_h = _field(_Table._int32, 5, 1)
 
 
-class Pool2DOptions(_Table):
-    padding = property(lambda self: self._int8(0))
-    stride_w = property(lambda self: self._int32(1))
-    stride_h = property(lambda self: self._int32(2))
-    filter_w = property(lambda self: self._int32(3))
-    filter_h = property(lambda self: self._int32(4))
-    fused_activation = property(lambda self: self._int8(5))
+class DepthwiseConv2DOptions(_WindowOptions):
+    depth_multiplier = _field(_Table._int32, 3)
+    fused_activation = _field(_Table._int8, 4)
+    dilation_w = _field(_Table._int32, 5, 1)
+    dilation_h = _field(_Table._int32, 6, 1)
+
+
+class Pool2DOptions(_WindowOptions):
+    filter_w = _field(_Table._int32, 3)
+    filter_h = _field(_Table._int32, 4)
+    fused_activation = _field(_Table._int8, 5)
 
 
 class ActivationOptions(_Table):
     """AddOptions and MulOptions: the fused activation is their first field."""
 
-    fused_activation = property(lambda self: self._int8(0))
+    fused_activation = _field(_Table._int8, 0)
 
 
 class ResizeBilinearOptions(_Table):
-    align_corners = property(lambda self: self._bool(2))
-    half_pixel_centers = property(lambda self: self._bool(3))
+    align_corners = _field(_Table._bool, 2, False)
+    half_pixel_centers = _field(_Table._bool, 3, False)
 
 
 class ReducerOptions(_Table):
-    keep_dims = property(lambda self: self._bool(0))
+    keep_dims = _field(_Table._bool, 0, False)
 
 
 class Operator(_Table):
-    @property
-    def opcode_index(self):
-        return self._uint32(0)
-
-    @property
-    def inputs(self):
-        return [int(v) for v in self._numpy(1, flatbuffers.number_types.Int32Flags)]
-
-    @property
-    def outputs(self):
-        return [int(v) for v in self._numpy(2, flatbuffers.number_types.Int32Flags)]
+    opcode_index = _field(_Table._uint32, 0)
+    inputs = property(lambda self: self._ints(1))
+    outputs = property(lambda self: self._ints(2))
 
     def builtin_options(self, cls):
         """The options table read as cls; None when the operator has none."""
         return self._table(4, cls)
 
-    @property
-    def custom_options(self):
-        o = self._offset(5)
-        if o == 0:
-            return b""
-        return bytes(self._tab.GetVectorAsNumpy(flatbuffers.number_types.Uint8Flags, o))
+    custom_options = property(lambda self: self._bytes(5))
 
 
 class SubGraph(_Table):
-    @property
-    def tensors(self):
-        return self._tables(0, Tensor)
-
-    @property
-    def inputs(self):
-        return [int(v) for v in self._numpy(1, flatbuffers.number_types.Int32Flags)]
-
-    @property
-    def outputs(self):
-        return [int(v) for v in self._numpy(2, flatbuffers.number_types.Int32Flags)]
-
-    @property
-    def operators(self):
-        return self._tables(3, Operator)
+    tensors = property(lambda self: self._tables(0, Tensor))
+    inputs = property(lambda self: self._ints(1))
+    outputs = property(lambda self: self._ints(2))
+    operators = property(lambda self: self._tables(3, Operator))
 
 
 class Model(_Table):
-    @property
-    def version(self):
-        return self._uint32(0)
-
-    @property
-    def operator_codes(self):
-        return self._tables(1, OperatorCode)
-
-    @property
-    def subgraphs(self):
-        return self._tables(2, SubGraph)
-
-    @property
-    def buffers(self):
-        return self._tables(4, Buffer)
+    version = _field(_Table._uint32, 0)
+    operator_codes = property(lambda self: self._tables(1, OperatorCode))
+    subgraphs = property(lambda self: self._tables(2, SubGraph))
+    buffers = property(lambda self: self._tables(4, Buffer))
 
 
 def read_model(data):

@@ -74,7 +74,7 @@ void BackgroundCompositor::UseColour(Yuv colour) {
   } else {
     for (int32_t i = 0; i < width_ / 2; ++i) {
       const uint8_t pair[4] = {colour.y, colour.u, colour.y, colour.v};
-      std::memcpy(rows + 4 * i, pair, sizeof pair);
+      std::memcpy(rows + int64_t{4} * i, pair, sizeof pair);
     }
   }
   backdrop_ = Backdrop::kColour;

@@ -11,7 +11,7 @@
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_BMP
 #define STBI_NO_STDIO
-#define STBI_MAX_DIMENSIONS 8192
+#define STBI_MAX_DIMENSIONS 8192  // NOLINT(cppcoreguidelines-macro-usage): stb_image reads it
 #include <stb_image.h>
 
 namespace vxa::samples {
@@ -21,7 +21,7 @@ std::u16string PathFromSettingsData(const void* data, uint32_t size) {
   if (data == nullptr) return path;
   const auto* bytes = static_cast<const unsigned char*>(data);
   for (uint32_t at = 0; at + 1 < size; at += 2) {
-    char16_t unit;
+    char16_t unit = 0;
     std::memcpy(&unit, bytes + at, sizeof unit);  // The data need not be aligned.
     if (unit == 0) break;
     path.push_back(unit);

@@ -47,7 +47,7 @@ class PersonModelLoader {
   // Takes |error| by swapping, so nothing is copied on the frame path.
   void Failed(std::string* error);
 
-  ModelState state() const { return state_.load(std::memory_order_acquire); }
+  [[nodiscard]] ModelState state() const { return state_.load(std::memory_order_acquire); }
   // For tests: waits up to |milliseconds| while the model is loading (or
   // not yet asked for).
   ModelState WaitWhileLoading(uint32_t milliseconds);

@@ -20,7 +20,7 @@ class Descriptor {
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
+  [[nodiscard]] int get() const { return fd_; }
 
  private:
   int fd_;
@@ -46,7 +46,7 @@ bool ReadPictureFile(const std::u16string& path, std::vector<uint8_t>* bytes,
     *error = "not a regular file";
     return false;
   }
-  const uint64_t size = static_cast<uint64_t>(status.st_size);
+  const auto size = static_cast<uint64_t>(status.st_size);
   *identity = FileIdentity{
       static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino), size,
       static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};

@@ -10,6 +10,8 @@ namespace {
 
 struct HandleCloser {
   HANDLE handle;
+  HandleCloser(const HandleCloser&) = delete;
+  HandleCloser& operator=(const HandleCloser&) = delete;
   ~HandleCloser() {
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   }

@@ -43,9 +43,11 @@ class PictureHandover {
   void Publish(std::unique_ptr<PictureResult> result);
   // Frees what the frame side gave back; false when there was nothing.
   bool FreeGivenBack();
-  bool HasGivenBack() const { return givenBack_.load(std::memory_order_acquire) != nullptr; }
+  [[nodiscard]] bool HasGivenBack() const {
+    return givenBack_.load(std::memory_order_acquire) != nullptr;
+  }
   // True while some published result has not yet come back to be freed.
-  bool Outstanding() const { return outstanding_ > 0; }
+  [[nodiscard]] bool Outstanding() const { return outstanding_ > 0; }
 
   // Frame side, one thread at a time: neither waits, allocates nor frees.
   // The published result, or null; the caller owns it until GiveBack.

@@ -233,6 +233,13 @@ class SampleBackgroundEngine final : public BackgroundEngine {
   }};
 };
 
+// The engine behind a handle qelBrevaneWrapper_initialize gave.
+SampleBackgroundEngine* EngineOf(void* handle) {
+  // The handle was made from this class, through its base.
+  return static_cast<SampleBackgroundEngine*>(  // NOLINT(*-static-cast-downcast)
+      static_cast<BackgroundEngine*>(handle));
+}
+
 }  // namespace
 }  // namespace vxa::samples
 
@@ -245,8 +252,7 @@ VXA_SAMPLE_EXPORT void* qelBrevaneWrapper_initialize() {
 }
 
 VXA_SAMPLE_EXPORT void qelBrevaneWrapper_destroy(void* engine) {
-  delete static_cast<vxa::samples::SampleBackgroundEngine*>(
-      static_cast<vxa::BackgroundEngine*>(engine));
+  delete vxa::samples::EngineOf(engine);
 }
 
 // Diagnostics of the sample only, for the host simulator: frames composed by
@@ -259,9 +265,7 @@ VXA_SAMPLE_EXPORT int32_t sampleBrevane_frameCount(void) {
 // model; 1 when it segments frames, 0 when it has no model, -1 while it is
 // still loading.
 VXA_SAMPLE_EXPORT int32_t sampleBrevane_waitForModel(void* engine, uint32_t milliseconds) {
-  auto* sample = static_cast<vxa::samples::SampleBackgroundEngine*>(
-      static_cast<vxa::BackgroundEngine*>(engine));
-  return static_cast<int32_t>(sample->WaitForModel(milliseconds));
+  return static_cast<int32_t>(vxa::samples::EngineOf(engine)->WaitForModel(milliseconds));
 }
 
 // For tests: while |hold| is not 0, engines made from now on wait before
@@ -278,7 +282,5 @@ VXA_SAMPLE_EXPORT int32_t sampleBrevane_pictureCount(void) {
 // For tests: waits up to |milliseconds| until |engine| has no picture left
 // to read or decode; 1 when it has none.
 VXA_SAMPLE_EXPORT int32_t sampleBrevane_waitForPictures(void* engine, uint32_t milliseconds) {
-  auto* sample = static_cast<vxa::samples::SampleBackgroundEngine*>(
-      static_cast<vxa::BackgroundEngine*>(engine));
-  return sample->WaitForPictures(milliseconds) ? 1 : 0;
+  return vxa::samples::EngineOf(engine)->WaitForPictures(milliseconds) ? 1 : 0;
 }

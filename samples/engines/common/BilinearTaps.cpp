@@ -8,8 +8,8 @@ void BuildBilinearTaps(int64_t first, int64_t step, int32_t count, int32_t sourc
   int64_t position = first;
   for (int32_t i = 0; i < count; ++i, position += step) {
     int64_t clamped = position < 0 ? 0 : (position > last ? last : position);
-    int32_t whole = static_cast<int32_t>(clamped >> 16);
-    uint16_t fraction = static_cast<uint16_t>((clamped >> 8) & 0xFF);
+    auto whole = static_cast<int32_t>(clamped >> 16);
+    auto fraction = static_cast<uint16_t>((clamped >> 8) & 0xFF);
     if (sourceCount >= 2 && whole >= sourceCount - 1) {
       whole = sourceCount - 2;  // The last sample, read as the second tap.
       fraction = 256;

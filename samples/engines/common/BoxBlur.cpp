@@ -26,8 +26,8 @@ void ReduceBlocks(const uint8_t* src, int32_t stride, int32_t rowBytes, int32_t 
       for (int32_t x = 0, o = 0; x < channel.samples; x += channel.factor, ++o) {
         int32_t taken = std::min(channel.factor, channel.samples - x);
         uint32_t sum = 0;
-        for (int32_t k = 0; k < taken; ++k) sum += sums[(x + k) * channel.step];
-        uint32_t count = static_cast<uint32_t>(taken * bandRows);
+        for (int32_t k = 0; k < taken; ++k) sum += sums[static_cast<int64_t>(x + k) * channel.step];
+        auto count = static_cast<uint32_t>(taken * bandRows);
         out[o] = static_cast<uint8_t>((sum + count / 2) / count);
       }
     }
@@ -37,7 +37,7 @@ void ReduceBlocks(const uint8_t* src, int32_t stride, int32_t rowBytes, int32_t 
 void BoxBlurPlane(uint8_t* plane, int32_t width, int32_t height, int32_t stride, int32_t radius,
                   int32_t passes, uint8_t* scratch, uint32_t* columnSums) {
   if (width <= 0 || height <= 0 || radius <= 0) return;
-  const uint32_t window = static_cast<uint32_t>(2 * radius + 1);
+  const auto window = static_cast<uint32_t>(2 * radius + 1);
   const uint32_t inverse = (65536 + window / 2) / window;
   auto average = [&](uint32_t sum) { return static_cast<uint8_t>((sum * inverse + 32768) >> 16); };
 

@@ -92,7 +92,8 @@ Yuv Average(const uint8_t* const* pixels, int count) {
 std::vector<uint8_t> CoverRgb(const RgbImage& image, int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return {};
   if (image.width <= 0 || image.height <= 0) {
-    return std::vector<uint8_t>(static_cast<size_t>(width) * height * 3, 0);
+    std::vector<uint8_t> black(static_cast<size_t>(width) * height * 3, 0);
+    return black;
   }
   int32_t shrink = std::min(image.width / width, image.height / height);
   if (shrink >= 2) return CoverFromImage(BoxShrink(image, shrink), width, height);
@@ -106,14 +107,14 @@ void CoverNv12(const RgbImage& image, const Nv12View& out) {
   for (int32_t y = 0; y < out.height; ++y) {
     const uint8_t* in = rgb.data() + y * rowBytes;
     uint8_t* luma = out.y + static_cast<int64_t>(y) * out.yStride;
-    for (int32_t x = 0; x < out.width; ++x) {
+    for (int64_t x = 0; x < out.width; ++x) {
       luma[x] = RgbToYuvBt601(in[x * 3], in[x * 3 + 1], in[x * 3 + 2]).y;
     }
   }
   for (int32_t y = 0; y < out.height / 2; ++y) {
-    const uint8_t* upper = rgb.data() + 2 * y * rowBytes;
+    const uint8_t* upper = rgb.data() + static_cast<int64_t>(y) * 2 * rowBytes;
     uint8_t* chroma = out.uv + static_cast<int64_t>(y) * out.uvStride;
-    for (int32_t x = 0; x < out.width / 2; ++x) {
+    for (int64_t x = 0; x < out.width / 2; ++x) {
       const uint8_t* block[4] = {upper + 6 * x, upper + 6 * x + 3, upper + rowBytes + 6 * x,
                                  upper + rowBytes + 6 * x + 3};
       Yuv yuv = Average(block, 4);
@@ -129,7 +130,7 @@ void CoverYuy2(const RgbImage& image, uint8_t* out, int32_t stride, int32_t widt
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* in = rgb.data() + static_cast<int64_t>(y) * width * 3;
     uint8_t* row = out + static_cast<int64_t>(y) * stride;
-    for (int32_t x = 0; x < width / 2; ++x) {
+    for (int64_t x = 0; x < width / 2; ++x) {
       const uint8_t* pair[2] = {in + 6 * x, in + 6 * x + 3};
       Yuv chroma = Average(pair, 2);
       row[4 * x] = RgbToYuvBt601(pair[0][0], pair[0][1], pair[0][2]).y;

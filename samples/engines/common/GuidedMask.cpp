@@ -14,7 +14,8 @@ void GuidedMask::Configure(int32_t columns, int32_t rows, int32_t radius, float 
                                     &meanProduct_, &meanSquare_}) {
     plane->assign(samples, 0.0f);
   }
-  rowScratch_.assign(static_cast<size_t>(std::max(columns_, rows_)) + 2 * radius_ + 1, 0.0f);
+  rowScratch_.assign(static_cast<size_t>(std::max(columns_, rows_)) + size_t{2} * radius_ + 1,
+                     0.0f);
 }
 
 void GuidedMask::BoxMean(const float* in, int32_t columns, int32_t rows, float* out) {
@@ -74,8 +75,8 @@ void GuidedMask::Refine(const uint8_t* guide, int32_t guideStride, uint8_t* mask
     const uint8_t* coarse = mask + static_cast<int64_t>(top + y) * columns_ + left;
     const size_t at = static_cast<size_t>(y) * columns;
     for (int32_t x = 0; x < columns; ++x) {
-      const float i = luma[x] * (1.0f / 255);
-      const float p = coarse[x] * (1.0f / 255);
+      const float i = static_cast<float>(luma[x]) * (1.0f / 255);
+      const float p = static_cast<float>(coarse[x]) * (1.0f / 255);
       guide_[at + x] = i;
       mask_[at + x] = p;
       product_[at + x] = i * p;
@@ -105,6 +106,8 @@ void GuidedMask::Refine(const uint8_t* guide, int32_t guideStride, uint8_t* mask
       // a person with a faint veil of the backdrop over them.
       const float q = meanProduct_[at + x] * guide_[at + x] + meanSquare_[at + x];
       const float certain = q > 0.94f ? 1.0f : (q < 0.06f ? 0.0f : q);
+      // Never negative: adding a half rounds to nearest, without a libm call.
+      // NOLINTNEXTLINE(bugprone-incorrect-roundings)
       out[x] = static_cast<uint8_t>(certain * 255.0f + 0.5f);
     }
   }

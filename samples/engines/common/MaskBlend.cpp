@@ -13,14 +13,14 @@ void BlendRow(const uint8_t* person, const uint8_t* background, const uint8_t* m
 }
 
 void ChromaMaskNv12(const uint8_t* pixelMask, int32_t pairs, uint8_t* byteMask) {
-  for (int32_t i = 0; i < pairs; ++i) {
+  for (int64_t i = 0; i < pairs; ++i) {
     byteMask[2 * i] = pixelMask[2 * i];
     byteMask[2 * i + 1] = pixelMask[2 * i];
   }
 }
 
 void ByteMaskYuy2(const uint8_t* pixelMask, int32_t pairs, uint8_t* byteMask) {
-  for (int32_t i = 0; i < pairs; ++i) {
+  for (int64_t i = 0; i < pairs; ++i) {
     const uint8_t pair[4] = {pixelMask[2 * i], pixelMask[2 * i], pixelMask[2 * i + 1],
                              pixelMask[2 * i]};
     std::memcpy(byteMask + 4 * i, pair, sizeof pair);

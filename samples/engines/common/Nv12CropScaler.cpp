@@ -42,20 +42,20 @@ void ScaleRowPortable(const uint8_t* row, const int32_t* index, const uint16_t* 
   for (int32_t i = first; i < count; ++i) {
     const uint8_t* a = row + index[i];
     int32_t w = weight[i];
-    out[i * kChannels] = Mix(a[0], a[kChannels], w);
+    out[static_cast<int64_t>(i) * kChannels] = Mix(a[0], a[kChannels], w);
     if (kChannels == 2) out[i * kChannels + 1] = Mix(a[1], a[kChannels + 1], w);
   }
 }
 
 #if defined(__SSE2__)
 uint32_t Load16(const uint8_t* at) {
-  uint16_t value;
+  uint16_t value = 0;
   std::memcpy(&value, at, sizeof value);
   return value;
 }
 
 int32_t Load32(const uint8_t* at) {
-  int32_t value;
+  int32_t value = 0;
   std::memcpy(&value, at, sizeof value);
   return value;
 }
@@ -106,7 +106,8 @@ void ScaleRow2(const uint8_t* row, const int32_t* index, const uint16_t* weight,
         _mm_shuffle_ps(_mm_castsi128_ps(first), _mm_castsi128_ps(second), _MM_SHUFFLE(3, 1, 3, 1)));
     __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight + i));
     __m128i mixed = MixLanes(a, b, _mm_unpacklo_epi16(w, w));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * i), _mm_packus_epi16(mixed, mixed));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + int64_t{2} * i),
+                     _mm_packus_epi16(mixed, mixed));
   }
   ScaleRowPortable<2>(row, index, weight, i, count, out);
 }
@@ -153,7 +154,8 @@ void ScalePlane(const Plane<const uint8_t>& src, const Span& span, const Plane<u
   int32_t held[2] = {-1, -1};
   // Source row |row| scaled across: the source itself when nothing scales.
   auto across = [&](int slot, int32_t row) -> const uint8_t* {
-    const uint8_t* in = src.data + static_cast<int64_t>(row) * src.stride + x0 * kChannels;
+    const uint8_t* in =
+        src.data + static_cast<int64_t>(row) * src.stride + static_cast<int64_t>(x0) * kChannels;
     if (identityColumns) return in;
     if (held[slot] != row) {
       if (spanSamples == 1) {
@@ -172,7 +174,7 @@ void ScalePlane(const Plane<const uint8_t>& src, const Span& span, const Plane<u
   for (int32_t r = 0; r < dst.rows; ++r, position += rows.step) {
     int64_t clamped = std::clamp<int64_t>(position, 0, lastRow);
     int32_t upper = y0 + static_cast<int32_t>(clamped >> 16);
-    uint32_t fraction = static_cast<uint32_t>((clamped >> 8) & 0xFF);
+    auto fraction = static_cast<uint32_t>((clamped >> 8) & 0xFF);
     if (held[1] == upper) {  // Moving down: the lower row becomes the upper one.
       std::swap(buffers[0], buffers[1]);
       std::swap(held[0], held[1]);

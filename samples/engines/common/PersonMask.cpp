@@ -95,7 +95,9 @@ void PersonMask::FillFace(const PixelRect& face) {
   // Every cell a face pixel is read from (the row upsampling mixes the two
   // nearest cells), so the face itself is never blended, whatever the
   // refinement or the easing did.
-  auto cell = [](int32_t pixel) { return static_cast<int64_t>(std::floor(pixel / float(kCell))); };
+  auto cell = [](int32_t pixel) {
+    return static_cast<int64_t>(std::floor(static_cast<float>(pixel) / static_cast<float>(kCell)));
+  };
   const int64_t firstColumn = std::max<int64_t>(cell(face.left) - 1, 0);
   const int64_t lastColumn = std::min<int64_t>(cell(face.right) + 1, columns_ - 1);
   const int64_t firstRow = std::max<int64_t>(cell(face.top) - 1, 0);
@@ -123,10 +125,10 @@ void PersonMask::Summarise() {
 
 void PersonMask::DrawOne(const PixelRect& face) {
   if (face.right < face.left || face.bottom < face.top || width_ == 0 || height_ == 0) return;
-  const float faceWidth = static_cast<float>(face.right) - face.left + 1;
-  const float faceHeight = static_cast<float>(face.bottom) - face.top + 1;
-  const float centreX = (static_cast<float>(face.left) + face.right + 1) / 2;
-  const float centreY = (static_cast<float>(face.top) + face.bottom + 1) / 2;
+  const auto faceWidth = static_cast<float>(face.right - face.left + 1);
+  const auto faceHeight = static_cast<float>(face.bottom - face.top + 1);
+  const float centreX = static_cast<float>(face.left + face.right + 1) / 2;
+  const float centreY = static_cast<float>(face.top + face.bottom + 1) / 2;
 
   // Head: a rounded box around the face and the hair above it. The room
   // left at the sides keeps the face rectangle's corners fully inside once
@@ -144,7 +146,7 @@ void PersonMask::DrawOne(const PixelRect& face) {
   // Neck and shoulders: a broad box from below the chin down past the
   // bottom of the frame, its top corners rounded into shoulders.
   const float neckHalfWidth = 0.3f * faceWidth;
-  const float shoulderTop = face.bottom + 0.25f * faceHeight;
+  const float shoulderTop = static_cast<float>(face.bottom) + 0.25f * faceHeight;
   const float shoulderHalfWidth = 1.5f * faceWidth;
   const float shoulderRadius = 0.8f * faceWidth;
   const float bodyBottom = static_cast<float>(height_) + 2 * shoulderRadius + faceHeight;
@@ -166,16 +168,18 @@ void PersonMask::DrawOne(const PixelRect& face) {
   // is one run of full cells with a fading edge each side: work inwards from
   // both ends to the full run and fill it.
   for (int32_t r = firstRow; r < rows; ++r) {
-    const float y = (r + 0.5f) * kCell;
+    const float y = (static_cast<float>(r) + 0.5f) * kCell;
     const bool besideNeck = y >= centreY && y <= shoulderTop + shoulderRadius;
     auto coverage = [&](int32_t c) {
-      const float x = (c + 0.5f) * kCell;
+      const float x = (static_cast<float>(c) + 0.5f) * kCell;
       float head =
           RoundedBoxDistance(x, y, centreX, headCentreY, headHalfWidth, headHalfHeight, headRadius);
       float neck = besideNeck ? std::fabs(x - centreX) - neckHalfWidth : 1e9f;
       float body = RoundedBoxDistance(x, y, centreX, bodyCentreY, shoulderHalfWidth, bodyHalfHeight,
                                       shoulderRadius);
       float alpha = std::clamp(0.5f - std::min({head, neck, body}) / kFeather, 0.0f, 1.0f);
+      // Never negative: adding a half rounds to nearest, without a libm call.
+      // NOLINTNEXTLINE(bugprone-incorrect-roundings)
       return static_cast<uint8_t>(alpha * 255.0f + 0.5f);
     };
     uint8_t* cells = cells_.data() + static_cast<int64_t>(r) * columns;
@@ -192,7 +196,7 @@ void PersonMask::DrawOne(const PixelRect& face) {
       if (value == 255) break;
       cells[right] = std::max(cells[right], value);
     }
-    std::memset(cells + left, 255, static_cast<size_t>(right - left + 1));
+    std::memset(cells + left, 255, static_cast<size_t>(right - left) + 1);
   }
 }
 

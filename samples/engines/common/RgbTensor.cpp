@@ -45,21 +45,22 @@ void SampleRgbTensor(const uint8_t* frame, int32_t stride, int32_t width, int32_
       uint32_t lumaSum = 0, uSum = 0, vSum = 0, chromaCount = 0;
       for (int32_t y = down[r]; y < rowEnd; ++y) {
         const uint8_t* row = frame + static_cast<int64_t>(y) * stride;
-        for (int32_t x = across[c]; x < columnEnd; ++x) lumaSum += row[x * lumaStep];
+        for (int32_t x = across[c]; x < columnEnd; ++x)
+          lumaSum += row[static_cast<int64_t>(x) * lumaStep];
         // NV12 chroma once per pair of rows, YUY2's on every row.
         if (nv12 && y % 2 != 0 && y != down[r]) continue;
         const uint8_t* chroma = nv12 ? chromaPlane + static_cast<int64_t>(y / 2) * stride : row + 1;
         for (int32_t pair = across[c] / 2; pair <= (columnEnd - 1) / 2; ++pair) {
-          uSum += nv12 ? chroma[2 * pair] : chroma[4 * pair];
+          uSum += nv12 ? chroma[int64_t{2} * pair] : chroma[int64_t{4} * pair];
           vSum += nv12 ? chroma[2 * pair + 1] : chroma[4 * pair + 2];
           ++chromaCount;
         }
       }
       const int32_t pixels = (columnEnd - across[c]) * (rowEnd - down[r]);
-      const float luma = 1.164f * (static_cast<float>(lumaSum) / pixels - 16);
-      const float u = static_cast<float>(uSum) / chromaCount - 128;
-      const float v = static_cast<float>(vSum) / chromaCount - 128;
-      out[3 * c] = Unit(luma + 1.596f * v);
+      const float luma = 1.164f * (static_cast<float>(lumaSum) / static_cast<float>(pixels) - 16);
+      const float u = static_cast<float>(uSum) / static_cast<float>(chromaCount) - 128;
+      const float v = static_cast<float>(vSum) / static_cast<float>(chromaCount) - 128;
+      out[int64_t{3} * c] = Unit(luma + 1.596f * v);
       out[3 * c + 1] = Unit(luma - 0.392f * u - 0.813f * v);
       out[3 * c + 2] = Unit(luma + 2.017f * u);
     }

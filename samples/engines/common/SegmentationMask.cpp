@@ -52,12 +52,12 @@ void SegmentationMask::Resample(const PersonProbabilities& person) {
   for (int32_t r = 0; r < rows_; ++r) {
     const float* upper = person.values + static_cast<int64_t>(rowIndex_[r]) * person.columns;
     const float* lower = tall ? upper + person.columns : upper;
-    const float down = rowWeight_[r] * (1.0f / 256);
+    const float down = static_cast<float>(rowWeight_[r]) * (1.0f / 256);
     float* out = fresh_.data() + static_cast<int64_t>(r) * columns_;
     for (int32_t c = 0; c < columns_; ++c) {
       const int32_t x = columnIndex_[c];
       const int32_t next = wide ? x + 1 : x;
-      const float across = columnWeight_[c] * (1.0f / 256);
+      const float across = static_cast<float>(columnWeight_[c]) * (1.0f / 256);
       const float top = upper[x] + (upper[next] - upper[x]) * across;
       const float bottom = lower[x] + (lower[next] - lower[x]) * across;
       out[c] = std::clamp(top + (bottom - top) * down, 0.0f, 1.0f);
@@ -80,6 +80,8 @@ void SegmentationMask::Update(const PersonProbabilities& person, const uint8_t* 
       next = now + (last - now) * kSteadiness * agreement;
     }
     steadied_[i] = next;
+    // Never negative: adding a half rounds to nearest, without a libm call.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     cells_[i] = next < kNoPerson ? 0 : static_cast<uint8_t>(next * 255.0f + 0.5f);
   }
   hasLast_ = true;

@@ -32,7 +32,9 @@ void ExpandEach(const uint8_t* low, int32_t lowCount, int32_t factor, int32_t fi
     int32_t k = clamped >> 8;
     int32_t weight = clamped & 255;
     out[static_cast<int64_t>(i - first) * outStep] =
-        weight == 0 ? low[k * inStep] : Mix(low[k * inStep], low[(k + 1) * inStep], weight);
+        weight == 0 ? low[static_cast<int64_t>(k) * inStep]
+                    : Mix(low[static_cast<int64_t>(k) * inStep],
+                          low[static_cast<int64_t>(k + 1) * inStep], weight);
   }
 }
 
@@ -43,9 +45,11 @@ void ExpandBetweenCentres(const uint8_t* low, int32_t firstPair, int32_t pairs, 
                           int32_t outStep, int32_t inStep) {
   constexpr int32_t kStep = 256 / kFactor;
   for (int32_t k = firstPair; k < firstPair + pairs; ++k) {
-    int32_t a = low[k * inStep], b = low[(k + 1) * inStep];
+    int32_t a = low[static_cast<int64_t>(k) * inStep],
+            b = low[static_cast<int64_t>(k + 1) * inStep];
     uint8_t* o = out + static_cast<int64_t>(k - firstPair) * kFactor * outStep;
-    for (int32_t j = 0; j < kFactor; ++j) o[j * outStep] = Mix(a, b, kStep / 2 + j * kStep);
+    for (int32_t j = 0; j < kFactor; ++j)
+      o[static_cast<int64_t>(j) * outStep] = Mix(a, b, kStep / 2 + j * kStep);
   }
 }
 

@@ -4,6 +4,7 @@
 #ifndef VXA_SAMPLES_ENGINES_COMMON_UPSAMPLE_H_
 #define VXA_SAMPLES_ENGINES_COMMON_UPSAMPLE_H_
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -63,7 +64,7 @@ class ExpandedRowPair {
   void Swap();
   void Copy(const uint8_t* row, uint8_t* out) const;
 
-  std::vector<uint8_t> rows_[2];
+  std::array<std::vector<uint8_t>, 2> rows_;
   int32_t held_[2] = {-1, -1};
   int32_t rowBytes_ = 0;
 };

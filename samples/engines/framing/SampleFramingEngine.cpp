@@ -89,7 +89,7 @@ class SampleFramingEngine final : public FramingEngine {
   }
 
  private:
-  size_t FrameBytes() const VXA_REQUIRES(mutex_) {
+  [[nodiscard]] size_t FrameBytes() const VXA_REQUIRES(mutex_) {
     return static_cast<size_t>(width_) * height_ +
            static_cast<size_t>(width_) * static_cast<size_t>(height_ / 2);
   }
@@ -111,7 +111,9 @@ VXA_SAMPLE_EXPORT void* qelOrvex_initialize() {
 }
 
 VXA_SAMPLE_EXPORT void qelOrvex_destroy(void* engine) {
-  delete static_cast<vxa::samples::SampleFramingEngine*>(static_cast<vxa::FramingEngine*>(engine));
+  // The handle was made from this class, through its base.
+  delete static_cast<vxa::samples::SampleFramingEngine*>(  // NOLINT(*-static-cast-downcast)
+      static_cast<vxa::FramingEngine*>(engine));
 }
 
 // Diagnostics of the sample only, for the host simulator: frames processed by
