@@ -34,7 +34,7 @@ struct Frame {
   }
   [[nodiscard]] FacePicture Picture() const {
     return layout == PictureLayout::kRgb
-               ? FacePicture::Rgb(bytes.data(), kWidth * 3, kWidth, kHeight)
+               ? FacePicture::Rgb(bytes.data(), size_t{kWidth} * 3, kWidth, kHeight)
                : FacePicture::Nv12(bytes.data(), kWidth, nullptr, kWidth, kWidth, kHeight);
   }
 };
