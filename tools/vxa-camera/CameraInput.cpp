@@ -164,9 +164,12 @@ InputBin MakeInputBin(const CameraOptions& options) {
       break;
     case InputKind::kPipeWire: {
       // Frames from a GStreamer pipewiresink come without timestamps; each
-      // is stamped as it arrives.
+      // is stamped as it arrives. Each is copied out of PipeWire's memory:
+      // pipewiresrc's own frames point into mappings PipeWire drops when the
+      // camera goes, even while the face finder is still reading one.
       gchar* node = g_strescape(options.input.c_str(), nullptr);
-      result = ParseBin(std::string("pipewiresrc name=camera do-timestamp=true target-object=\"") +
+      result = ParseBin(std::string("pipewiresrc name=camera do-timestamp=true always-copy=true "
+                                    "target-object=\"") +
                             node + "\" ! " + ConverterChain(options, false),
                         wanted);
       g_free(node);
