@@ -1,6 +1,7 @@
 #include "tools/vxa-engine-check/OrderChecks.h"
 
 #include <atomic>
+#include <chrono>
 
 #include "tools/vxa-engine-check/BackgroundData.h"
 #include "tools/vxa-engine-check/FigureText.h"
@@ -15,6 +16,7 @@ constexpr int kFlowChanges = 12;
 // frame through two buffers: an engine's own timing may shift an edge.
 constexpr int kInPlaceTolerance = 8;
 constexpr double kInPlaceShare = 0.02;
+constexpr auto kInPlaceSettle = std::chrono::seconds(10);
 
 void Settle(CheckContext& context, CheckResult& result, const std::string& failure,
             const std::string& passText) {
@@ -95,6 +97,10 @@ void CheckStopTwice(CheckContext& context, const FrameFormat& format,
 
 // The host's buffers pass through the library as they are, one buffer as
 // src and dst included; buffers that overlap otherwise are not allowed.
+// An engine that makes a model off the frame path changes its output once
+// the model is there, and two sessions get there at their own times: the
+// clip goes through both again, for up to kInPlaceSettle, until one round
+// agrees. An engine that reads what it has written fails every round.
 void CheckInPlace(CheckContext& context, const FrameFormat& format,
                   const std::vector<ClipFrame>& frames) {
   CheckResult& result = context.Add("order.in-place", "Process with src == dst, as the host may");
@@ -107,20 +113,32 @@ void CheckInPlace(CheckContext& context, const FrameFormat& format,
     if (context.kind() == EngineKind::kBackground)
       SetBackgroundCase(*session, ColourCase(kCheckColour[0], kCheckColour[1], kCheckColour[2]));
   }
+  const auto settleBy = std::chrono::steady_clock::now() + kInPlaceSettle;
   double worst = 0;
   int worstFrame = -1;
   int compared = 0;
-  for (size_t index = 0; index < frames.size(); ++index) {
-    const bool apartReturned = ProcessClipFrame(apart, apartBuffers, frames[index]).returned;
-    const bool inPlaceReturned =
-        ProcessClipFrame(inPlace, inPlaceBuffers, frames[index], true).returned;
-    if (!apartReturned || !inPlaceReturned) continue;
-    ++compared;
-    const double share = inPlaceBuffers.DifferentShare(apartBuffers, kInPlaceTolerance);
-    if (share <= worst) continue;
-    worst = share;
-    worstFrame = static_cast<int>(index);
-  }
+  int rounds = 0;
+  do {
+    double roundWorst = 0;
+    int roundWorstFrame = -1;
+    int roundCompared = 0;
+    for (size_t index = 0; index < frames.size(); ++index) {
+      const bool apartReturned = ProcessClipFrame(apart, apartBuffers, frames[index]).returned;
+      const bool inPlaceReturned =
+          ProcessClipFrame(inPlace, inPlaceBuffers, frames[index], true).returned;
+      if (!apartReturned || !inPlaceReturned) continue;
+      ++roundCompared;
+      const double share = inPlaceBuffers.DifferentShare(apartBuffers, kInPlaceTolerance);
+      if (share <= roundWorst) continue;
+      roundWorst = share;
+      roundWorstFrame = static_cast<int>(index);
+    }
+    if (roundCompared == 0) break;  // The last round that compared stands.
+    ++rounds;
+    compared += roundCompared;
+    worst = roundWorst;
+    worstFrame = roundWorstFrame;
+  } while (worst > kInPlaceShare && std::chrono::steady_clock::now() < settleBy);
   apart.Stop();
   inPlace.Stop();
   if (context.FailOnWildFault(result)) return;
@@ -130,6 +148,7 @@ void CheckInPlace(CheckContext& context, const FrameFormat& format,
     return;
   }
   result.figure = Percent(worst) + " differ";
+  if (rounds > 1) result.figure += " in round " + std::to_string(rounds);
   if (worst > kInPlaceShare) {
     result.verdict = Verdict::kFail;
     result.advice = "Frame " + std::to_string(worstFrame) + " in place: " + Percent(worst) +
