@@ -40,6 +40,10 @@ TEST_F(CameraTest, OffersANamedCameraWhoseFramesComeAtTheAskedSizeAndRate) {
   // timestamps, as the consumer gets them, keep the same distances.
   constexpr uint64_t kFrameNanoseconds = 1000000000ull / 15;
   const auto distance = [](uint64_t a, uint64_t b) { return a > b ? a - b : b - a; };
+  // The reader's pipewiresrc may stamp the first buffer it hands on 0, before
+  // it follows the stream's times (seen on a loaded machine under ASan): the
+  // distances are judged from the second frame on.
+  ASSERT_TRUE(consumer.NextFrame(&frame));
   uint64_t last = CaptureTime(frame);
   uint64_t lastPts = frame.pts;
   int adjacent = 0;
