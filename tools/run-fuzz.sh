@@ -19,7 +19,9 @@ fi
 cd "$(dirname "$0")/.."
 jobs=${VXA_JOBS:-$(nproc)}
 cmake --preset fuzz
-cmake --build --preset fuzz -j "$jobs"
+# The fuzzers alone: the rest of the tree is built and tested by the other
+# presets.
+cmake --build --preset fuzz -j "$jobs" --target vxa_fuzzers
 
 findings=build/fuzz/findings
 mkdir -p "$findings"

@@ -72,7 +72,10 @@ TEST_F(CameraTest, ACameraInAnotherFormatIsConverted) {
 // pace, and the camera ends at its end as it ends on a signal.
 TEST_F(CameraTest, AFileIsPlayedOnceAndTheCameraEndsAtItsEnd) {
   const std::string clip = session_.RuntimeDir() + "/clip.avi";
-  ChildProcess encoder({"gst-launch-1.0", "-q", "videotestsrc", "num-buffers=45", "!",
+  // Ten seconds: the file plays whether or not anyone reads, and on a loaded
+  // machine (two cores, a sanitizer) the consumer links a few seconds after
+  // the camera starts; with three it was seen to find the clip over.
+  ChildProcess encoder({"gst-launch-1.0", "-q", "videotestsrc", "num-buffers=150", "!",
                         "video/x-raw,width=320,height=240,framerate=15/1", "!", "avenc_mpeg4", "!",
                         "avimux", "!", "filesink", "location=" + clip});
   ASSERT_EQ(encoder.Wait(), 0) << encoder.Errors();
