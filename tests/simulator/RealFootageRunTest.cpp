@@ -82,8 +82,9 @@ TEST(RealFootageRunTest, MegamindStaysWithinTheTargets) {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   // The picture is decoded on the engine's own thread: no frame waits for it
   // (that would take the decode's 100 ms and more). A frame with the person
-  // model costs up to about 6 ms.
-  EXPECT_LE(FigureAfter(summary, "worst with the picture: "), 10000) << summary;
+  // model costs up to about 6 ms, and twice that and more on a loaded
+  // two-core machine: the bound is well above both and well below a decode.
+  EXPECT_LE(FigureAfter(summary, "worst with the picture: "), 50000) << summary;
 #endif
   std::filesystem::remove(picture);
 }
