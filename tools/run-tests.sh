@@ -78,6 +78,23 @@ rerun_wine_hangs() {
   rm -f "$log.rerun"
 }
 
+# A Windows process the hang dump's kill left without its parent (an engine
+# the checker ran, looping) outlives wineserver -k and would keep a core busy
+# for the rest of the run: every Wine process of this run's prefix ends here.
+end_wine_leftovers() {
+  for environ in /proc/[0-9]*/environ; do
+    pid=${environ#/proc/}
+    pid=${pid%/environ}
+    case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in
+      */wine*) ;;
+      *) continue ;;
+    esac
+    if tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+  done
+}
+
 for preset in $presets; do
   started=$(date +%s)
   if [ "$preset" = lint ]; then
@@ -133,6 +150,7 @@ for preset in $presets; do
     run_ctest --preset windows -j "$wine_jobs"
     rerun_wine_hangs
     wineserver -k 2>/dev/null || true
+    end_wine_leftovers
   else
     run_ctest --preset "$preset" -j "$jobs"
   fi

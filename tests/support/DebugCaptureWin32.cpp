@@ -57,8 +57,10 @@ LONG CALLBACK TakeDebugLine(EXCEPTION_POINTERS* exception) {
   if (record->ExceptionCode != kDebugPrintException || record->NumberParameters < 2) {
     return EXCEPTION_CONTINUE_SEARCH;
   }
-  const char* text = reinterpret_cast<const char*>(record->ExceptionInformation[1]);
-  const size_t length = static_cast<size_t>(record->ExceptionInformation[0]);
+  // The exception's parameters are the text's length and address, as words.
+  const auto* text = reinterpret_cast<const char*>(  // NOLINT(performance-no-int-to-ptr)
+      record->ExceptionInformation[1]);
+  const auto length = static_cast<size_t>(record->ExceptionInformation[0]);
   // The length counts the terminator; a message without one ends at it.
   const std::string message(text, length == 0 ? 0 : strnlen(text, length));
   MutexLock lock(g_mutex);
@@ -102,8 +104,7 @@ DebugCapture::~DebugCapture() {
 
 std::vector<std::string> DebugCapture::Lines() {
   MutexLock lock(g_mutex);
-  return std::vector<std::string>(g_lines.begin() + static_cast<std::ptrdiff_t>(state_->start),
-                                  g_lines.end());
+  return {g_lines.begin() + static_cast<std::ptrdiff_t>(state_->start), g_lines.end()};
 }
 
 }  // namespace vxa::testing
