@@ -1,6 +1,10 @@
 #include "tests/camera/CameraTestSupport.h"
 
 #include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <string>
 
 #include "settings/SettingsContract.h"
 #include "toolkit/settings/SettingsWriter.h"
@@ -60,7 +64,31 @@ void CameraTest::SetUp() {
   VXA_REQUIRE_PIPEWIRE(session_);
 }
 
+namespace {
+
+// The last lines of a log of the PipeWire session, for a failed test: what
+// the daemon and the session manager said while the camera and its reader
+// met (or did not).
+void PrintTail(const std::string& path) {
+  constexpr size_t kLines = 30;
+  std::ifstream log(path);
+  if (!log) return;
+  std::deque<std::string> last;
+  for (std::string line; std::getline(log, line);) {
+    last.push_back(line);
+    if (last.size() > kLines) last.pop_front();
+  }
+  std::cerr << "--- " << path << " (last " << last.size() << " lines)\n";
+  for (const std::string& line : last) std::cerr << line << "\n";
+}
+
+}  // namespace
+
 void CameraTest::TearDown() {
+  if (HasFailure() && !session_.RuntimeDir().empty()) {
+    PrintTail(session_.RuntimeDir() + "/pipewire.log");
+    PrintTail(session_.RuntimeDir() + "/wireplumber.log");
+  }
   EXPECT_TRUE(session_.Stop()) << "a process of the PipeWire session was left";
   WriteSolution(kSolutionOff);
 }
