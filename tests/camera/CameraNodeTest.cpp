@@ -40,9 +40,12 @@ TEST_F(CameraTest, OffersANamedCameraWhoseFramesComeAtTheAskedSizeAndRate) {
   // timestamps, as the consumer gets them, keep the same distances.
   constexpr uint64_t kFrameNanoseconds = 1000000000ull / 15;
   const auto distance = [](uint64_t a, uint64_t b) { return a > b ? a - b : b - a; };
-  // The reader's pipewiresrc may stamp the first buffer it hands on 0, before
-  // it follows the stream's times (seen on a loaded machine under ASan): the
-  // distances are judged from the second frame on.
+  // The reader's pipewiresrc stamps the buffers it hands on 0 until it
+  // follows the stream's times, and its first time after them is its own
+  // (seen for up to four frames on a loaded machine under the sanitizers):
+  // the distances are judged from the frame after the first stamped one.
+  for (int i = 0; frame.pts == 0 && i < 30; ++i) ASSERT_TRUE(consumer.NextFrame(&frame));
+  ASSERT_NE(frame.pts, 0u) << "the reader's buffers were never stamped";
   ASSERT_TRUE(consumer.NextFrame(&frame));
   uint64_t last = CaptureTime(frame);
   uint64_t lastPts = frame.pts;
