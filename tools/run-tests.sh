@@ -48,22 +48,30 @@ run_ctest() {
 # context (ONNX Runtime's adapter probe) that waits for ever on Wine's
 # desktop process, and a parent left waiting on a child process caught in
 # either. A test the hang dump killed (its every thread is in the output
-# above) gets one more run; the summary counts and names each that passed
-# on it; a test that fails or hangs twice, or fails without a hang, stays a
-# failure.
+# above), or one that timed out after GoogleTest had said it passed (its
+# process never ended: the first of these hangs, in a program the dump does
+# not watch), gets one more run; the summary counts and names each that
+# passed on it; a test that fails or hangs twice, or fails without a hang,
+# stays a failure.
 wine_rerun_tests='.'
 wine_lost_exit='wine-hang-dump:'
 rerun_names=""
 rerun_wine_hangs() {
   for name in $(sed -n 's/^windows: *[0-9]* - \([^ ]*\) .*/\1/p' "$failures" | grep -E "$wine_rerun_tests"); do
     # The test's own output: from its result line to the next test's.
-    if ! awk -v name="$name" '
+    output=$(awk -v name="$name" '
         $0 ~ ("Test +#[0-9]+: " name " ") { inside = 1; next }
         inside && /^ *([0-9]+\/[0-9]+ Test +#|Start +[0-9]+:)/ { inside = 0 }
-        inside' "$log" | grep -q "$wine_lost_exit"; then
+        inside' "$log")
+    if printf '%s\n' "$output" | grep -q "$wine_lost_exit"; then
+      why="killed by the hang dump"
+    elif grep -q "^windows: *[0-9]* - $name (Timeout)" "$failures" &&
+        printf '%s\n' "$output" | grep -q '^\[  PASSED  \]'; then
+      why="passed, then its process never ended"
+    else
       continue
     fi
-    echo "== windows: $name once more (killed by the hang dump)"
+    echo "== windows: $name once more ($why)"
     if ctest --preset windows -R "^$name\$" >"$log.rerun" 2>&1; then
       reruns=$((reruns + 1))
       rerun_names="$rerun_names $name"
@@ -165,7 +173,7 @@ if [ -s "$failures" ]; then
   cat "$failures"
 fi
 if [ -n "$rerun_names" ]; then
-  echo "passed only on a rerun under Wine, after a hang dump:$rerun_names"
+  echo "passed only on a rerun under Wine, after a hang:$rerun_names"
 fi
 echo "tests: $passed passed, $failed failed, $reruns passed only on a rerun under Wine"
 [ "$failed" -eq 0 ]
