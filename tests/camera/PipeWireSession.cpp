@@ -32,12 +32,15 @@ PipeWireSession::PipeWireSession() {
   unsetenv("PIPEWIRE_RUNTIME_DIR");
   unsetenv("PIPEWIRE_REMOTE");
   // wireplumber needs the session bus; dbus-run-session gives one that ends
-  // with the session.
+  // with the session. It starts once PipeWire's socket is there: started
+  // with it on a loaded machine, it found no PipeWire, said so and ended,
+  // and without it no reader is ever linked to a camera (bounded: 30 s).
   const std::string logs = runtimeDir_ + "/";
-  session_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"dbus-run-session", "--", "sh", "-c",
-                               "pipewire >'" + logs + "pipewire.log' 2>&1 & wireplumber >'" + logs +
-                                   "wireplumber.log' 2>&1 & wait"});
+  session_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+      "dbus-run-session", "--", "sh", "-c",
+      "pipewire >'" + logs + "pipewire.log' 2>&1 & i=0; until [ -S '" + logs +
+          "pipewire-0' ] || [ $i -gt 600 ]; do i=$((i + 1)); sleep 0.05; done; wireplumber >'" +
+          logs + "wireplumber.log' 2>&1 & wait"});
   if (!session_->Started()) {
     problem_ = "cannot start dbus-run-session";
     return;
